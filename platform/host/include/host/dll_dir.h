@@ -1,0 +1,72 @@
+#pragma once
+// The host's directories of loaded plug-in files and of the classes they provide.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/class_desc.h"
+#include "host/strings.h"
+#include "win/windows.h"
+
+class ClassDirectory {
+ public:
+  // The descriptor of a class of a loaded plug-in or of the host itself, or null.
+  ClassDesc* FindClass(SClass_ID superClassID, Class_ID classID) const;
+  int Count() const { return static_cast<int>(classes.size()); }
+  ClassDesc* operator[](int i) const { return classes[i]; }
+
+  // Host side: classes the host provides itself (such as renderers), and plug-in classes.
+  void AddClass(ClassDesc* desc) { classes.push_back(desc); }
+  void RemoveClass(ClassDesc* desc);
+
+ private:
+  std::vector<ClassDesc*> classes;
+};
+
+class DllDesc {
+ public:
+  DllDesc(HINSTANCE handle, std::string fileName, std::string path, std::string description,
+          ULONG version)
+      : handle(handle), fileName(std::move(fileName)), path(std::move(path)),
+        description(std::move(description)), version(version) {}
+  // The file name without its folder, as loaded ("Verrandor.dlo").
+  const MCHAR* GetFileName() const { return fileName.c_str(); }
+  const MCHAR* GetFullPath() const { return path.c_str(); }
+  const MCHAR* Description() const { return description.c_str(); }
+  ULONG Version() const { return version; }
+  HINSTANCE GetHandle() const { return handle; }
+
+ private:
+  HINSTANCE handle;
+  std::string fileName, path, description;
+  ULONG version;
+  friend class DllDir;
+  std::vector<ClassDesc*> classes;
+};
+
+class DllDir {
+ public:
+  DllDir() = default;
+  DllDir(const DllDir&) = delete;
+  DllDir& operator=(const DllDir&) = delete;
+  ~DllDir();
+
+  // Loads every plug-in file in the folder whose name matches fileName (a file name or a
+  // wildcard pattern with * and ?), in name order. For each: LibDescription,
+  // LibNumberClasses, LibClassDesc for every index, LibVersion, then LibInitialize; the file
+  // stays loaded when LibInitialize answers TRUE (or is not exported), and is unloaded
+  // otherwise. Null descriptors are skipped. Answers TRUE when at least one file loaded.
+  BOOL LoadDllsFromDir(const MCHAR* folder, const MCHAR* fileName);
+
+  int Count() const { return static_cast<int>(dlls.size()); }
+  const DllDesc& operator[](int i) const { return *dlls[i]; }
+  ClassDirectory& ClassDir() { return classDir; }
+
+  // Host shutdown: LibShutdown of every plug-in, then unload them all (newest first).
+  void ShutdownAndUnloadAll();
+
+ private:
+  bool LoadOne(const std::string& folder, const std::string& fileName);
+  std::vector<std::unique_ptr<DllDesc>> dlls;
+  ClassDirectory classDir;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Renderer classes the host registers itself. A stand-in renderer has a class name and id
+// and nothing else until a renderer stand-in gives it behaviour.
+#include <string>
+
+#include "host/class_desc.h"
+
+class HostRendererClassDesc : public ClassDesc {
+ public:
+  HostRendererClassDesc(std::string name, Class_ID id) : name(std::move(name)), id(id) {}
+  void* Create(BOOL) override { return nullptr; }
+  const MCHAR* ClassName() override { return name.c_str(); }
+  SClass_ID SuperClassID() override { return RENDERER_CLASS_ID; }
+  Class_ID ClassID() override { return id; }
+
+ private:
+  std::string name;
+  Class_ID id;
+};
+
+// Class ids of the stand-in renderers the host program can register.
+inline constexpr Class_ID kVRayRendererClassID(0x73bab286, 0x77f8fd0c);
+inline constexpr Class_ID kMentalRayRendererClassID(0x58f67d6c, 0x4fcf3bc3);

@@ -1,0 +1,104 @@
+#include "host/dll_dir.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "host/interface.h"
+#include "host/plugin_api.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kLoaderTitle = "Plug-in Loader";
+
+void LoaderWarning(const std::string& path, const char* reason) {
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, kLoaderTitle, "%s: %s", path.c_str(),
+                                      reason);
+}
+
+template <typename Proc>
+Proc Bind(HMODULE module, const char* name) {
+  return reinterpret_cast<Proc>(GetProcAddress(module, name));
+}
+}  // namespace
+
+ClassDesc* ClassDirectory::FindClass(SClass_ID superClassID, Class_ID classID) const {
+  for (ClassDesc* desc : classes)
+    if (desc->SuperClassID() == superClassID && desc->ClassID() == classID) return desc;
+  return nullptr;
+}
+
+void ClassDirectory::RemoveClass(ClassDesc* desc) {
+  classes.erase(std::remove(classes.begin(), classes.end(), desc), classes.end());
+}
+
+DllDir::~DllDir() = default;  // the host process ends without unloading plug-ins
+
+BOOL DllDir::LoadDllsFromDir(const MCHAR* folder, const MCHAR* fileName) {
+  if (folder == nullptr || fileName == nullptr) return FALSE;
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    LoaderWarning(folder, "folder not found");
+    return FALSE;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(error) && fnmatch(fileName, name.c_str(), 0) == 0)
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  bool any = false;
+  for (const auto& name : names) any |= LoadOne(folder, name);
+  return any ? TRUE : FALSE;
+}
+
+bool DllDir::LoadOne(const std::string& folder, const std::string& fileName) {
+  const std::string path = (fs::path(folder) / fileName).string();
+  for (const auto& dll : dlls)
+    if (dll->path == path) return false;  // already loaded
+
+  HMODULE module = LoadLibrary(path.c_str());
+  if (module == nullptr) {
+    LoaderWarning(path, "not a loadable plug-in file");
+    return false;
+  }
+  auto description = Bind<LibDescriptionProc>(module, "LibDescription");
+  auto numberClasses = Bind<LibNumberClassesProc>(module, "LibNumberClasses");
+  auto classDesc = Bind<LibClassDescProc>(module, "LibClassDesc");
+  auto version = Bind<LibVersionProc>(module, "LibVersion");
+  auto initialize = Bind<LibInitializeProc>(module, "LibInitialize");
+  if (!description || !numberClasses || !classDesc || !version) {
+    LoaderWarning(path, "missing plug-in entry points");
+    FreeLibrary(module);
+    return false;
+  }
+
+  auto dll = std::make_unique<DllDesc>(module, fileName, path, description() ? description() : "",
+                                       0);
+  const int count = numberClasses();
+  for (int i = 0; i < count; ++i)
+    if (ClassDesc* desc = classDesc(i)) dll->classes.push_back(desc);
+  dll->version = version();
+  if (initialize && !initialize()) {
+    LoaderWarning(path, "the plug-in refused to initialise");
+    FreeLibrary(module);
+    return false;
+  }
+  for (ClassDesc* desc : dll->classes) classDir.AddClass(desc);
+  dlls.push_back(std::move(dll));
+  return true;
+}
+
+void DllDir::ShutdownAndUnloadAll() {
+  for (auto& dll : dlls)
+    if (auto shutdown = Bind<LibShutdownProc>(dll->handle, "LibShutdown")) shutdown();
+  while (!dlls.empty()) {
+    auto& dll = dlls.back();
+    for (ClassDesc* desc : dll->classes) classDir.RemoveClass(desc);
+    FreeLibrary(dll->handle);
+    dlls.pop_back();
+  }
+}

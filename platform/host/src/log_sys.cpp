@@ -1,0 +1,32 @@
+#include "host/log_sys.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+const char* LogTypeName(DWORD type) {
+  if (type & SYSLOG_ERROR) return "error";
+  if (type & SYSLOG_WARN) return "warning";
+  if (type & SYSLOG_INFO) return "info";
+  if (type & SYSLOG_DEBUG) return "debug";
+  return "log";
+}
+
+void LogSys::LogEntry(DWORD type, BOOL dialogue, const MCHAR* title, const MCHAR* format, ...) {
+  std::string text;
+  if (format != nullptr) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+      text.resize(static_cast<size_t>(length));
+      std::vsnprintf(text.data(), text.size() + 1, format, args);
+    }
+    va_end(args);
+  }
+  entries.push_back({type, dialogue != FALSE, title ? title : "", text});
+  if (dialogue) ++dialoguesShown;
+  if (echo) std::fprintf(stderr, "[%s] %s: %s\n", LogTypeName(type), title ? title : "", text.c_str());
+}

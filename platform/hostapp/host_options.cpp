@@ -1,0 +1,56 @@
+#include "host_options.h"
+
+#include <charconv>
+
+const char* kHostUsage =
+    "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
+    "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
+    "  stand-in renderers, broadcasts system start-up, and prints the host log.\n"
+    "  --root DIR        host root folder (default: the folder of this program)\n"
+    "  --vray NAME       register a V-Ray renderer class with this class name\n"
+    "  --mentalray       register a mental ray renderer class\n"
+    "  --processors N    processor count the host reports (1..1024)\n"
+    "  --echo            echo log entries to stderr as they are written\n";
+
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
+  HostOptions options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (arg == "--root") {
+      const std::string* v = value("a folder");
+      if (!v) return std::nullopt;
+      options.rootFolder = *v;
+    } else if (arg == "--vray") {
+      const std::string* v = value("a renderer class name");
+      if (!v) return std::nullopt;
+      options.vrayName = *v;
+    } else if (arg == "--mentalray") {
+      options.mentalRay = true;
+    } else if (arg == "--processors") {
+      const std::string* v = value("a number");
+      if (!v) return std::nullopt;
+      int n = 0;
+      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+      if (ec != std::errc() || end != v->data() + v->size() || n < 1 || n > 1024) {
+        error = "--processors takes a whole number from 1 to 1024, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.processors = n;
+    } else if (arg == "--echo") {
+      options.echoLog = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else {
+      error = "unknown argument '" + arg + "'";
+      return std::nullopt;
+    }
+  }
+  return options;
+}

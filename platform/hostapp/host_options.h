@@ -1,0 +1,19 @@
+#pragma once
+// Command-line options of the host program.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HostOptions {
+  std::string rootFolder;               // empty: the program's own folder
+  std::optional<std::string> vrayName;  // register the stand-in V-Ray renderer with this name
+  bool mentalRay = false;               // register the stand-in mental ray renderer
+  int processors = 0;                   // processor count the host reports; 0: the machine's
+  bool echoLog = false;                 // echo log entries to stderr as they are written
+  bool help = false;
+};
+
+// Parses argv; on bad input returns nothing and sets error.
+std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error);
+
+extern const char* kHostUsage;

@@ -1,0 +1,76 @@
+// The headless host: a command-line stand-in for the host application.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/interface.h"
+#include "host/notify.h"
+#include "host/renderer_class.h"
+#include "host_options.h"
+#include "win/win_testing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ProgramFolder() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+
+void PrintLog(const LogSys& log) {
+  for (const LogRecord& entry : log.Entries())
+    std::printf("%-7s %s: %s\n", LogTypeName(entry.type), entry.title.c_str(), entry.text.c_str());
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "hostapp: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) return Fail(error + "\n" + kHostUsage);
+  if (options->help) {
+    std::fputs(kHostUsage, stdout);
+    return 0;
+  }
+
+  const std::string root = options->rootFolder.empty() ? ProgramFolder() : options->rootFolder;
+  std::error_code fsError;
+  if (!fs::is_directory(root, fsError)) return Fail("host root folder '" + root + "' not found");
+  const fs::path plugins = fs::path(root) / "plugins";
+  if (!fs::is_directory(plugins, fsError))
+    return Fail("plug-in folder '" + plugins.string() + "' not found");
+  if (access(plugins.c_str(), R_OK | X_OK) != 0)
+    return Fail("plug-in folder '" + plugins.string() + "' cannot be read");
+
+  // The processor count must be in place before a plug-in file loads and takes it.
+  if (options->processors > 0) win_testing::SetProcessorCountOverride(options->processors);
+
+  Interface* core = GetCOREInterface();
+  core->Log()->SetEcho(options->echoLog);
+  core->SetDir(APP_MAXROOT_DIR, fs::absolute(root).lexically_normal().string());
+
+  std::vector<std::unique_ptr<HostRendererClassDesc>> renderers;
+  if (options->vrayName)
+    renderers.push_back(std::make_unique<HostRendererClassDesc>(*options->vrayName, kVRayRendererClassID));
+  if (options->mentalRay)
+    renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
+  for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
+
+  core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
+  BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
+
+  core->GetDllDir().ShutdownAndUnloadAll();
+  PrintLog(*core->Log());
+  return 0;
+}

@@ -1,0 +1,98 @@
+// Modules over dlopen: a handle owns one dlopen handle and the file's path. The loader's
+// entry-point convention is kept: LoadLibrary calls the module's exported DllMain with
+// DLL_PROCESS_ATTACH and fails (unloading again) when it answers FALSE; FreeLibrary calls it
+// with DLL_PROCESS_DETACH before unloading.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "win/win_testing.h"
+#include "win/windows.h"
+
+namespace {
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+
+struct Module {
+  void* dl = nullptr;
+  std::string path;
+};
+
+thread_local DWORD lastError = 0;
+std::mutex modulesMutex;
+std::set<const void*> threadCallsDisabled;
+
+Module* AsModule(HMODULE handle) { return reinterpret_cast<Module*>(handle); }
+HMODULE AsHandle(Module* module) { return reinterpret_cast<HMODULE>(module); }
+}  // namespace
+
+HMODULE LoadLibrary(LPCSTR fileName) {
+  if (fileName == nullptr || *fileName == '\0') {
+    lastError = ERROR_MOD_NOT_FOUND;
+    return nullptr;
+  }
+  void* dl = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+  if (dl == nullptr) {
+    lastError = ERROR_MOD_NOT_FOUND;
+    return nullptr;
+  }
+  auto* module = new Module{dl, fileName};
+  if (auto entry = reinterpret_cast<DllEntryProc>(dlsym(dl, "DllMain"))) {
+    if (!entry(AsHandle(module), DLL_PROCESS_ATTACH, nullptr)) {
+      dlclose(dl);
+      delete module;
+      lastError = ERROR_DLL_INIT_FAILED;
+      return nullptr;
+    }
+  }
+  return AsHandle(module);
+}
+
+BOOL FreeLibrary(HMODULE handle) {
+  Module* module = AsModule(handle);
+  if (module == nullptr) {
+    lastError = ERROR_INVALID_HANDLE;
+    return FALSE;
+  }
+  if (auto entry = reinterpret_cast<DllEntryProc>(dlsym(module->dl, "DllMain")))
+    entry(handle, DLL_PROCESS_DETACH, nullptr);
+  {
+    std::lock_guard lock(modulesMutex);
+    threadCallsDisabled.erase(module);
+  }
+  dlclose(module->dl);
+  delete module;
+  return TRUE;
+}
+
+FARPROC GetProcAddress(HMODULE handle, LPCSTR procName) {
+  Module* module = AsModule(handle);
+  if (module == nullptr || procName == nullptr) return nullptr;
+  return reinterpret_cast<FARPROC>(dlsym(module->dl, procName));
+}
+
+DWORD GetModuleFileName(HMODULE handle, char* buffer, DWORD size) {
+  Module* module = AsModule(handle);
+  if (module == nullptr || buffer == nullptr || size == 0) return 0;
+  std::snprintf(buffer, size, "%s", module->path.c_str());
+  return static_cast<DWORD>(std::strlen(buffer));
+}
+
+BOOL DisableThreadLibraryCalls(HMODULE handle) {
+  if (handle == nullptr) return FALSE;
+  std::lock_guard lock(modulesMutex);
+  threadCallsDisabled.insert(handle);
+  return TRUE;
+}
+
+DWORD GetLastError() { return lastError; }
+
+bool win_testing::ThreadLibraryCallsDisabled(HMODULE handle) {
+  std::lock_guard lock(modulesMutex);
+  return threadCallsDisabled.count(handle) != 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The window classes of the owner-drawn list views in the plug-in's rollouts.
+#include "win/windows.h"
+
+namespace verrandor {
+
+struct ListBoxWindowClass {
+  const char* className;
+  WNDPROC procedure;
+};
+
+// In registration order: the scatter object's sources, the paint object's sources, the
+// utility panel's scatter objects, the paint object's surfaces.
+extern const ListBoxWindowClass kListBoxWindowClasses[4];
+
+}  // namespace verrandor

@@ -1,0 +1,7 @@
+#include "scatter/processor_count.h"
+
+#include "host/interface.h"
+
+namespace verrandor {
+const int processorCount = NumberOfProcessors();
+}

@@ -1,0 +1,89 @@
+#include "host/dll_dir.h"
+
+#include "host/notify.h"
+#include "host/plugin_api.h"
+#include "host/renderer_class.h"
+#include "support/fresh_host.h"
+
+namespace {
+
+class DllDirTest : public FreshHost {};
+
+TEST_F(DllDirTest, KeepsAPluginThatInitialisesAndRegistersItsClasses) {
+  Install(TEST_PLUGIN_LOADS, "good.dlo", "plugins");
+  DllDir& dir = GetCOREInterface()->GetDllDir();
+  EXPECT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+  ASSERT_EQ(dir.Count(), 1);
+  EXPECT_STREQ(dir[0].GetFileName(), "good.dlo");
+  EXPECT_NE(dir[0].GetHandle(), nullptr);
+  EXPECT_EQ(dir[0].Version(), Get3DSMAXVersion());
+  // One class; the null descriptor of index 1 is skipped.
+  ClassDesc* desc = dir.ClassDir().FindClass(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678));
+  ASSERT_NE(desc, nullptr);
+  EXPECT_STREQ(desc->ClassName(), "TestPluginClass");
+  EXPECT_EQ(dir.ClassDir().Count(), 1);
+}
+
+TEST_F(DllDirTest, DropsRefusingMissingAndForeignFiles) {
+  Install(TEST_PLUGIN_REFUSES, "refuses.dlo", "plugins");
+  Install(TEST_PLUGIN_NO_ENTRY_POINTS, "foreign.dlo", "plugins");
+  DllDir& dir = GetCOREInterface()->GetDllDir();
+  const auto plugins = (root / "plugins").string();
+  EXPECT_FALSE(dir.LoadDllsFromDir(plugins.c_str(), "refuses.dlo"));
+  EXPECT_FALSE(dir.LoadDllsFromDir(plugins.c_str(), "foreign.dlo"));
+  EXPECT_FALSE(dir.LoadDllsFromDir(plugins.c_str(), "missing.dlo"));
+  EXPECT_FALSE(dir.LoadDllsFromDir((root / "nowhere").c_str(), "*.dlo"));
+  EXPECT_EQ(dir.Count(), 0);
+  EXPECT_EQ(dir.ClassDir().FindClass(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678)), nullptr);
+  EXPECT_EQ(Log().size(), 3u) << "the loader reports the refused, foreign and missing folder";
+}
+
+TEST_F(DllDirTest, LoadsAFileOnlyOnce) {
+  Install(TEST_PLUGIN_LOADS, "good.dlo");
+  DllDir& dir = GetCOREInterface()->GetDllDir();
+  dir.LoadDllsFromDir(root.c_str(), "good.dlo");
+  dir.LoadDllsFromDir(root.c_str(), "good.dlo");
+  EXPECT_EQ(dir.Count(), 1);
+}
+
+TEST_F(DllDirTest, FindsHostRegisteredClasses) {
+  HostRendererClassDesc renderer("V-Ray Adv 2.20.02", kVRayRendererClassID);
+  ClassDirectory& classes = GetCOREInterface()->GetDllDir().ClassDir();
+  classes.AddClass(&renderer);
+  EXPECT_EQ(classes.FindClass(RENDERER_CLASS_ID, kVRayRendererClassID), &renderer);
+  EXPECT_EQ(classes.FindClass(RENDERER_CLASS_ID, kMentalRayRendererClassID), nullptr);
+  EXPECT_EQ(classes.FindClass(UTILITY_CLASS_ID, kVRayRendererClassID), nullptr);
+  classes.RemoveClass(&renderer);
+}
+
+TEST(Notifications, BroadcastReachesRegistrationsOfTheCodeInOrder) {
+  host_testing::ClearNotifications();
+  static std::vector<int> calls;
+  calls.clear();
+  auto first = [](void* param, NotifyInfo* info) {
+    calls.push_back(*static_cast<int*>(param) * 100 + info->intcode);
+  };
+  int one = 1, two = 2;
+  RegisterNotification(first, &one, NOTIFY_PRE_RENDER);
+  RegisterNotification(first, &two, NOTIFY_PRE_RENDER);
+  RegisterNotification(first, &two, NOTIFY_POST_RENDER);
+  BroadcastNotification(NOTIFY_PRE_RENDER);
+  EXPECT_EQ(calls, (std::vector<int>{100 + NOTIFY_PRE_RENDER, 200 + NOTIFY_PRE_RENDER}));
+  EXPECT_EQ(UnRegisterNotification(first, &one, NOTIFY_PRE_RENDER), 1);
+  EXPECT_EQ(NotificationCount(NOTIFY_PRE_RENDER), 1);
+  host_testing::ClearNotifications();
+}
+
+TEST(LogSys, RecordsFormattedEntriesAndCountsDialogues) {
+  LogSys log;
+  log.SetEcho(false);
+  log.LogEntry(SYSLOG_ERROR, TRUE, "Title", "code %#06x: %s", 6, "text");
+  log.LogEntry(SYSLOG_INFO, FALSE, "Title", "plain");
+  ASSERT_EQ(log.Entries().size(), 2u);
+  EXPECT_EQ(log.Entries()[0].text, "code 0x0006: text");
+  EXPECT_EQ(log.Entries()[0].type, SYSLOG_ERROR);
+  EXPECT_TRUE(log.Entries()[0].dialogue);
+  EXPECT_EQ(log.DialoguesShown(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/interface.h"
+#include "scatter/connector_loading.h"
+#include "scatter/plugin_log.h"
+
+namespace {
+
+TEST(SelectVRayConnectorFile, FirstMatchInTableOrderDecides) {
+  const struct {
+    const char* className;
+    const char* file;
+  } cases[] = {
+      {"V-Ray Adv 1.50.SP2", "VerrandorVRaySP2.dlo"},
+      {"V-Ray Adv 1.50.SP3", "VerrandorVRaySP3.dlo"},
+      {"V-Ray Adv 1.5 SP4a", "VerrandorVRaySP4.dlo"},
+      {"V-Ray Adv 1.50.SP5", "VerrandorVRaySP5.dlo"},
+      {"V-Ray Adv 1.50.SP6", "VerrandorVRaySP6.dlo"},
+      {"V-Ray Adv 2.00.03 SP2", "VerrandorVRaySP2.dlo"},  // the service packs come first
+      {"V-Ray Adv 2.00.03", "VerrandorVRay20001.dlo"},
+      {"V-Ray Adv 2.10.01", "VerrandorVRay21001.dlo"},
+      {"V-Ray Adv 2.20.02", "VerrandorVRay22002.dlo"},
+      {"V-Ray Adv 2.30.01", "VerrandorVRay23001.dlo"},
+      {"V-Ray Adv 2.40.03", "VerrandorVRay23001.dlo"},
+      {"V-Ray Adv 3.00.01", "VerrandorVRay23001.dlo"},
+      {"V-Ray", "VerrandorVRay23001.dlo"},
+      {"", "VerrandorVRay23001.dlo"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(verrandor::SelectVRayConnectorFile(c.className), c.file) << c.className;
+}
+
+TEST(PluginLog, ErrorEntriesCarryTheCodeAndAreShownToTheUser) {
+  LogSys* log = GetCOREInterface()->Log();
+  log->SetEcho(false);
+  log->Clear();
+  verrandor::LogError(verrandor::kErrorOutOfMemory);
+  verrandor::LogError(verrandor::kErrorNoCameraObject);
+  verrandor::LogMessage(SYSLOG_DEBUG, "Try to load %s%s", "/root/", "x.dlo");
+  ASSERT_EQ(log->Entries().size(), 3u);
+  EXPECT_EQ(log->Entries()[0].text, "[Verrandor Error: 0x0006] \nOut of Memoty.");
+  EXPECT_EQ(log->Entries()[0].type, SYSLOG_ERROR);
+  EXPECT_TRUE(log->Entries()[0].dialogue);
+  EXPECT_EQ(log->Entries()[0].title, "Verrandor 1.2.0.12");
+  EXPECT_EQ(log->Entries()[1].text, "[Verrandor Error: 0x0101] \nUnable to get camera object.");
+  EXPECT_EQ(log->Entries()[2].text, "[Verrandor] Try to load /root/x.dlo");
+  EXPECT_FALSE(log->Entries()[2].dialogue);
+  EXPECT_EQ(log->DialoguesShown(), 2);
+}
+
+}  // namespace
