@@ -1,0 +1,111 @@
+#pragma once
+// Triangle meshes with 100 map channels.
+//
+// Storage is owned by the mesh (vectors); the raw-pointer accessors (`verts`, `faces`,
+// `mapVerts`, `mapFaces`) stay valid until the next resize of that array.
+#include <cstdint>
+#include <vector>
+
+#include "host/box3.h"
+#include "host/point3.h"
+#include "win/windows.h"
+
+constexpr int MAX_MESHMAPS = 100;
+
+using MtlID = uint16_t;
+using UVVert = Point3;
+
+// A face: three vertex indices, a smoothing group, and flags whose high 16 bits hold the
+// material id. The low bits hold the edge visibility flags.
+class Face {
+ public:
+  DWORD v[3] = {0, 0, 0};
+  DWORD smGroup = 0;
+  DWORD flags = 0;
+
+  void setVerts(DWORD a, DWORD b, DWORD c) { v[0] = a; v[1] = b; v[2] = c; }
+  DWORD getVert(int i) const { return v[i]; }
+  MtlID getMatID() const { return static_cast<MtlID>(flags >> 16); }
+  void setMatID(MtlID id) { flags = (flags & 0xFFFFu) | (static_cast<DWORD>(id) << 16); }
+  void setSmGroup(DWORD group) { smGroup = group; }
+};
+
+constexpr DWORD EDGE_A = 1, EDGE_B = 2, EDGE_C = 4, EDGE_ALL = 7;
+
+// A map face: three indices into the channel's map vertices.
+class TVFace {
+ public:
+  DWORD t[3] = {0, 0, 0};
+  void setTVerts(DWORD a, DWORD b, DWORD c) { t[0] = a; t[1] = b; t[2] = c; }
+  DWORD getTVert(int i) const { return t[i]; }
+};
+
+// One map channel: map vertices and one map face per mesh face.
+struct MeshMap {
+  bool supported = false;
+  std::vector<UVVert> tv;
+  std::vector<TVFace> tf;
+};
+
+// A ray for IntersectRay: origin and direction.
+struct Ray {
+  Point3 p;
+  Point3 dir;
+};
+
+// Channel masks of DeepCopy.
+using ChannelMask = DWORD;
+constexpr ChannelMask GEOM_CHANNEL = 1 << 1;
+constexpr ChannelMask TOPO_CHANNEL = 1 << 0;
+constexpr ChannelMask TEXMAP_CHANNEL = 1 << 3;
+constexpr ChannelMask VERTCOLOR_CHANNEL = 1 << 9;
+
+class Mesh {
+ public:
+  Mesh();
+
+  // Vertices and faces. Resizing keeps the leading entries (keep = TRUE) or clears them.
+  BOOL setNumVerts(int count, BOOL keep = FALSE);
+  BOOL setNumFaces(int count, BOOL keep = FALSE);
+  int getNumVerts() const { return static_cast<int>(vertArray.size()); }
+  int getNumFaces() const { return static_cast<int>(faceArray.size()); }
+  Point3& getVert(int i) { return vertArray[i]; }
+  const Point3& getVert(int i) const { return vertArray[i]; }
+  void setVert(int i, const Point3& p) { vertArray[i] = p; }
+  Point3* verts() { return vertArray.data(); }
+  const Point3* verts() const { return vertArray.data(); }
+  Face* faces() { return faceArray.data(); }
+  const Face* faces() const { return faceArray.data(); }
+
+  // Map channels 0..99. A newly supported channel gets one map face per mesh face.
+  int getNumMaps() const { return numMaps; }
+  void setNumMaps(int count, BOOL keep = TRUE);
+  BOOL mapSupport(int channel) const;
+  void setMapSupport(int channel, BOOL support = TRUE);
+  int getNumMapVerts(int channel) const;
+  void setNumMapVerts(int channel, int count, BOOL keep = FALSE);
+  UVVert* mapVerts(int channel);
+  const UVVert* mapVerts(int channel) const;
+  TVFace* mapFaces(int channel);
+  const TVFace* mapFaces(int channel) const;
+
+  // Copies the parts of another mesh that the mask selects.
+  void DeepCopy(const Mesh* from, ChannelMask mask);
+  // Reverses the orientation of one face (and of its map faces).
+  void FlipNormal(int face);
+  // The nearest hit of the ray with the mesh (see mesh.cpp for what counts as a hit).
+  BOOL IntersectRay(const Ray& ray, float& at, Point3& normal) const;
+  BOOL IntersectRay(const Ray& ray, float& at, Point3& normal, DWORD& face, Point3& bary) const;
+
+  Box3 getBoundingBox(const Matrix3* tm = nullptr) const;
+  // The geometric (unnormalised) normal of a face: (v1 - v0) ^ (v2 - v0).
+  Point3 FaceNormal(int face) const;
+
+  void Clear();
+
+ private:
+  std::vector<Point3> vertArray;
+  std::vector<Face> faceArray;
+  MeshMap maps[MAX_MESHMAPS];
+  int numMaps = 2;
+};
