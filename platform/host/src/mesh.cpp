@@ -75,11 +75,15 @@ int Mesh::getNumMapFaces(int channel) const {
   return mapSupport(channel) ? static_cast<int>(maps[channel].tf.size()) : 0;
 }
 
-UVVert* Mesh::mapVerts(int channel) { return mapSupport(channel) ? maps[channel].tv.data() : nullptr; }
+UVVert* Mesh::mapVerts(int channel) {
+  return mapSupport(channel) ? maps[channel].tv.data() : nullptr;
+}
 const UVVert* Mesh::mapVerts(int channel) const {
   return mapSupport(channel) ? maps[channel].tv.data() : nullptr;
 }
-TVFace* Mesh::mapFaces(int channel) { return mapSupport(channel) ? maps[channel].tf.data() : nullptr; }
+TVFace* Mesh::mapFaces(int channel) {
+  return mapSupport(channel) ? maps[channel].tf.data() : nullptr;
+}
 const TVFace* Mesh::mapFaces(int channel) const {
   return mapSupport(channel) ? maps[channel].tf.data() : nullptr;
 }

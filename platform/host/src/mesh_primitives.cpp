@@ -20,9 +20,6 @@ void SetMapFace(Mesh& mesh, int channel, int face, DWORD a, DWORD b, DWORD c) {
   mesh.mapFaces(channel)[face].setTVerts(a, b, c);
 }
 
-// Starts a mesh over: no vertices, faces or map channels.
-void Reset(Mesh& mesh) { mesh.Clear(); }
-
 }  // namespace
 
 void BuildPlaneMesh(Mesh& mesh, float length, float width, int lengthSegs, int widthSegs) {
@@ -30,7 +27,7 @@ void BuildPlaneMesh(Mesh& mesh, float length, float width, int lengthSegs, int w
   width = std::fabs(width);
   const int rows = std::clamp(lengthSegs, 1, 1000), columns = std::clamp(widthSegs, 1, 1000);
   const int perRow = columns + 1;
-  Reset(mesh);
+  mesh.Clear();
   mesh.setNumVerts(perRow * (rows + 1));
   mesh.setNumFaces(2 * rows * columns);
   mesh.setMapSupport(1);
@@ -58,10 +55,11 @@ void BuildPlaneMesh(Mesh& mesh, float length, float width, int lengthSegs, int w
 
 void BuildBoxMesh(Mesh& mesh, float length, float width, float height) {
   const float x = std::fabs(width) * 0.5f, y = std::fabs(length) * 0.5f, z = std::fabs(height);
-  Reset(mesh);
+  mesh.Clear();
   mesh.setNumVerts(8);
   // Vertex i is the box corner i: bit 0 = max x, bit 1 = max y, bit 2 = max z.
-  for (int i = 0; i < 8; ++i) mesh.setVert(i, Point3(i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : 0.0f));
+  for (int i = 0; i < 8; ++i)
+    mesh.setVert(i, Point3(i & 1 ? x : -x, i & 2 ? y : -y, i & 4 ? z : 0.0f));
   // Each side as a quad a b c d, counter-clockwise seen from outside.
   static constexpr DWORD sides[6][4] = {
       {0, 2, 3, 1},  // bottom, -Z
@@ -82,7 +80,7 @@ void BuildBoxMesh(Mesh& mesh, float length, float width, float height) {
 void BuildSphereMesh(Mesh& mesh, float radius, int segments) {
   radius = std::fabs(radius);
   const int around = std::clamp(segments, 4, 200), rings = around / 2;
-  Reset(mesh);
+  mesh.Clear();
   // The north pole, rings - 1 rings of `around` vertices from north to south, the south pole.
   const int southPole = 1 + (rings - 1) * around;
   mesh.setNumVerts(southPole + 1);
@@ -120,7 +118,7 @@ void BuildConeMesh(Mesh& mesh, float radius1, float radius2, float height, int s
   radius2 = std::fabs(radius2);
   height = std::fabs(height);
   const int around = std::clamp(sides, 3, 200), levels = std::clamp(heightSegs, 1, 200);
-  Reset(mesh);
+  mesh.Clear();
 
   // Side rings from the bottom (level 0) to the top; a ring of radius 0 is one vertex (an
   // apex), and the side triangles that would collapse onto it are left out.
@@ -156,7 +154,8 @@ void BuildConeMesh(Mesh& mesh, float radius1, float radius2, float height, int s
 
   // Map vertices: the side grid with the seam column repeated, then per cap its ring and centre.
   const int sideColumns = around + 1;
-  const int bottomMap = sideColumns * (levels + 1), topMap = bottomMap + (bottomCap ? around + 1 : 0);
+  const int bottomMap = sideColumns * (levels + 1),
+            topMap = bottomMap + (bottomCap ? around + 1 : 0);
   const int mapVertCount = topMap + (topCap ? around + 1 : 0);
   auto sideMap = [&](int level, int j) { return DWORD(level * sideColumns + j); };
 
@@ -170,11 +169,13 @@ void BuildConeMesh(Mesh& mesh, float radius1, float radius2, float height, int s
   UVVert* uv = mesh.mapVerts(1);
   for (int level = 0; level <= levels; ++level)
     for (int j = 0; j <= around; ++j)
-      uv[sideMap(level, j)] = UVVert(static_cast<float>(j) / around, static_cast<float>(level) / levels, 0.0f);
+      uv[sideMap(level, j)] =
+          UVVert(static_cast<float>(j) / around, static_cast<float>(level) / levels, 0.0f);
   auto capMap = [&](int start, int centreIndex) {
     for (int j = 0; j < around; ++j) {
       const float azimuth = kTwoPi * j / around;
-      uv[start + j] = UVVert(std::cos(azimuth) * 0.5f + 0.5f, std::sin(azimuth) * 0.5f + 0.5f, 0.0f);
+      uv[start + j] =
+          UVVert(std::cos(azimuth) * 0.5f + 0.5f, std::sin(azimuth) * 0.5f + 0.5f, 0.0f);
     }
     uv[centreIndex] = UVVert(0.5f, 0.5f, 0.0f);
   };
@@ -192,19 +193,21 @@ void BuildConeMesh(Mesh& mesh, float radius1, float radius2, float height, int s
       // The quad lower j, lower j+1, upper j+1, upper j, split along lower j - upper j+1.
       if (ringRadius[level] > 0.0f)
         addFace(sideVertex(level, j), sideVertex(level, j + 1), sideVertex(level + 1, j + 1),
-                sideMap(level, j), sideMap(level, j + 1), sideMap(level + 1, j + 1), EDGE_A | EDGE_B);
+                sideMap(level, j), sideMap(level, j + 1), sideMap(level + 1, j + 1),
+                EDGE_A | EDGE_B);
       if (ringRadius[level + 1] > 0.0f)
         addFace(sideVertex(level + 1, j + 1), sideVertex(level + 1, j), sideVertex(level, j),
-                sideMap(level + 1, j + 1), sideMap(level + 1, j), sideMap(level, j), EDGE_A | EDGE_B);
+                sideMap(level + 1, j + 1), sideMap(level + 1, j), sideMap(level, j),
+                EDGE_A | EDGE_B);
     }
   }
   for (int j = 0; j < around; ++j) {
     const DWORD next = (j + 1) % around;
     if (bottomCap)
-      addFace(DWORD(bottomCentre), sideVertex(0, j + 1), sideVertex(0, j), DWORD(bottomMap + around),
-              DWORD(bottomMap + next), DWORD(bottomMap + j), EDGE_B);
+      addFace(DWORD(bottomCentre), sideVertex(0, j + 1), sideVertex(0, j),
+              DWORD(bottomMap + around), DWORD(bottomMap + next), DWORD(bottomMap + j), EDGE_B);
     if (topCap)
-      addFace(DWORD(topCentre), sideVertex(levels, j), sideVertex(levels, j + 1), DWORD(topMap + around),
-              DWORD(topMap + j), DWORD(topMap + next), EDGE_B);
+      addFace(DWORD(topCentre), sideVertex(levels, j), sideVertex(levels, j + 1),
+              DWORD(topMap + around), DWORD(topMap + j), DWORD(topMap + next), EDGE_B);
   }
 }

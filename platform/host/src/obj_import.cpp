@@ -13,14 +13,14 @@
 namespace {
 
 // Checks every index and coordinate the mesh will use; the reason of the first fault, or "".
-std::string CheckObjData(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t>& shapes) {
+std::string CheckObjData(const tinyobj::attrib_t& attrib,
+                         const std::vector<tinyobj::shape_t>& shapes) {
   for (float coordinate : attrib.vertices)
     if (!std::isfinite(coordinate)) return "a vertex coordinate is not a finite number";
   for (float coordinate : attrib.texcoords)
     if (!std::isfinite(coordinate)) return "a texture coordinate is not a finite number";
   const size_t vertCount = attrib.vertices.size() / 3, texCount = attrib.texcoords.size() / 2;
-  if (vertCount > static_cast<size_t>(std::numeric_limits<int>::max()))
-    return "too many vertices";
+  if (vertCount > static_cast<size_t>(std::numeric_limits<int>::max())) return "too many vertices";
   size_t faceCount = 0;
   for (const tinyobj::shape_t& shape : shapes) {
     size_t corner = 0;
@@ -52,7 +52,8 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
 
   mesh.setNumVerts(vertCount);
   for (int i = 0; i < vertCount; ++i)
-    mesh.setVert(i, Point3(attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]));
+    mesh.setVert(
+        i, Point3(attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]));
   mesh.setNumFaces(faceCount);
   // A corner without a texture coordinate uses one extra map vertex at the origin.
   const DWORD noTexcoord = static_cast<DWORD>(texCount);
@@ -68,7 +69,8 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
     size_t first = 0;
     for (size_t polygon = 0; polygon < shape.mesh.num_face_vertices.size(); ++polygon) {
       const int cornerCount = shape.mesh.num_face_vertices[polygon];
-      const int material = polygon < shape.mesh.material_ids.size() ? shape.mesh.material_ids[polygon] : -1;
+      const int material =
+          polygon < shape.mesh.material_ids.size() ? shape.mesh.material_ids[polygon] : -1;
       auto corner = [&](int k) { return shape.mesh.indices[first + k]; };
       auto texcoord = [&](int k) {
         const int index = corner(k).texcoord_index;
@@ -81,7 +83,8 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
         f.setMatID(static_cast<MtlID>(std::clamp(material, 0, 0xFFFF)));
         // Polygon outline edges are visible, the fan's inner diagonals are not.
         f.flags |= EDGE_B | (k == 1 ? EDGE_A : 0) | (k + 2 == cornerCount ? EDGE_C : 0);
-        if (texCount > 0) mesh.mapFaces(1)[face].setTVerts(texcoord(0), texcoord(k), texcoord(k + 1));
+        if (texCount > 0)
+          mesh.mapFaces(1)[face].setTVerts(texcoord(0), texcoord(k), texcoord(k + 1));
       }
       first += cornerCount;
     }

@@ -26,7 +26,10 @@ Point3 Spline3D::InterpolateSegment(int segment, float u) const {
 void Spline3D::MakePolyLine(PolyLine& line, int steps) const {
   steps = std::clamp(steps, MIN_SPLINE_STEPS, MAX_SPLINE_STEPS);
   line.pts.clear();
-  if (closed) line.Close(); else line.Open();
+  if (closed)
+    line.Close();
+  else
+    line.Open();
   const int segments = Segments();
   if (segments == 0) {
     for (const SplineKnot& knot : knots) line.Append(knot.p);

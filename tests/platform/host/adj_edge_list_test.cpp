@@ -13,7 +13,8 @@ Mesh Triangles(int vertCount, const std::vector<std::vector<DWORD>>& faces) {
   Mesh mesh;
   mesh.setNumVerts(vertCount);
   mesh.setNumFaces(static_cast<int>(faces.size()));
-  for (size_t i = 0; i < faces.size(); ++i) mesh.faces()[i].setVerts(faces[i][0], faces[i][1], faces[i][2]);
+  for (size_t i = 0; i < faces.size(); ++i)
+    mesh.faces()[i].setVerts(faces[i][0], faces[i][1], faces[i][2]);
   return mesh;
 }
 

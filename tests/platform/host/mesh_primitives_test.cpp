@@ -30,7 +30,8 @@ int OpenEdgeCount(const Mesh& mesh) {
 void ExpectOutwardFaces(const Mesh& mesh, const Point3& inside) {
   for (int i = 0; i < mesh.getNumFaces(); ++i) {
     const Face& f = mesh.faces()[i];
-    const Point3 centroid = (mesh.getVert(f.v[0]) + mesh.getVert(f.v[1]) + mesh.getVert(f.v[2])) / 3.0f;
+    const Point3 centroid =
+        (mesh.getVert(f.v[0]) + mesh.getVert(f.v[1]) + mesh.getVert(f.v[2])) / 3.0f;
     ASSERT_GT(mesh.FaceNormal(i).Length(), 0.0f) << "face " << i;
     ASSERT_GT(mesh.FaceNormal(i) % (centroid - inside), 0.0f) << "face " << i;
   }
@@ -41,7 +42,8 @@ void ExpectUnitUVs(const Mesh& mesh) {
   ASSERT_TRUE(mesh.mapSupport(1));
   ASSERT_EQ(mesh.getNumMapFaces(1), mesh.getNumFaces());
   for (int i = 0; i < mesh.getNumFaces(); ++i)
-    for (int k = 0; k < 3; ++k) ASSERT_LT(mesh.mapFaces(1)[i].getTVert(k), DWORD(mesh.getNumMapVerts(1)));
+    for (int k = 0; k < 3; ++k)
+      ASSERT_LT(mesh.mapFaces(1)[i].getTVert(k), DWORD(mesh.getNumMapVerts(1)));
   for (int i = 0; i < mesh.getNumMapVerts(1); ++i) {
     const UVVert uv = mesh.mapVerts(1)[i];
     EXPECT_TRUE(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1 && uv.z == 0) << i;

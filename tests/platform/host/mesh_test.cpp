@@ -151,7 +151,11 @@ TEST(MeshIntersectRay, NearestHitInFrontTwoSidedWithTheFaceNormal) {
       {"down from above both", {{0.3f, 0.6f, 10}, {0, 0, -1}}, true, 5.0f, {0, 0, -1}},
       {"down from between", {{0.3f, 0.6f, 2}, {0, 0, -1}}, true, 2.0f, {0, 0, 1}},
       {"up from below hits the back", {{0.3f, 0.6f, -1}, {0, 0, 1}}, true, 1.0f, {0, 0, 1}},
-      {"a long direction still measures distance", {{0.3f, 0.6f, 2}, {0, 0, -4}}, true, 2.0f, {0, 0, 1}},
+      {"a long direction still measures distance",
+       {{0.3f, 0.6f, 2}, {0, 0, -4}},
+       true,
+       2.0f,
+       {0, 0, 1}},
       {"away from every face", {{0.3f, 0.6f, 10}, {0, 0, 1}}, false, 0, {}},
       {"beside the squares", {{1.5f, 0.5f, 10}, {0, 0, -1}}, false, 0, {}},
       {"parallel in the plane", {{-1, 0.5f, 0}, {1, 0, 0}}, false, 0, {}},
@@ -181,9 +185,9 @@ TEST(MeshIntersectRay, GivesTheFaceAndBarycentricWeightsOfTheHit) {
   const Face& f = mesh.faces()[face];
   const Point3 hit = ray.p + ray.dir * at;
   ExpectNear(hit, Point3(0.55f, 0.75f, 0));
-  ExpectNear(mesh.getVert(f.v[0]) * bary.x + mesh.getVert(f.v[1]) * bary.y +
-                 mesh.getVert(f.v[2]) * bary.z,
-             hit);
+  ExpectNear(
+      mesh.getVert(f.v[0]) * bary.x + mesh.getVert(f.v[1]) * bary.y + mesh.getVert(f.v[2]) * bary.z,
+      hit);
   EXPECT_NEAR(bary.x + bary.y + bary.z, 1.0f, 1e-6f);
 }
 

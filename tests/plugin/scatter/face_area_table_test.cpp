@@ -44,7 +44,8 @@ TEST(FaceAreaTable, HoldsCumulativeDoubledAreas) {
     ASSERT_TRUE(BuildFaceAreaTable(table, TrianglesOfArea(c.areas)));
     ASSERT_EQ(table.faceCount, static_cast<int>(c.areas.size()));
     EXPECT_EQ(table.total, c.cumulative.back());
-    for (size_t i = 0; i < c.cumulative.size(); ++i) EXPECT_EQ(table.cumulative[i], c.cumulative[i]) << i;
+    for (size_t i = 0; i < c.cumulative.size(); ++i)
+      EXPECT_EQ(table.cumulative[i], c.cumulative[i]) << i;
   }
 }
 
