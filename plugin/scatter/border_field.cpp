@@ -28,10 +28,17 @@ bool AddSegment(std::vector<BorderSegment>& segments, const Point3& start, const
 
 void BuildBorderFieldNode(BorderFieldNode& node, const Box3& box, std::vector<BorderSegment> segments, int depth) {
   node.box = box;
-  double total = 0.0;
-  for (const BorderSegment& segment : segments) total += segment.length;
+  double total = 0.0, weighted[3] = {0.0, 0.0, 0.0};
+  for (const BorderSegment& segment : segments) {
+    total += segment.length;
+    const Point3 middle = (segment.start + segment.end) * 0.5f;
+    for (int i = 0; i < 3; ++i) weighted[i] += static_cast<double>(middle[i]) * segment.length;
+  }
   node.totalLength = static_cast<float>(total);
   node.centre = box.Center();
+  node.sourcePoint = total > 0.0 ? Point3(static_cast<float>(weighted[0] / total), static_cast<float>(weighted[1] / total),
+                                          static_cast<float>(weighted[2] / total))
+                                 : node.centre;
   const float half = 0.5f * (box.pmax.x - box.pmin.x);
   node.halfEdgeSquared = half * half;
 
@@ -155,12 +162,17 @@ void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double&
     return;
   }
   if (node.totalLength == 0.0f) return;
-  const double dx = static_cast<double>(q.x) - node.centre.x;
-  const double dy = static_cast<double>(q.y) - node.centre.y;
-  const double dz = static_cast<double>(q.z) - node.centre.z;
-  const double dist2 = dx * dx + dy * dy + dz * dz;
-  // Farther than one and a half cell edges: the cell acts as a point source of its length.
-  if (dist2 > 9.0 * static_cast<double>(node.halfEdgeSquared)) {
+  const double cx = static_cast<double>(q.x) - node.centre.x;
+  const double cy = static_cast<double>(q.y) - node.centre.y;
+  const double cz = static_cast<double>(q.z) - node.centre.z;
+  // Farther than one and a half cell edges from the cell's centre: the cell acts as a point
+  // source of its length. Placed at the centre of its pieces rather than of its box, the
+  // source has no first-order error, so the field changes little where the octree switches.
+  if (cx * cx + cy * cy + cz * cz > 9.0 * static_cast<double>(node.halfEdgeSquared)) {
+    const double dx = static_cast<double>(q.x) - node.sourcePoint.x;
+    const double dy = static_cast<double>(q.y) - node.sourcePoint.y;
+    const double dz = static_cast<double>(q.z) - node.sourcePoint.z;
+    const double dist2 = dx * dx + dy * dy + dz * dz;
     const double strength = node.totalLength / (dist2 * std::sqrt(dist2));
     sum += strength;
     vector[0] += dx * strength / dist2;

@@ -6,7 +6,8 @@
 //   vector = integral over all segments of (Q - X) / r^5 ds,
 // (X the point on the segment, r = |Q - X|), which points away from the border. For one
 // infinitely long straight line at distance D, sum = 2 / D^2 and |vector| = 4 / (3 D^3).
-// An octree over the segments answers far cells with one point-source term each.
+// An octree over the segments answers far cells with one point-source term each, placed at
+// the length-weighted centre of the cell's pieces.
 #include <array>
 #include <memory>
 #include <span>
@@ -38,7 +39,8 @@ struct WorldSegment {
 // A cube of the octree.
 struct BorderFieldNode {
   float totalLength = 0.0f;  // of the segment pieces inside the cube
-  Point3 centre;
+  Point3 centre;             // of the cube
+  Point3 sourcePoint;        // length-weighted centre of the pieces: where a far query sees them
   float halfEdgeSquared = 0.0f;  // (half the cube's x extent)^2
   Box3 box;
   std::vector<BorderSegment> segments;  // leaves only
