@@ -221,6 +221,20 @@ TEST_F(ComposeInstanceTransform, ConstantAndMapRotations) {
   }
 }
 
+// The map turns the instance in its own frame before the normal alignment and about world
+// axes after it: with the alignment a quarter turn about Y, the two map turns differ.
+TEST_F(ComposeInstanceTransform, MapRotationActsBeforeAndAfterTheNormalAlignment) {
+  settings.useNormal = 1.0f;
+  inputs.normal = {1, 0, 0};
+  settings.useRotationMap[2] = 1;
+  settings.rotationMapValue = 0.25f;  // pi/4 about Z, twice
+  lookups.hasMap = true;
+  lookups.mapColor = {1, 1, 1};
+  const Matrix3 m = Compose(halfDraws);
+  ExpectNear(m.GetRow(0), Point3(-1, 1, -2 * kHalfSqrt2), "X");
+  ExpectNear(m.GetRow(2), Point3(2 * kHalfSqrt2, 2 * kHalfSqrt2, 0), "Z");
+}
+
 TEST_F(ComposeInstanceTransform, BorderTiltTurnsZAlongTheField) {
   settings.borderFuncOn[2] = 1;
   settings.borderDistance = 1.1f;
