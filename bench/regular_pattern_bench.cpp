@@ -79,7 +79,8 @@ void BM_GetPatternCandidate(benchmark::State& state) {
   for (auto _ : state) {
     accepted = 0;
     verrandor::PatternCandidate candidate;
-    for (int i = 0; i < count; ++i) accepted += verrandor::GetPatternCandidate(pattern, i, candidate);
+    for (int i = 0; i < count; ++i)
+      accepted += verrandor::GetPatternCandidate(pattern, i, candidate);
     benchmark::DoNotOptimize(accepted);
   }
   state.SetItemsProcessed(state.iterations() * count);

@@ -50,7 +50,8 @@ bool LayOutRootCells(RegularPattern& pattern, const Mesh& mesh, int channel) {
       !RoundToCell(uvBox.Max().y / pattern.cellHeight * pattern.scale + 0.1f, b1))
     return false;
   const int32_t n = std::max({a1 - a0, b1 - b0, 2});
-  const auto exponent = static_cast<int32_t>(std::log(static_cast<float>(n)) / std::log(2.0f) + 1.0f);
+  const auto exponent =
+      static_cast<int32_t>(std::log(static_cast<float>(n)) / std::log(2.0f) + 1.0f);
   const int32_t side = int32_t{1} << exponent;
   pattern.cellX0 = (a0 + a1 - side) / 2;
   pattern.cellY0 = (b0 + b1 - side) / 2;
@@ -74,8 +75,8 @@ void BuildFaceRecords(RegularPattern& pattern, const Mesh& mesh, int channel) {
 // the pattern's own divisor is at least 1.
 void SetCandidateCount(RegularPattern& pattern, int& count) {
   const uint64_t requested = static_cast<uint64_t>(std::max(count, 0)) * 10u;
-  const uint64_t limited = std::min({requested, pattern.slotTotal,
-                                     uint64_t{std::numeric_limits<int32_t>::max()}});
+  const uint64_t limited =
+      std::min({requested, pattern.slotTotal, uint64_t{std::numeric_limits<int32_t>::max()}});
   count = static_cast<int>(limited);
   pattern.candidates = std::max(count, 1);
 }
@@ -129,15 +130,16 @@ int BuildRegularPattern(RegularPattern& pattern, const Mesh& mesh, int channel, 
 }
 
 int GetPatternCandidate(const RegularPattern& pattern, int i, PatternCandidate& candidate) {
-  candidate.seed = static_cast<int32_t>(static_cast<uint32_t>(i) + static_cast<uint32_t>(pattern.seed));
+  candidate.seed =
+      static_cast<int32_t>(static_cast<uint32_t>(i) + static_cast<uint32_t>(pattern.seed));
   if (!pattern.valid || pattern.leafCount == 0 || i < 0 || i >= pattern.candidates) return 0;
 
   // slot = i * slotTotal / candidates, exactly, without the 64-bit product overflowing:
   // with slotTotal = q * candidates + r, slot = q * i + (r * i) / candidates, r * i < 2^62.
   const auto divisor = static_cast<uint64_t>(pattern.candidates);
   const auto index = static_cast<uint64_t>(i);
-  const uint64_t slot = (pattern.slotTotal / divisor) * index +
-                        (pattern.slotTotal % divisor) * index / divisor;
+  const uint64_t slot =
+      (pattern.slotTotal / divisor) * index + (pattern.slotTotal % divisor) * index / divisor;
 
   // The leaf whose slots hold it: the largest k with prefix[k] <= slot.
   int32_t lo = 0, hi = pattern.leafCount;

@@ -55,9 +55,17 @@ TEST(AlignZToDirection, TurnsWorldZOntoTheDirectionAboutAHorizontalAxis) {
   } cases[] = {
       {"up is the identity", {0, 0, 2}, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
       {"down is a half turn about Y", {0, 0, -1}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
-      {"halfway to X is 45 degrees about Y", {0.5f, 0, 0.5f}, {kHalfSqrt2, 0, kHalfSqrt2},
-       {kHalfSqrt2, 0, -kHalfSqrt2}, {0, 1, 0}, {kHalfSqrt2, 0, kHalfSqrt2}},
-      {"towards Y is a quarter turn about -X", {0, 3, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1},
+      {"halfway to X is 45 degrees about Y",
+       {0.5f, 0, 0.5f},
+       {kHalfSqrt2, 0, kHalfSqrt2},
+       {kHalfSqrt2, 0, -kHalfSqrt2},
+       {0, 1, 0},
+       {kHalfSqrt2, 0, kHalfSqrt2}},
+      {"towards Y is a quarter turn about -X",
+       {0, 3, 0},
+       {0, 1, 0},
+       {1, 0, 0},
+       {0, 0, -1},
        {0, 1, 0}},
   };
   for (const auto& c : cases) {
@@ -181,7 +189,10 @@ TEST_F(ComposeInstanceTransform, NormalAlignmentFollowsUseNormal) {
     Point3 normal, x, z;
   } cases[] = {
       {"normal down turns a half about Y", 1.0f, {0, 0, -1}, {-2, 0, 0}, {0, 0, -2}},
-      {"halfway to a face tilted 90 degrees", 0.5f, {1, 0, 0}, {2 * kHalfSqrt2, 0, -2 * kHalfSqrt2},
+      {"halfway to a face tilted 90 degrees",
+       0.5f,
+       {1, 0, 0},
+       {2 * kHalfSqrt2, 0, -2 * kHalfSqrt2},
        {2 * kHalfSqrt2, 0, 2 * kHalfSqrt2}},
       {"Use_Normal 0 ignores the normal", 0.0f, {1, 0, 0}, {2, 0, 0}, {0, 0, 2}},
   };

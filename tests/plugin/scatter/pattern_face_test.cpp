@@ -81,7 +81,8 @@ TEST(EdgeCrossesSide, NeedsBothSegmentsToStraddleEachOther) {
   };
   for (const auto& c : cases) {
     const Point2 d = c.s - c.r;
-    EXPECT_EQ(verrandor::EdgeCrossesSide(p, q, n, c.r, c.s, Point2(-d.y, d.x)), c.crosses) << c.name;
+    EXPECT_EQ(verrandor::EdgeCrossesSide(p, q, n, c.r, c.s, Point2(-d.y, d.x)), c.crosses)
+        << c.name;
   }
 }
 
@@ -90,10 +91,10 @@ TEST(LatticeKeepsCell, SquareKeepsAllTriangularTheEvenHoneycombLessAThird) {
     int x, y;
     bool triangular, honeycomb;
   } cases[] = {
-      {0, 0, true, true},    {1, 0, false, false},  {0, 2, true, true},   {0, 4, true, false},
-      {0, -2, true, false},  {1, 1, true, false},   {1, 3, true, true},   {1, 5, true, true},
-      {1, 7, true, false},   {2, 4, true, false},   {3, 1, true, false},  {-1, 1, true, false},
-      {-1, -1, true, true},  {-2, 4, true, false},  {2, 3, false, false}, {-3, 2, false, false},
+      {0, 0, true, true},   {1, 0, false, false}, {0, 2, true, true},   {0, 4, true, false},
+      {0, -2, true, false}, {1, 1, true, false},  {1, 3, true, true},   {1, 5, true, true},
+      {1, 7, true, false},  {2, 4, true, false},  {3, 1, true, false},  {-1, 1, true, false},
+      {-1, -1, true, true}, {-2, 4, true, false}, {2, 3, false, false}, {-3, 2, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(verrandor::LatticeKeepsCell(c.x, c.y, verrandor::kLatticeSquare));
@@ -121,7 +122,8 @@ TEST(CellJitter, StaysInTheUnitDiscAndDependsOnlyOnCellAndSeed) {
 
 TEST(CellJitter, SeedsFromTheCellAndDrawsUntilInsideTheDisc) {
   // rand: two discarded, r3, r4, two discarded; Rand01: a rejected pair, then a = 0.5, b = -0.5.
-  rand_testing::ScopedRandScript script({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.99f, 0.99f, 0.75f, 0.25f});
+  rand_testing::ScopedRandScript script(
+      {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.99f, 0.99f, 0.75f, 0.25f});
   const Point2 jitter = verrandor::CellJitter(7, 11, 12345);
   EXPECT_EQ(jitter, Point2(-0.5f, 0.5f)) << "the second draw is the u offset";
   const auto& calls = script.Calls();

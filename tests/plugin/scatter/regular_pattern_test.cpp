@@ -54,8 +54,8 @@ struct Placed {
 Point2 CandidateUV(const Mesh& mesh, const verrandor::PatternCandidate& c) {
   const TVFace& mapFace = mesh.mapFaces(kChannel)[c.faceIndex];
   const UVVert* uv = mesh.mapVerts(kChannel);
-  const UVVert p = uv[mapFace.t[0]] * c.x0 + uv[mapFace.t[1]] * c.x1 +
-                   uv[mapFace.t[2]] * (1.0f - c.x0 - c.x1);
+  const UVVert p =
+      uv[mapFace.t[0]] * c.x0 + uv[mapFace.t[1]] * c.x1 + uv[mapFace.t[2]] * (1.0f - c.x0 - c.x1);
   return {p.x, p.y};
 }
 
@@ -63,7 +63,8 @@ std::vector<Placed> AcceptedCandidates(const RegularPattern& pattern, const Mesh
   std::vector<Placed> placed;
   for (int i = 0; i < count; ++i) {
     verrandor::PatternCandidate c;
-    if (verrandor::GetPatternCandidate(pattern, i, c)) placed.push_back({i, c.faceIndex, CandidateUV(mesh, c)});
+    if (verrandor::GetPatternCandidate(pattern, i, c))
+      placed.push_back({i, c.faceIndex, CandidateUV(mesh, c)});
     EXPECT_EQ(c.seed, i + pattern.seed);
   }
   return placed;
@@ -80,7 +81,9 @@ class RegularPatternTest : public ::testing::Test {
   // Builds with a Count large enough that every slot is a candidate; returns the candidate count.
   int BuildAll(const Mesh& mesh, float scale, int lattice, float shift = 0.0f, int seed = kSeed) {
     int count = 10000000;
-    EXPECT_EQ(verrandor::BuildRegularPattern(pattern, mesh, kChannel, scale, lattice, shift, seed, count), 1);
+    EXPECT_EQ(
+        verrandor::BuildRegularPattern(pattern, mesh, kChannel, scale, lattice, shift, seed, count),
+        1);
     EXPECT_EQ(static_cast<uint64_t>(count), pattern.slotTotal);
     return count;
   }
@@ -119,10 +122,12 @@ TEST_F(RegularPatternTest, SmallCountSpreadsTenCandidatesPerInstanceOverTheSlots
   const Mesh quad = MakeQuads(1);
   RegularPattern all;
   int allCount = 10000000;
-  ASSERT_EQ(verrandor::BuildRegularPattern(all, quad, kChannel, 20.0f, 0, 0.0f, kSeed, allCount), 1);
+  ASSERT_EQ(verrandor::BuildRegularPattern(all, quad, kChannel, 20.0f, 0, 0.0f, kSeed, allCount),
+            1);
 
   int count = 5;
-  ASSERT_EQ(verrandor::BuildRegularPattern(pattern, quad, kChannel, 20.0f, 0, 0.0f, kSeed, count), 1);
+  ASSERT_EQ(verrandor::BuildRegularPattern(pattern, quad, kChannel, 20.0f, 0, 0.0f, kSeed, count),
+            1);
   EXPECT_EQ(count, 50);
   EXPECT_EQ(pattern.candidates, 50);
   // Candidate i takes slot i * slotTotal / 50, which is candidate `slot` of the full pattern.
@@ -139,7 +144,8 @@ TEST_F(RegularPatternTest, SmallCountSpreadsTenCandidatesPerInstanceOverTheSlots
   }
 
   count = 0;  // nothing requested: no candidates, but the pattern's divisor stays 1
-  ASSERT_EQ(verrandor::BuildRegularPattern(pattern, quad, kChannel, 20.0f, 0, 0.0f, kSeed, count), 1);
+  ASSERT_EQ(verrandor::BuildRegularPattern(pattern, quad, kChannel, 20.0f, 0, 0.0f, kSeed, count),
+            1);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(pattern.candidates, 1);
 }
@@ -172,10 +178,12 @@ TEST_F(RegularPatternTest, TriangularAndHoneycombPointsLieOneUnitApart) {
   const struct {
     int lattice;
     size_t neighbours;
-  } cases[] = {{verrandor::kLatticeSquare, 4}, {verrandor::kLatticeTriangular, 6},
+  } cases[] = {{verrandor::kLatticeSquare, 4},
+               {verrandor::kLatticeTriangular, 6},
                {verrandor::kLatticeHoneycomb, 3}};
   for (const auto& c : cases) {
-    const std::vector<Placed> placed = AcceptedCandidates(pattern, quad, BuildAll(quad, scale, c.lattice));
+    const std::vector<Placed> placed =
+        AcceptedCandidates(pattern, quad, BuildAll(quad, scale, c.lattice));
     ASSERT_GT(placed.size(), 20u);
     int interior = 0;
     for (const Placed& p : placed) {
@@ -250,7 +258,8 @@ TEST_F(RegularPatternTest, SurfaceWithoutTexCoordsGivesTheWarningAndNoCandidates
     Mesh mesh = MakeQuads(1);
     c.spoil(mesh);
     int count = 100;
-    EXPECT_EQ(verrandor::BuildRegularPattern(pattern, mesh, c.channel, 20.0f, 0, 0.0f, kSeed, count), 0)
+    EXPECT_EQ(
+        verrandor::BuildRegularPattern(pattern, mesh, c.channel, 20.0f, 0, 0.0f, kSeed, count), 0)
         << c.name;
     EXPECT_EQ(pattern.valid, 0);
     verrandor::PatternCandidate candidate;
@@ -258,7 +267,8 @@ TEST_F(RegularPatternTest, SurfaceWithoutTexCoordsGivesTheWarningAndNoCandidates
     const auto& entries = GetCOREInterface()->Log()->Entries();
     ASSERT_EQ(entries.size(), 1u) << c.name;
     EXPECT_EQ(entries[0].text,
-              "[Verrandor] See Regular Pattern Settings.\nWarning! Regular Pattern\nneeds Texture Coordinats");
+              "[Verrandor] See Regular Pattern Settings.\nWarning! Regular Pattern\nneeds Texture "
+              "Coordinats");
     EXPECT_EQ(entries[0].type, SYSLOG_WARN);
   }
 }
@@ -293,7 +303,8 @@ TEST_F(RegularPatternTest, UnusableScaleOrFarTexCoordsAreRefused) {
 TEST_F(RegularPatternTest, SlotTotalsBeyond32BitsKeepTheCandidatesSpread) {
   const Mesh tiled = MakeQuads(1, {0, 0}, {70, 70});
   int count = 100000000;
-  ASSERT_EQ(verrandor::BuildRegularPattern(pattern, tiled, kChannel, 1000.0f, 0, 0.0f, kSeed, count), 1);
+  ASSERT_EQ(
+      verrandor::BuildRegularPattern(pattern, tiled, kChannel, 1000.0f, 0, 0.0f, kSeed, count), 1);
   EXPECT_GT(pattern.slotTotal, uint64_t{1} << 32);
   EXPECT_EQ(count, 1000000000);
   for (int k = 0; k < pattern.leafCount; ++k) ASSERT_LT(pattern.prefix[k], pattern.prefix[k + 1]);
