@@ -272,6 +272,8 @@ TEST_F(ParamBlock, CloneSharesNodesAndClonesOtherReferences) {
   EXPECT_EQ(block->GetFloat(kWeights, 0, 3), 4.0f) << "the copy is independent";
   copy->DeleteThis();
   EXPECT_EQ(destroyed, 2) << "the copy's texmap and curve went with it";
+  block->ResetAll(FALSE, FALSE);
+  EXPECT_EQ(destroyed, 4) << "the originals go when the block lets go of them";
 }
 
 TEST(ParamBlockDesc2, NamesIdsAndDeclarationOrder) {
