@@ -1,5 +1,7 @@
 #include "host/interface.h"
 
+#include "host/animatable.h"
+#include "host/hold.h"
 #include "host/host_testing.h"
 #include "host/interval.h"
 
@@ -29,6 +31,10 @@ int GetTicksPerFrame() { return TIME_TICKSPERSEC / 30; }
 
 void host_testing::ResetHost() {
   Interface* core = GetCOREInterface();
+  // Undo records may be objects of the plug-ins: they go before the plug-ins unload.
+  theHold.ResetAll();
+  ResetAnimateMode();
+  core->SetTime(0);
   core->GetDllDir().ShutdownAndUnloadAll();
   while (core->GetDllDir().ClassDir().Count() > 0)
     core->GetDllDir().ClassDir().RemoveClass(core->GetDllDir().ClassDir()[0]);

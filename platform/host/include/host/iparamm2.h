@@ -1,0 +1,81 @@
+#pragma once
+// Parameter maps: the rollouts of a parameter block while its object is being edited.
+//
+// This host has no windows yet: a map is a record of one open rollout (map id, dialog,
+// title, rolled up or not, its user dialog procedure) that also counts the refreshes its
+// controls were asked for. ClassDesc2::BeginEditParams opens the maps of an object's
+// blocks, EndEditParams closes them.
+#include <cstdint>
+
+#include "host/interface.h"
+#include "host/interval.h"
+#include "host/strings.h"
+#include "win/windows.h"
+
+using INT_PTR = intptr_t;
+using ParamID = short;
+using MapID = short;
+
+class IParamBlock2;
+class IParamMap2;
+class ReferenceTarget;
+class ParamBlockDesc2;
+
+// Dialog procedure a plug-in adds to one rollout for what the automatic controls cannot do.
+class ParamMap2UserDlgProc {
+ public:
+  virtual ~ParamMap2UserDlgProc() = default;
+  virtual INT_PTR DlgProc(TimeValue t, IParamMap2* map, HWND window, UINT message,
+                          WPARAM wParam, LPARAM lParam) = 0;
+  // Called when the map that uses the procedure closes.
+  virtual void DeleteThis() = 0;
+  virtual void SetThing(ReferenceTarget*) {}
+  virtual void Update(TimeValue) {}
+  virtual void Update(TimeValue t, Interval&, IParamMap2*) { Update(t); }
+};
+
+class IParamMap2 {
+ public:
+  IParamMap2(IParamBlock2* block, MapID map, int dialogId, const MCHAR* title, bool rolledUp,
+             ParamMap2UserDlgProc* proc);
+  IParamMap2(const IParamMap2&) = delete;
+  IParamMap2& operator=(const IParamMap2&) = delete;
+  // Closing the map hands its user procedure DeleteThis.
+  ~IParamMap2();
+
+  MapID GetMapID() const { return mapId; }
+  IParamBlock2* GetParamBlock() const { return block; }
+  ParamBlockDesc2* GetDesc() const;
+  int GetDialogID() const { return dialogId; }
+  const MCHAR* GetTitle() const { return title; }
+  BOOL IsRolledUp() const { return rolledUp; }
+  void SetRolledUp(BOOL up) { rolledUp = up != FALSE; }
+  HWND GetHWnd() const { return nullptr; }  // headless
+
+  ParamMap2UserDlgProc* GetUserDlgProc() const { return proc; }
+  void SetUserDlgProc(ParamMap2UserDlgProc* userProc) { proc = userProc; }
+
+  // Refreshes the controls of every parameter of the map, or of one parameter (all its
+  // table entries for tabIndex -1). Ids that no parameter of this map has are ignored.
+  void Invalidate();
+  void Invalidate(ParamID id, int tabIndex = -1);
+
+  // Host side: the refreshes asked for so far.
+  int FullInvalidations() const { return fullInvalidations; }
+  int ParamInvalidations() const { return paramInvalidations; }
+  ParamID LastInvalidatedID(int* tabIndex = nullptr) const {
+    if (tabIndex) *tabIndex = lastTabIndex;
+    return lastId;
+  }
+
+ private:
+  IParamBlock2* block;
+  MapID mapId;
+  int dialogId;
+  const MCHAR* title;
+  bool rolledUp;
+  ParamMap2UserDlgProc* proc;
+  int fullInvalidations = 0, paramInvalidations = 0;
+  ParamID lastId = -1;
+  int lastTabIndex = -1;
+};

@@ -1,0 +1,176 @@
+// Saving and loading parameter blocks.
+//
+// A block writes one header chunk and one chunk per parameter. A parameter chunk starts with
+// its id, type and entry count and then holds one chunk per entry: the constant, the keys
+// (time and value each), or the reference index of the entry (the references themselves are
+// saved by the host with the block's references). Loading matches parameters by id, so a
+// block saved by another version keeps the defaults of parameters it did not save and skips
+// those it no longer has; values are kept as stored.
+#include <algorithm>
+#include <string>
+
+#include "host/iparamb2.h"
+
+namespace {
+
+enum : USHORT {
+  kHeaderChunk = 0x0100,
+  kParamChunk = 0x0110,
+  kParamInfoChunk = 0x0111,
+  kConstantChunk = 0x0120,
+  kKeysChunk = 0x0121,
+  kReferenceChunk = 0x0122,
+};
+
+template <class T>
+void Put(ISave* isave, T value) {
+  ULONG written;
+  isave->Write(&value, sizeof value, &written);
+}
+
+template <class T>
+T Get(ILoad* iload) {
+  T value{};
+  ULONG read;
+  iload->Read(&value, sizeof value, &read);
+  return value;
+}
+
+}  // namespace
+
+IOResult IParamBlock2::Save(ISave* isave) {
+  // A value takes 4 bytes per float or int: floats are stored as floats, ints as ints.
+  auto putValue = [isave](Kind kind, const Value& v) {
+    if (kind == Kind::Int) {
+      Put<int32_t>(isave, static_cast<int32_t>(v[0]));
+      return;
+    }
+    for (int i = 0; i < (kind == Kind::Vector ? 3 : 1); ++i) Put<float>(isave, static_cast<float>(v[i]));
+  };
+
+  isave->BeginChunk(kHeaderChunk);
+  Put<int32_t>(isave, ID());
+  Put<int32_t>(isave, GetVersion());
+  isave->EndChunk();
+  for (const Param& param : params) {
+    isave->BeginChunk(kParamChunk);
+    isave->BeginChunk(kParamInfoChunk);
+    Put<int32_t>(isave, param.def->id);
+    Put<int32_t>(isave, param.def->type);
+    Put<int32_t>(isave, static_cast<int32_t>(param.entries.size()));
+    isave->EndChunk();
+    for (size_t tab = 0; tab < param.entries.size(); ++tab) {
+      const Entry& entry = param.entries[tab];
+      if (IsReference(param.kind)) {
+        isave->BeginChunk(kReferenceChunk);
+        Put<int32_t>(isave, param.firstRef + static_cast<int32_t>(tab));
+      } else if (param.kind == Kind::String) {
+        isave->BeginChunk(kConstantChunk);
+        ULONG written;
+        isave->Write(entry.text.data(), static_cast<ULONG>(entry.text.size()), &written);
+      } else if (entry.keys.empty()) {
+        isave->BeginChunk(kConstantChunk);
+        putValue(param.kind, entry.constant);
+      } else {
+        isave->BeginChunk(kKeysChunk);
+        for (const Key& key : entry.keys) {
+          Put<int32_t>(isave, key.time);
+          putValue(param.kind, key.value);
+        }
+      }
+      isave->EndChunk();
+    }
+    isave->EndChunk();
+  }
+  return IO_OK;
+}
+
+IOResult IParamBlock2::Load(ILoad* iload) {
+  const auto valueBytes = [](Kind kind) -> ULONG { return kind == Kind::Vector ? 12 : 4; };
+  const auto getValue = [iload](Kind kind) {
+    Value v{};
+    if (kind == Kind::Int)
+      v[0] = Get<int32_t>(iload);
+    else
+      for (int i = 0; i < (kind == Kind::Vector ? 3 : 1); ++i) v[i] = Get<float>(iload);
+    return v;
+  };
+  const auto fail = [iload](const std::string& what, ParamID id) {
+    iload->SetError("parameter block: parameter " + std::to_string(id) + ": " + what);
+  };
+
+  // One entry chunk into one entry of the parameter.
+  const auto loadEntry = [&](Param& param, int tab) {
+    Entry& entry = param.entries[tab];
+    const ULONG length = iload->CurChunkLength();
+    const ParamID id = param.def->id;
+    switch (iload->CurChunkID()) {
+      case kConstantChunk:
+        if (param.kind == Kind::String) {
+          std::string text(length, '\0');
+          ULONG read;
+          iload->Read(text.data(), length, &read);
+          entry.text = text;
+        } else if (param.kind <= Kind::Vector) {
+          if (length != valueBytes(param.kind)) return fail("value of " + std::to_string(length) + " bytes", id);
+          entry.constant = getValue(param.kind);
+          entry.keys.clear();
+        }
+        break;
+      case kKeysChunk: {
+        const ULONG keyBytes = 4 + valueBytes(param.kind);
+        if (param.kind > Kind::Vector || length == 0 || length % keyBytes != 0)
+          return fail("keys of " + std::to_string(length) + " bytes", id);
+        std::vector<Key> keys(length / keyBytes);
+        for (Key& key : keys) {
+          key.time = Get<int32_t>(iload);
+          key.value = getValue(param.kind);
+        }
+        // Keys are kept in time order, one per time.
+        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+        keys.erase(std::unique(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time == b.time; }),
+                   keys.end());
+        entry.keys = std::move(keys);
+        break;
+      }
+      case kReferenceChunk:
+        if (!IsReference(param.kind)) break;
+        if (length != 4) return fail("reference index of " + std::to_string(length) + " bytes", id);
+        loadedRefs[Get<int32_t>(iload)] = param.firstRef + tab;
+        break;
+      default:
+        break;
+    }
+  };
+
+  loaded = true;
+  loadedRefs.clear();
+  while (iload->OpenChunk() == IO_OK) {
+    if (iload->CurChunkID() == kParamChunk) {
+      if (iload->OpenChunk() != IO_OK || iload->CurChunkID() != kParamInfoChunk ||
+          iload->CurChunkLength() != 12) {
+        iload->SetError("parameter block: parameter chunk without its description");
+        break;
+      }
+      const auto id = static_cast<ParamID>(Get<int32_t>(iload));
+      const auto type = static_cast<ParamType2>(Get<int32_t>(iload));
+      Get<int32_t>(iload);  // the saved entry count: the entry chunks count themselves
+      iload->CloseChunk();
+      const int index = desc->IDtoIndex(id);
+      // A parameter this block no longer has, or whose type changed, keeps its default.
+      Param* param = index >= 0 && BaseType(params[index].def->type) == BaseType(type) ? &params[index] : nullptr;
+      for (int tab = 0; iload->OpenChunk() == IO_OK; ++tab) {
+        if (param && tab < static_cast<int>(param->entries.size())) loadEntry(*param, tab);
+        iload->CloseChunk();
+      }
+    }
+    iload->CloseChunk();
+  }
+  return iload->Failed() ? IO_ERROR : IO_OK;
+}
+
+int IParamBlock2::RemapRefOnLoad(int saved) {
+  if (!loaded) return saved;
+  auto found = loadedRefs.find(saved);
+  return found == loadedRefs.end() ? -1 : found->second;
+}
