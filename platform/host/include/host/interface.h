@@ -26,10 +26,7 @@ class Interface {
 
   // The current time of the scene (the time slider), 0 when the host starts.
   TimeValue GetTime() const { return currentTime; }
-  void SetTime(TimeValue t, BOOL redraw = TRUE) {
-    (void)redraw;
-    currentTime = t;
-  }
+  void SetTime(TimeValue t, BOOL /*redraw*/ = TRUE) { currentTime = t; }
 
   // Host side.
   void SetDir(int which, const std::string& folder);

@@ -184,7 +184,6 @@ class ParamBlockDesc2 {
  private:
   friend class ClassDesc2;
   friend class IParamBlock2;
-  friend class IParamMap2;
   ParamBlockHeader header;
   std::vector<ParamRollout> rollouts;
   std::vector<ParamDef> params;

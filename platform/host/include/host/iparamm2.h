@@ -7,6 +7,7 @@
 // blocks, EndEditParams closes them.
 #include <cstdint>
 
+#include "host/interface.h"
 #include "host/interval.h"
 #include "host/strings.h"
 #include "win/windows.h"

@@ -20,10 +20,11 @@
 #include "host/interval.h"
 #include "host/save_load.h"
 
+class ReferenceMaker;
 class ReferenceTarget;
 class RemapDir;
 using RefTargetHandle = ReferenceTarget*;
-using RefMakerHandle = class ReferenceMaker*;
+using RefMakerHandle = ReferenceMaker*;
 
 using RefResult = int;
 constexpr RefResult REF_FAIL = 0;
@@ -61,9 +62,8 @@ class ReferenceMaker : public Animatable {
   RefResult DeleteAllRefs();
 
   // Called by a target this maker references when it changes (or is deleted).
-  virtual RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target,
-                                     PartID& partID, RefMessage message) {
-    (void)changeInterval, (void)target, (void)partID, (void)message;
+  virtual RefResult NotifyRefChanged(const Interval& /*changeInterval*/, RefTargetHandle /*target*/,
+                                     PartID& /*partID*/, RefMessage /*message*/) {
     return REF_SUCCEED;
   }
 

@@ -1,0 +1,203 @@
+#include "scatter/instance_transform.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace verrandor {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// The host's POS_IDENT bit of a Matrix3's flags: set while the translation is known to be zero.
+constexpr int kPosIdentBit = 1;
+
+// A component that is not a number counts as zero here, so it compares with both signs.
+bool IsZeroOrNaN(float v) { return !(v < 0.0f || v > 0.0f); }
+
+Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
+  return Matrix3(x, y, z, Point3());
+}
+
+}  // namespace
+
+Matrix3 ComposeInstanceTransform(const TransformSettings& settings,
+                                 const InstanceTransformInputs& inputs, RandGenerator& random,
+                                 const TransformLookups& lookups) {
+  Matrix3 m;
+  if (settings.usePattern == 1)
+    ApplyPatternTransform(settings, inputs.faceVerts,
+                          inputs.normal * std::sqrt(inputs.normalLength), inputs.invUvFrame, m);
+  ApplyRotation(settings, inputs.normal, random, lookups, m);
+  ApplyBorderTilt(settings, inputs.borderField, lookups, m);
+  ApplyZRecovery(m, settings.zRecovery);
+  ApplyRandomMove(settings, inputs.position, random, m);
+  ApplyRandomScale(settings, inputs.scale, random, m);
+  return inputs.offsetTm * m;
+}
+
+// T takes a unit step in U (and V) to the world displacement of that step on the face, and Z to
+// the normal scaled by sqrt(world area / UV area).
+void ApplyPatternTransform(const TransformSettings& settings, const Point3 faceVerts[3],
+                           const Point3& normalRow, const Matrix3& invUvFrame, Matrix3& m) {
+  if (settings.patternAffectTm == 0) return;
+  const Matrix3 faceFrame =
+      RowsMatrix(faceVerts[0] - faceVerts[2], faceVerts[1] - faceVerts[2], normalRow);
+  Matrix3 t = invUvFrame * faceFrame;
+  if (settings.patternAffectScale) {
+    t.SetRow(0, t.GetRow(0) * settings.patternScaleXY);
+    t.SetRow(1, t.GetRow(1) * settings.patternScaleXY);
+    t.SetRow(2, settings.patternAffectScaleZ ? t.GetRow(2) * settings.patternScaleZ
+                                             : Normalize(t.GetRow(2)));
+  } else {
+    OrthonormalizeAroundBisector(t);
+  }
+  m = t * m;
+}
+
+void OrthonormalizeAroundBisector(Matrix3& m) {
+  const Point3 x = Normalize(m.GetRow(0));
+  const Point3 y = Normalize(m.GetRow(1));
+  const Point3 z = Normalize(m.GetRow(2));
+  Point3 q = x + y;
+  q = q - z * (q % z);
+  const Point3 w = Normalize(q) / std::sqrt(2.0f);
+  const Point3 k = w ^ z;
+  m.SetRow(0, w + k);
+  m.SetRow(1, w - k);
+  m.SetRow(2, z);
+}
+
+// The rotation map acts twice: B in the instance's frame before the normal alignment, and A
+// after everything composed so far, about world axes.
+void ApplyRotation(const TransformSettings& settings, const Point3& normal, RandGenerator& random,
+                   const TransformLookups& lookups, Matrix3& m) {
+  Point3 direction =
+      Point3(0.0f, 0.0f, 1.0f) * (1.0f - settings.useNormal) + normal * settings.useNormal;
+  const float r1 = random.Rand01();
+  const float r2 = random.Rand01();
+  const float r3 = random.Rand01();
+  const Point3 randomAngles((2.0f * r3 - 1.0f) * settings.randomRotate.x,
+                            (2.0f * r2 - 1.0f) * settings.randomRotate.y,
+                            (2.0f * r1 - 1.0f) * settings.randomRotate.z);
+  const Matrix3 a = MakeAxisRotation(RotationMapVector(settings, lookups));
+  const Matrix3 alignment = AlignZToDirection(direction);
+  const Matrix3 b = MakeAxisRotation(RotationMapVector(settings, lookups));
+  const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
+  const Matrix3 constRotation = MakeAxisRotation(settings.constRotate);
+  m = constRotation * randomRotation * b * alignment * m * a;
+}
+
+Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups) {
+  Color color;
+  if (!lookups.RotationMapColor(color)) color = Color(0.5f, 0.5f, 0.5f);
+  const float channels[3] = {color.r, color.g, color.b};
+  Point3 v;
+  for (int axis = 0; axis < 3; ++axis)
+    v[axis] = settings.useRotationMap[axis]
+                  ? (channels[axis] - 0.5f) * 2.0f * kPi * settings.rotationMapValue
+                  : 0.0f;
+  return v;
+}
+
+// Tilts the instance about the horizontal axis across the field vector. For a single long
+// straight border piece at distance D, |V| = 4 / (3 D^3), so the curve's x is about
+// 0.9994 D / borderDistance; x is not clamped.
+void ApplyBorderTilt(const TransformSettings& settings, Point3 field,
+                     const TransformLookups& lookups, Matrix3& m) {
+  if (settings.borderFuncOn[2] == 0) return;
+  Matrix3 rotationOnly = m;
+  rotationOnly.NoTrans();
+  const Matrix3 inverse = Inverse(rotationOnly);
+  const float strength = Length(field);
+  if (!(strength > 0.0f)) return;
+  field = field / strength;
+  const float x = std::pow(strength, -1.0f / 3.0f) * (1.1f / settings.borderDistance);
+  const float degrees = lookups.BorderRotateCurve(x);
+  field = field * (degrees * -kPi / 180.0f);
+  field = VectorTransform(inverse, field);
+  m = MakeAxisRotation(Point3(field.y, -field.x, 0.0f)) * m;
+}
+
+// Turns X towards the horizontal (Z x world Z) by the amount, keeping the axis lengths and Z.
+void ApplyZRecovery(Matrix3& m, float amount) {
+  const Point3 x = m.GetRow(0), y = m.GetRow(1), z = m.GetRow(2);
+  Point3 newX = x + Point3(z.y, -z.x, 0.0f) * amount;
+  newX = Normalize(newX) * Length(x);
+  const Point3 newY = Normalize(z ^ newX) * Length(y);
+  m.SetRow(0, newX);
+  m.SetRow(1, newY);
+}
+
+// M has no translation yet, so the offset is expressed in the instance frame built so far,
+// including the pattern frame's scale.
+void ApplyRandomMove(const TransformSettings& settings, const Point3& position,
+                     RandGenerator& random, Matrix3& m) {
+  const float r1 = random.Rand01();
+  const float r2 = random.Rand01();
+  const float r3 = random.Rand01();
+  const Point3& from = settings.randomMove1;
+  const Point3& to = settings.randomMove2;
+  const Point3 offset((1.0f - r3) * from.x + r3 * to.x, (1.0f - r2) * from.y + r2 * to.y,
+                      (1.0f - r1) * from.z + r1 * to.z);
+  m.SetTrans(position + offset * m);
+  m.SetFlags(m.GetFlags() & ~kPosIdentBit);
+}
+
+// The weights are the reverse of the move's: r goes with the "fm" column here.
+void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenerator& random,
+                      Matrix3& m) {
+  const float r1 = random.Rand01();
+  const float r2 = random.Rand01();
+  const float r3 = random.Rand01();
+  const Point3& from = settings.randomScale1;
+  const Point3& to = settings.randomScale2;
+  const Point3 k((r3 * from.x + (1.0f - r3) * to.x) * scale,
+                 (r2 * from.y + (1.0f - r2) * to.y) * scale,
+                 (r1 * from.z + (1.0f - r1) * to.z) * scale);
+  m = MakeScaleMatrix(k) * m;
+}
+
+Matrix3 AlignZToDirection(Point3& direction) {
+  if (IsZeroOrNaN(direction.x) && IsZeroOrNaN(direction.y)) {
+    Matrix3 result;
+    if (direction.z < 0.0f) {  // a half turn about Y
+      result.SetRow(0, Point3(-1.0f, 0.0f, 0.0f));
+      result.SetRow(2, Point3(0.0f, 0.0f, -1.0f));
+    }
+    return result;
+  }
+  direction = Normalize(direction);
+  const Point3 h = Normalize(Point3(-direction.y, direction.x, 0.0f));
+  const Point3 k = direction ^ h;
+  const Point3 b = Normalize(Point3(-h.y, h.x, 0.0f));
+  const Matrix3 s = RowsMatrix(h, b, Point3(0.0f, 0.0f, 1.0f));
+  const Matrix3 t = RowsMatrix(h, k, direction);
+  return Inverse(s) * t;
+}
+
+Matrix3 MakeAxisRotation(const Point3& v) {
+  const float angle = Length(v);
+  Matrix3 rotation;
+  rotation.RotateZ(angle);
+  Point3 axis = v;
+  const Matrix3 alignment = AlignZToDirection(axis);
+  return Inverse(alignment) * rotation * alignment;
+}
+
+Matrix3 MakeScaleMatrix(const Point3& k) {
+  return RowsMatrix(Point3(k.x, 0.0f, 0.0f), Point3(0.0f, k.y, 0.0f), Point3(0.0f, 0.0f, k.z));
+}
+
+// An empty box (an object without geometry) maps the cube onto the origin rather than onto the
+// infinite extent of the empty state.
+Matrix3 MatrixFromBox(const Box3& box) {
+  Matrix3 m = MakeScaleMatrix(Point3());
+  if (!box.IsEmpty()) {
+    const Point3 half = (box.Max() - box.Min()) / 2.0f;
+    m = MakeScaleMatrix(half);
+    m.SetTrans(box.Center());
+  }
+  m.SetFlags(m.GetFlags() & ~kPosIdentBit);
+  return m;
+}
+
+}  // namespace verrandor

@@ -1,0 +1,116 @@
+#pragma once
+// The transform of one scattered instance: pattern frame, rotations, border tilt, Z recovery,
+// random move and per-axis scale, composed in that order, then the source object's offset.
+// The small matrix helpers are shared with the paint tool and the source-object caches.
+#include "host/box3.h"
+#include "host/color.h"
+#include "host/matrix3.h"
+#include "host/point3.h"
+#include "host/rand_generator.h"
+
+namespace verrandor {
+
+// The settings the transform reads, already in the engine's units (scales as factors, angles in
+// radians, moves in world units). The distribution context holds one of these; the defaults are
+// those of a new scatter object.
+struct TransformSettings {
+  int usePattern = 0;
+
+  // Regular pattern frame.
+  int patternAffectTm = 1;
+  int patternAffectScale = 0;
+  float patternScaleXY = 0.01f;
+  int patternAffectScaleZ = 0;
+  float patternScaleZ = 0.01f;
+
+  // Rotation (X, Y, Z).
+  Point3 randomRotate;
+  Point3 constRotate;
+  int useRotationMap[3] = {0, 0, 0};
+  float rotationMapValue = 1.0f;
+
+  // Move (X, Y, Z), the "fm" and "to" columns.
+  Point3 randomMove1;
+  Point3 randomMove2;
+
+  // Orientation.
+  float useNormal = 0.0f;
+  float zRecovery = 0.0f;
+
+  // Per-axis scale (X, Y, Z), the "fm" and "to" columns.
+  Point3 randomScale1{1.0f, 1.0f, 1.0f};
+  Point3 randomScale2{1.0f, 1.0f, 1.0f};
+
+  // Border behaviour: density, scale, rotate switches; the tilt reads the rotate entry.
+  int borderFuncOn[3] = {0, 0, 0};
+  float borderDistance = 10.0f;
+};
+
+// What the transform evaluates in the scene for one candidate: the rotation map at the
+// candidate's shade context and the border rotate curve. The distribution context answers from
+// its prepared map and curve; the paint tool and tests give fixed answers.
+class TransformLookups {
+ public:
+  // The rotation map's colour at the candidate; false when there is no rotation map.
+  virtual bool RotationMapColor(Color& color) const = 0;
+  // The border rotate curve (degrees) at x.
+  virtual float BorderRotateCurve(float x) const = 0;
+
+ protected:
+  ~TransformLookups() = default;
+};
+
+// No rotation map and a border rotate curve of 0 everywhere.
+class NoTransformLookups final : public TransformLookups {
+ public:
+  bool RotationMapColor(Color&) const override { return false; }
+  float BorderRotateCurve(float) const override { return 0.0f; }
+};
+
+// Everything one candidate contributes to its transform.
+struct InstanceTransformInputs {
+  Point3 faceVerts[3];     // A0, A1, A2: the world vertices of the candidate's face
+  Point3 normal;           // N: the unit normal at the candidate
+  float normalLength = 1;  // m: the length of the face's unnormalised normal
+  Matrix3 invUvFrame;      // the inverted UV frame of the face (pattern mode only)
+  Point3 borderField;      // V: the border field vector at the candidate
+  Point3 position;         // P
+  float scale = 1;         // s: the uniform scale
+  Matrix3 offsetTm;        // the chosen source object's offset transform
+};
+
+// The whole composition, M starting as the identity. Draws 9 numbers from the candidate's
+// generator: rotation, move and scale, three each.
+Matrix3 ComposeInstanceTransform(const TransformSettings& settings,
+                                 const InstanceTransformInputs& inputs, RandGenerator& random,
+                                 const TransformLookups& lookups);
+
+// The steps of the composition; each replaces m.
+void ApplyPatternTransform(const TransformSettings& settings, const Point3 faceVerts[3],
+                           const Point3& normalRow, const Matrix3& invUvFrame, Matrix3& m);
+void ApplyRotation(const TransformSettings& settings, const Point3& normal, RandGenerator& random,
+                   const TransformLookups& lookups, Matrix3& m);
+Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups);
+void ApplyBorderTilt(const TransformSettings& settings, Point3 field,
+                     const TransformLookups& lookups, Matrix3& m);
+void ApplyZRecovery(Matrix3& m, float amount);
+void ApplyRandomMove(const TransformSettings& settings, const Point3& position,
+                     RandGenerator& random, Matrix3& m);
+void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenerator& random,
+                      Matrix3& m);
+
+// Rows 0 and 1 become a right-handed orthonormal pair around the bisector of X and Y projected
+// onto the plane of Z; row 2 becomes unit Z; the translation is untouched.
+void OrthonormalizeAroundBisector(Matrix3& m);
+
+// The rotation about a horizontal axis that takes world Z onto the direction, without twist.
+// The direction is normalised in place unless it is vertical.
+Matrix3 AlignZToDirection(Point3& direction);
+// The rotation by |v| radians about the direction of v; a zero vector gives the identity.
+Matrix3 MakeAxisRotation(const Point3& v);
+// The identity with the components of k on the diagonal.
+Matrix3 MakeScaleMatrix(const Point3& k);
+// The transform that maps the cube from -1 to 1 onto the box.
+Matrix3 MatrixFromBox(const Box3& box);
+
+}  // namespace verrandor

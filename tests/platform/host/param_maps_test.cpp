@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "host/interface.h"
+#include "param_block_fixture.h"
+
+namespace testblock {
+namespace {
+
+class CountingDlgProc : public ParamMap2UserDlgProc {
+ public:
+  INT_PTR DlgProc(TimeValue, IParamMap2*, HWND, UINT, WPARAM, LPARAM) override { return 0; }
+  void DeleteThis() override { ++deleted; }
+  int deleted = 0;
+};
+
+class ParamMaps : public BlockTest {
+ protected:
+  ParamBlockDesc2* desc = CurrentClassDesc()->GetParamBlockDesc(0);
+  IObjParam* ip = GetCOREInterface();
+};
+
+TEST_F(ParamMaps, MakeAutoParamBlocksPutsTheBlockIntoItsReference) {
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->GetDesc(), desc);
+  EXPECT_EQ(object->GetReference(0), block);
+  EXPECT_EQ(block->GetDependent(0), object);
+}
+
+TEST_F(ParamMaps, BeginEditParamsOpensTheRolloutsAndEndEditParamsClosesThem) {
+  CountingDlgProc proc;
+  EXPECT_EQ(block->GetMap(0), nullptr);
+  CurrentClassDesc()->BeginEditParams(ip, object, 0, nullptr);
+  struct Expected {
+    MapID map;
+    int dialog;
+    const char* title;
+    BOOL rolledUp;
+  };
+  for (const Expected& e : std::vector<Expected>{{0, 114, "Base Param", FALSE},
+                                                 {1, 138, "Distribution", FALSE},
+                                                 {2, 137, "Scale", TRUE}}) {
+    IParamMap2* map = block->GetMap(e.map);
+    ASSERT_NE(map, nullptr) << "map " << e.map;
+    EXPECT_EQ(map->GetDialogID(), e.dialog);
+    EXPECT_STREQ(map->GetTitle(), e.title);
+    EXPECT_EQ(map->IsRolledUp(), e.rolledUp);
+    EXPECT_EQ(map->GetParamBlock(), block);
+  }
+  EXPECT_EQ(desc->EditedBlock(), block);
+
+  desc->SetUserDlgProc(1, &proc);
+  EXPECT_EQ(block->GetMap(1)->GetUserDlgProc(), &proc);
+  EXPECT_EQ(desc->GetUserDlgProc(1), &proc);
+  EXPECT_EQ(block->GetMap(0)->GetUserDlgProc(), nullptr);
+  desc->SetUserDlgProc(7, &proc);  // no such rollout: nothing happens
+
+  CurrentClassDesc()->EndEditParams(ip, object, 0, nullptr);
+  EXPECT_EQ(block->GetMap(1), nullptr);
+  EXPECT_EQ(desc->EditedBlock(), nullptr);
+  EXPECT_EQ(proc.deleted, 1) << "the closing map hands its procedure DeleteThis";
+  desc->SetUserDlgProc(1, nullptr);
+}
+
+TEST_F(ParamMaps, InvalidateUIReachesTheRolloutOfTheParameterAndToleratesAnyId) {
+  desc->InvalidateUI(kSize, -1);  // nothing open: nothing to refresh
+  CurrentClassDesc()->BeginEditParams(ip, object, 0, nullptr);
+  IParamMap2* base = block->GetMap(0);
+  IParamMap2* scale = block->GetMap(2);
+  for (ParamID id : {ParamID(0), ParamID(-1), ParamID(-32768), ParamID(74), ParamID(9999)})
+    desc->InvalidateUI(id, -1);
+  EXPECT_EQ(base->ParamInvalidations(), 1) << "only id 0, which belongs to map 0";
+  EXPECT_EQ(scale->ParamInvalidations(), 0);
+
+  desc->InvalidateUI(kSwitches, 2);
+  int tab = 0;
+  EXPECT_EQ(scale->LastInvalidatedID(&tab), kSwitches);
+  EXPECT_EQ(tab, 2);
+  EXPECT_EQ(base->ParamInvalidations(), 1);
+
+  block->ResetAll(TRUE, TRUE);
+  EXPECT_EQ(base->FullInvalidations(), 1);
+  CurrentClassDesc()->InvalidateUI();
+  EXPECT_EQ(scale->FullInvalidations(), 2);
+  CurrentClassDesc()->EndEditParams(ip, object, 0, nullptr);
+}
+
+TEST_F(ParamMaps, OpeningAnotherObjectClosesTheFirstObjectsRollouts) {
+  TestObject second;
+  CurrentClassDesc()->BeginEditParams(ip, object, 0, nullptr);
+  CurrentClassDesc()->BeginEditParams(ip, &second, 0, nullptr);
+  EXPECT_EQ(block->GetMap(0), nullptr);
+  EXPECT_NE(second.pblock->GetMap(0), nullptr);
+  EXPECT_EQ(desc->EditedBlock(), second.pblock);
+  CurrentClassDesc()->EndEditParams(ip, &second, 0, nullptr);
+  EXPECT_EQ(desc->EditedBlock(), nullptr);
+}
+
+TEST_F(ParamMaps, ABlockDeletedWhileItsRolloutsAreOpenLeavesNoneBehind) {
+  auto* doomed = new TestObject;
+  CurrentClassDesc()->BeginEditParams(ip, doomed, 0, nullptr);
+  doomed->DeleteThis();
+  EXPECT_EQ(desc->EditedBlock(), nullptr);
+  desc->InvalidateUI(kSize);
+}
+
+TEST(CoreInterface, KeepsTheCurrentTime) {
+  Interface* core = GetCOREInterface();
+  core->SetTime(4800);
+  EXPECT_EQ(core->GetTime(), 4800);
+  core->SetTime(0);
+}
+
+}  // namespace
+}  // namespace testblock

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "host/inode.h"
+#include "ref_test_doubles.h"
+
+namespace {
+
+std::vector<ReferenceMaker*> Dependents(const ReferenceTarget& target) {
+  std::vector<ReferenceMaker*> makers;
+  for (int i = 0; i < target.NumDependents(); ++i) makers.push_back(target.GetDependent(i));
+  return makers;
+}
+
+TEST(References, DependentsKeepTheOrderInWhichTheyFirstReferenced) {
+  int destroyed = 0;
+  auto* target = new CountedTarget(&destroyed);
+  RecordingMaker first, second, third;
+  ASSERT_EQ(second.ReplaceReference(0, target), REF_SUCCEED);
+  ASSERT_EQ(first.ReplaceReference(0, target), REF_SUCCEED);
+  ASSERT_EQ(third.ReplaceReference(0, target), REF_SUCCEED);
+  first.ReplaceReference(1, target);  // a second reference of the same maker
+  EXPECT_EQ(Dependents(*target), (std::vector<ReferenceMaker*>{&second, &first, &third}));
+
+  first.DeleteReference(0);
+  EXPECT_EQ(Dependents(*target), (std::vector<ReferenceMaker*>{&second, &first, &third}))
+      << "still referenced through reference 1";
+  second.DeleteReference(0);
+  EXPECT_EQ(Dependents(*target), (std::vector<ReferenceMaker*>{&first, &third}));
+  EXPECT_EQ(first.refs[0], nullptr);
+  EXPECT_EQ(first.refs[1], target);
+  EXPECT_EQ(destroyed, 0);
+}
+
+TEST(References, ReplaceMovesTheMakerAndDeletesAnOrphanedTarget) {
+  int destroyedOld = 0, destroyedNew = 0;
+  auto* oldTarget = new CountedTarget(&destroyedOld);
+  auto* newTarget = new CountedTarget(&destroyedNew);
+  RecordingMaker maker;
+  maker.ReplaceReference(0, oldTarget);
+  ASSERT_EQ(maker.ReplaceReference(0, newTarget), REF_SUCCEED);
+  EXPECT_EQ(maker.refs[0], newTarget);
+  EXPECT_EQ(Dependents(*newTarget), (std::vector<ReferenceMaker*>{&maker}));
+  EXPECT_EQ(destroyedOld, 1) << "the old target lost its last dependent";
+
+  // Without deleteOld the released target stays alive.
+  auto* kept = new CountedTarget(&destroyedOld);
+  maker.ReplaceReference(1, kept);
+  maker.ReplaceReference(1, nullptr, FALSE);
+  EXPECT_EQ(destroyedOld, 1);
+  EXPECT_EQ(kept->NumDependents(), 0);
+  delete kept;
+
+  EXPECT_EQ(maker.ReplaceReference(2, newTarget), REF_FAIL) << "index out of range";
+  EXPECT_EQ(maker.ReplaceReference(-1, newTarget), REF_FAIL);
+  maker.DeleteAllRefs();
+  EXPECT_EQ(destroyedNew, 1);
+}
+
+TEST(References, NodesBelongToTheSceneAndOutliveTheirLastReference) {
+  auto* node = new INode("Box001");
+  {
+    RecordingMaker maker;
+    maker.ReplaceReference(0, node);
+  }
+  EXPECT_EQ(node->NumDependents(), 0);
+  EXPECT_STREQ(node->GetName(), "Box001");
+  INode other;
+  EXPECT_NE(other.GetHandle(), node->GetHandle());
+  delete node;
+}
+
+TEST(References, ATargetDeletedWhileReferencedClearsTheReferencesToIt) {
+  auto* target = new CountedTarget();
+  RecordingMaker a, b;
+  a.ReplaceReference(0, target);
+  a.ReplaceReference(1, target);
+  b.ReplaceReference(1, target);
+  target->DeleteThis();
+  EXPECT_EQ(a.refs, (std::vector<RefTargetHandle>{nullptr, nullptr}));
+  EXPECT_EQ(b.refs[1], nullptr);
+  ASSERT_EQ(a.messages.size(), 1u);
+  EXPECT_EQ(a.messages[0].message, REFMSG_TARGET_DELETED);
+  EXPECT_EQ(a.messages[0].target, target);
+  // The makers can go on without it.
+  EXPECT_EQ(a.ReplaceReference(0, nullptr), REF_SUCCEED);
+}
+
+TEST(References, AMakerReleasesItsReferencesWhenDestroyed) {
+  int destroyed = 0;
+  auto* shared = new CountedTarget(&destroyed);
+  RecordingMaker stays;
+  stays.ReplaceReference(0, shared);
+  {
+    // A maker that forgets to release its references: the host releases them.
+    struct Careless : ReferenceMaker {
+      RefTargetHandle ref = nullptr;
+      int NumRefs() override { return 1; }
+      RefTargetHandle GetReference(int) override { return ref; }
+      void SetReference(int, RefTargetHandle target) override { ref = target; }
+    } careless;
+    careless.ReplaceReference(0, shared);
+    EXPECT_EQ(shared->NumDependents(), 2);
+  }
+  EXPECT_EQ(Dependents(*shared), (std::vector<ReferenceMaker*>{&stays}));
+  stays.DeleteAllRefs();
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST(References, ChangesPropagateThroughDependentsThatAnswerSuccess) {
+  // texture <- middle <- top, and texture <- side (which answers REF_FAIL).
+  auto* texture = new CountedTarget();
+  auto* middle = new CountedTarget();
+  RecordingMaker top, side;
+  middle->ReplaceReference(0, texture);
+  top.ReplaceReference(0, middle);
+  side.ReplaceReference(0, texture);
+  side.answer = REF_FAIL;
+
+  texture->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  ASSERT_EQ(middle->messages.size(), 1u);
+  EXPECT_EQ(middle->messages[0].target, texture);
+  ASSERT_EQ(top.messages.size(), 1u);
+  EXPECT_EQ(top.messages[0].target, middle) << "passed on naming the middle target";
+  EXPECT_EQ(top.messages[0].message, REFMSG_CHANGE);
+
+  texture->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE, FALSE);
+  EXPECT_EQ(top.messages.size(), 1u) << "not propagated";
+  EXPECT_EQ(middle->messages.size(), 2u);
+  top.DeleteAllRefs();
+  side.DeleteAllRefs();
+}
+
+TEST(References, AReferenceThatWouldCloseALoopIsRefused) {
+  auto* a = new CountedTarget();
+  auto* b = new CountedTarget();
+  RecordingMaker root;
+  root.ReplaceReference(0, a);
+  a->ReplaceReference(0, b);
+  EXPECT_EQ(b->ReplaceReference(0, a), REF_FAIL);
+  EXPECT_EQ(a->ReplaceReference(0, a), REF_FAIL);
+  EXPECT_EQ(b->refs[0], nullptr);
+  EXPECT_EQ(a->refs[0], b);
+  root.DeleteAllRefs();
+}
+
+TEST(References, ADependentMayReleaseTheTargetWhileBeingNotified) {
+  int destroyed = 0;
+  auto* target = new CountedTarget(&destroyed);
+  struct Releaser : RecordingMaker {
+    RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage) override {
+      DeleteReference(0);
+      return REF_SUCCEED;
+    }
+  } only;
+  only.ReplaceReference(0, target);
+  target->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_EQ(destroyed, 1) << "deleted once the notification returned";
+}
+
+TEST(RemapDir, ClonesEveryTargetOnceAndSharesItInTheCopy) {
+  int destroyed = 0;
+  auto* shared = new CountedTarget(&destroyed);
+  auto* left = new CountedTarget(&destroyed);
+  auto* right = new CountedTarget(&destroyed);
+  left->ReplaceReference(0, shared);
+  right->ReplaceReference(0, shared);
+  RecordingMaker scene;
+  scene.ReplaceReference(0, left);
+  scene.ReplaceReference(1, right);
+
+  RemapDir remap;
+  auto* leftCopy = static_cast<CountedTarget*>(remap.CloneRef(left));
+  auto* rightCopy = static_cast<CountedTarget*>(remap.CloneRef(right));
+  EXPECT_NE(leftCopy->refs[0], shared);
+  EXPECT_EQ(leftCopy->refs[0], rightCopy->refs[0]) << "one clone of the shared target";
+  EXPECT_EQ(remap.FindMapping(shared), leftCopy->refs[0]);
+  EXPECT_EQ(remap.CloneRef(left), leftCopy);
+  EXPECT_EQ(remap.CloneRef(nullptr), nullptr);
+
+  RecordingMaker copies;
+  copies.ReplaceReference(0, leftCopy);
+  copies.ReplaceReference(1, rightCopy);
+  copies.DeleteAllRefs();
+  EXPECT_EQ(destroyed, 3) << "the copies went with their last reference";
+  scene.DeleteAllRefs();
+  EXPECT_EQ(destroyed, 6);
+}
+
+}  // namespace
