@@ -1,6 +1,7 @@
 #pragma once
 // Parameter ids of the scatter object's parameter block, and the values of its enumerations.
 #include "host/iparamb2.h"
+#include "scatter/border_settings.h"
 
 namespace verrandor {
 
@@ -101,8 +102,7 @@ inline constexpr int kMaxSourceObjects = 200;
 inline constexpr int kBorderFuncCount = 3;
 inline constexpr int kCameraFuncCount = 2;
 
-// Entries of Border_Func / Border_Func_On and of Camera_Density_Func / Camera_Density_On.
-enum BorderFuncEntry { kBorderDensity = 0, kBorderScale = 1, kBorderRotate = 2 };
+// Entries of Camera_Density_Func / Camera_Density_On (those of Border_Func are BorderFunc).
 enum CameraFuncEntry { kCameraDensity = 0, kCameraScale = 1 };
 
 enum UsePatternValue { kRandomPositions = 0, kRegularPattern = 1 };
