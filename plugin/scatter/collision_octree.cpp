@@ -1,0 +1,208 @@
+#include "scatter/collision_octree.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "scatter/collision_threads.h"
+
+namespace verrandor {
+namespace {
+
+// A child build whose parent passes on fewer spheres runs on the parent's thread: starting a
+// thread would cost more than the build.
+constexpr int kSmallestThreadedBuild = 4096;
+
+// What all node builds of one tree share.
+struct OctreeBuild {
+  std::atomic<int> buildCounter{0};  // child builds running on their own threads
+  int threadLimit = 0;
+  float touchSlack = 0.0f;
+  // Nodes smaller than this keep all their spheres: their children would be so small that
+  // the touch slack would let a sphere into many of them.
+  float smallestHalfDiagonal = 0.0f;
+  std::atomic<bool> outOfMemory{false};
+};
+
+// Counts one more child build on its own thread, unless threadLimit of them run already.
+bool TakeBuildThread(OctreeBuild& build) {
+  if (build.buildCounter.fetch_add(1) + 1 <= build.threadLimit) return true;
+  build.buildCounter.fetch_sub(1);
+  return false;
+}
+
+// The build of one child: the parent's spheres from `first` on that can reach the child's box.
+struct ChildBuildTask {
+  CollisionItem* const* list = nullptr;  // the parent's list
+  int first = 0;                         // first sphere the parent did not keep
+  int count = 0;                         // length of the parent's list
+  Box3 box;
+  std::unique_ptr<CollisionOctreeNode>* slot = nullptr;
+  bool threaded = false;  // runs on its own thread and gives its place back when done
+  OctreeBuild* build = nullptr;
+  int parentDepth = 0;
+};
+
+void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionItem* const* list,
+               int count, OctreeBuild& build);
+
+// A penetration outside 0 to 1 (or not a number) is held to the nearest end of that range.
+inline float PenetrationFactor(float penetration) {
+  return penetration > 0.0f ? (penetration < 1.0f ? penetration : 1.0f) : 0.0f;
+}
+
+void BuildOctreeChild(const ChildBuildTask& task) {
+  try {
+    // Spheres that do not generate remove nothing, so no query needs them below the root.
+    std::vector<CollisionItem*> list;
+    for (int i = task.first; i < task.count; ++i) {
+      CollisionItem* item = task.list[i];
+      if (item->generates != 0 &&
+          SphereTouchesBox(item->centre, item->radius, task.box, task.build->touchSlack))
+        list.push_back(item);
+    }
+    if (!list.empty()) {
+      auto child = std::make_unique<CollisionOctreeNode>();
+      BuildNode(*child, task.box, task.parentDepth + 1, list.data(), static_cast<int>(list.size()),
+                *task.build);
+      *task.slot = std::move(child);
+    }
+  } catch (const std::bad_alloc&) {
+    task.build->outOfMemory.store(true, std::memory_order_relaxed);
+  }
+  if (task.threaded) task.build->buildCounter.fetch_sub(1);
+}
+
+// Octant i of the box: bit 0 picks the upper half in x, bit 1 in y, bit 2 in z. The halves
+// share their middle plane exactly, so the octants tile the box without gaps.
+Box3 Octant(const Box3& box, const Point3& middle, int i) {
+  Box3 octant;
+  for (int axis = 0; axis < 3; ++axis) {
+    const bool upper = (i >> axis) & 1;
+    octant.pmin[axis] = upper ? middle[axis] : box.pmin[axis];
+    octant.pmax[axis] = upper ? box.pmax[axis] : middle[axis];
+  }
+  return octant;
+}
+
+void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionItem* const* list,
+               int count, OctreeBuild& build) {
+  node.box = box;
+  node.halfDiagonal = ((box.pmax - box.pmin) * 0.5f).Length();
+
+  // Keep the spheres that reach the half-diagonal (the list is sorted, so they are a prefix);
+  // a deep node for a short list, the deepest level and the smallest boxes keep them all.
+  int kept = count;
+  if (depth <= count / 5 && depth < kMaxOctreeDepth &&
+      node.halfDiagonal >= build.smallestHalfDiagonal) {
+    const float halfDiagonal = node.halfDiagonal;
+    kept = static_cast<int>(std::partition_point(list, list + count, [halfDiagonal](const CollisionItem* item) {
+                              return item->radius >= halfDiagonal;
+                            }) -
+                            list);
+  }
+  if (kept > 0) {
+    node.items = std::make_unique_for_overwrite<CollisionItem*[]>(kept);
+    std::copy(list, list + kept, node.items.get());
+    node.itemCount = kept;
+  }
+  if (kept == count) return;
+
+  // Split: each octant gets the leftover spheres that reach it, built on a thread of its own
+  // while fewer than threadLimit child builds run, else here.
+  node.subdivided = true;
+  const Point3 middle = box.pmin + (box.pmax - box.pmin) * 0.5f;
+  const bool worthAThread = count - kept >= kSmallestThreadedBuild;
+  ChildBuildTask tasks[8];
+  std::thread threads[8];
+  for (int i = 0; i < 8; ++i) {
+    tasks[i] = {list, kept, count, Octant(box, middle, i), &node.children[i], false, &build, depth};
+    if (worthAThread && TakeBuildThread(build)) {
+      tasks[i].threaded = true;
+      threads[i] = StartOrRunHere([&task = tasks[i]] { BuildOctreeChild(task); });
+    } else {
+      BuildOctreeChild(tasks[i]);
+    }
+  }
+  for (auto& thread : threads)
+    if (thread.joinable()) thread.join();
+}
+
+}  // namespace
+
+std::unique_ptr<CollisionOctree> CollisionOctree::Build(CollisionItem* const* items, int count,
+                                                        int threadLimit) {
+  // The root cube: centred on the box of all spheres, its side the box's largest extent, and
+  // grown by the box itself so that rounding cannot cut a sphere off.
+  Box3 bounds;
+  for (int i = 0; i < count; ++i) {
+    const Point3 reach(items[i]->radius, items[i]->radius, items[i]->radius);
+    bounds += items[i]->centre - reach;
+    bounds += items[i]->centre + reach;
+  }
+  if (bounds.IsEmpty()) bounds = Box3(Point3(), Point3());
+  const Point3 extent = bounds.pmax - bounds.pmin;
+  const float halfSide = std::max({extent.x, extent.y, extent.z}) * 0.5f;
+  const Point3 centre = bounds.Center();
+  Box3 cube(centre - Point3(halfSide, halfSide, halfSide), centre + Point3(halfSide, halfSide, halfSide));
+  cube += bounds;
+
+  float largestCoordinate = 0.0f;
+  for (int axis = 0; axis < 3; ++axis)
+    largestCoordinate = std::max({largestCoordinate, std::abs(cube.pmin[axis]), std::abs(cube.pmax[axis])});
+
+  OctreeBuild build;
+  build.threadLimit = threadLimit;
+  build.touchSlack = std::ldexp(largestCoordinate, -20);  // about 8 float steps
+  build.smallestHalfDiagonal = 32.0f * build.touchSlack;
+  try {
+    auto tree = std::make_unique<CollisionOctree>();
+    tree->touchSlack = build.touchSlack;
+    tree->root = std::make_unique<CollisionOctreeNode>();
+    BuildNode(*tree->root, cube, 0, items, count, build);
+    if (build.outOfMemory.load()) return nullptr;
+    return tree;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+int CollisionOctree::Decide(CollisionItem& item) const {
+  if (item.removedFlag == nullptr) return 0;
+  std::atomic_ref<int32_t> flag(*item.removedFlag);
+  // The flag is stored before `decided`, so a thread that sees `decided` reads the flag.
+  if (item.decided.load(std::memory_order_acquire) != 0) return flag.load(std::memory_order_acquire);
+  const int removed = IsRemoved(*root, item);
+  flag.store(removed, std::memory_order_release);
+  item.decided.store(1, std::memory_order_release);
+  return removed;
+}
+
+// Searches the subtree for a sphere that removes `a`. A larger sphere is decided only when it
+// overlaps `a` far enough to matter; deciding it may recurse, but only into spheres that other
+// threads are deciding at the same time (see DecideItems), so the recursion stays shallow.
+int CollisionOctree::IsRemoved(const CollisionOctreeNode& node, const CollisionItem& a) const {
+  for (int k = 0; k < node.itemCount; ++k) {
+    CollisionItem& b = *node.items[k];
+    if (!(b.radius > a.radius)) break;  // sorted: no later sphere is larger either
+    if (b.generates == 0) continue;
+    // Each radius shrinks by its penetration, scaled by the smaller sphere's jitter; with no
+    // penetration any overlap counts.
+    const float u = a.jitter;
+    const float reach = (1.0f - u * PenetrationFactor(b.penetration)) * b.radius +
+                        (1.0f - u * PenetrationFactor(a.penetration)) * a.radius;
+    if (!((b.centre - a.centre).LengthSquared() < reach * reach)) continue;
+    if (Decide(b) == 0) return 1;
+  }
+  // Spheres below this node did not reach its half-diagonal: none is larger than `a` here.
+  if (!node.subdivided || !(a.radius < node.halfDiagonal)) return 0;
+  for (const auto& child : node.children)
+    if (child && SphereTouchesBox(a.centre, a.radius, child->box, touchSlack) && IsRemoved(*child, a))
+      return 1;
+  return 0;
+}
+
+}  // namespace verrandor

@@ -1,0 +1,64 @@
+#pragma once
+// The octree of spheres that one collision resolution searches. Every sphere is kept at the
+// highest node whose half-diagonal it reaches, so a query meets only spheres that can be larger
+// than the queried one and skips every subtree whose spheres are all smaller.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "host/box3.h"
+#include "scatter/collision_set.h"
+
+namespace verrandor {
+
+// Deepest level of the tree. Clustered tiny or zero-radius spheres would otherwise split the
+// same list again and again; a node at this depth keeps all its spheres, which only makes
+// queries in it slower.
+inline constexpr int kMaxOctreeDepth = 24;
+
+struct CollisionOctreeNode {
+  float halfDiagonal = 0.0f;  // half the length of the box's diagonal
+  Box3 box;                   // a cube; each child is an octant of its parent
+  int32_t itemCount = 0;      // spheres kept here: a prefix of the radius-sorted list
+  std::unique_ptr<CollisionItem*[]> items;
+  bool subdivided = false;    // children exist (a child that got no sphere stays null)
+  std::unique_ptr<CollisionOctreeNode> children[8];
+};
+
+class CollisionOctree {
+ public:
+  // Builds the tree over items sorted by radius, largest first, on the calling thread and on
+  // up to threadLimit further threads at once. Returns null when memory runs out.
+  static std::unique_ptr<CollisionOctree> Build(CollisionItem* const* items, int count,
+                                                int threadLimit);
+
+  // Settles the item's removed flag (if it has one) and answers it: 1 when a strictly
+  // larger, generating, surviving sphere overlaps it by more than allowed. Safe to call from
+  // several threads at once; all compute the same answer.
+  int Decide(CollisionItem& item) const;
+
+  const CollisionOctreeNode& Root() const { return *root; }
+  // Extra reach of every box test, a few float steps at the scene's largest coordinate, so
+  // that rounding never hides an overlapping sphere from a query.
+  float TouchSlack() const { return touchSlack; }
+
+ private:
+  int IsRemoved(const CollisionOctreeNode& node, const CollisionItem& item) const;
+
+  std::unique_ptr<CollisionOctreeNode> root;
+  float touchSlack = 0.0f;
+};
+
+// Whether the sphere (centre, radius + slack) reaches the box.
+inline bool SphereTouchesBox(const Point3& centre, float radius, const Box3& box, float slack) {
+  float distanceSquared = 0.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    float c = centre[axis];
+    float d = c < box.pmin[axis] ? box.pmin[axis] - c : (c > box.pmax[axis] ? c - box.pmax[axis] : 0.0f);
+    distanceSquared += d * d;
+  }
+  float reach = radius + slack;
+  return distanceSquared <= reach * reach;
+}
+
+}  // namespace verrandor
