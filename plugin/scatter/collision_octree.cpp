@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <thread>
-#include <vector>
 
 #include "scatter/collision_threads.h"
 
 namespace verrandor {
 namespace {
 
-// A child build whose parent passes on fewer spheres runs on the parent's thread: starting a
-// thread would cost more than the build.
+// A child with fewer spheres is built on its parent's thread: starting a thread would cost
+// more than the build.
 constexpr int kSmallestThreadedBuild = 4096;
 
 // What all node builds of one tree share.
@@ -27,20 +27,13 @@ struct OctreeBuild {
   std::atomic<bool> outOfMemory{false};
 };
 
-// Counts one more child build on its own thread, unless threadLimit of them run already.
-bool TakeBuildThread(OctreeBuild& build) {
-  if (build.buildCounter.fetch_add(1) + 1 <= build.threadLimit) return true;
-  build.buildCounter.fetch_sub(1);
-  return false;
-}
-
-// The build of one child: the parent's spheres from `first` on that can reach the child's box.
+// The build of one child over the spheres that reach its box. The list belongs to the
+// parent's build, which waits for the child.
 struct ChildBuildTask {
-  CollisionItem* const* list = nullptr;  // the parent's list
-  int first = 0;                         // first sphere the parent did not keep
-  int count = 0;                         // length of the parent's list
+  CollisionItem* const* list = nullptr;
+  int count = 0;
   Box3 box;
-  std::unique_ptr<CollisionOctreeNode>* slot = nullptr;
+  std::unique_ptr<CollisionOctreeNode>* slot = nullptr;  // the parent's child pointer
   bool threaded = false;  // runs on its own thread and gives its place back when done
   OctreeBuild* build = nullptr;
   int parentDepth = 0;
@@ -49,27 +42,18 @@ struct ChildBuildTask {
 void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionItem* const* list,
                int count, OctreeBuild& build);
 
-// A penetration outside 0 to 1 (or not a number) is held to the nearest end of that range.
-inline float PenetrationFactor(float penetration) {
-  return penetration > 0.0f ? (penetration < 1.0f ? penetration : 1.0f) : 0.0f;
+// Counts one more child build on its own thread, unless threadLimit of them run already.
+bool TakeBuildThread(OctreeBuild& build) {
+  if (build.buildCounter.fetch_add(1) + 1 <= build.threadLimit) return true;
+  build.buildCounter.fetch_sub(1);
+  return false;
 }
 
 void BuildOctreeChild(const ChildBuildTask& task) {
   try {
-    // Spheres that do not generate remove nothing, so no query needs them below the root.
-    std::vector<CollisionItem*> list;
-    for (int i = task.first; i < task.count; ++i) {
-      CollisionItem* item = task.list[i];
-      if (item->generates != 0 &&
-          SphereTouchesBox(item->centre, item->radius, task.box, task.build->touchSlack))
-        list.push_back(item);
-    }
-    if (!list.empty()) {
-      auto child = std::make_unique<CollisionOctreeNode>();
-      BuildNode(*child, task.box, task.parentDepth + 1, list.data(), static_cast<int>(list.size()),
-                *task.build);
-      *task.slot = std::move(child);
-    }
+    auto child = std::make_unique<CollisionOctreeNode>();
+    BuildNode(*child, task.box, task.parentDepth + 1, task.list, task.count, *task.build);
+    *task.slot = std::move(child);
   } catch (const std::bad_alloc&) {
     task.build->outOfMemory.store(true, std::memory_order_relaxed);
   }
@@ -88,39 +72,63 @@ Box3 Octant(const Box3& box, const Point3& middle, int i) {
   return octant;
 }
 
-void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionItem* const* list,
-               int count, OctreeBuild& build) {
-  node.box = box;
-  node.halfDiagonal = ((box.pmax - box.pmin) * 0.5f).Length();
-
-  // Keep the spheres that reach the half-diagonal (the list is sorted, so they are a prefix);
-  // a deep node for a short list, the deepest level and the smallest boxes keep them all.
-  int kept = count;
-  if (depth <= count / 5 && depth < kMaxOctreeDepth &&
-      node.halfDiagonal >= build.smallestHalfDiagonal) {
-    const float halfDiagonal = node.halfDiagonal;
-    kept = static_cast<int>(std::partition_point(list, list + count, [halfDiagonal](const CollisionItem* item) {
-                              return item->radius >= halfDiagonal;
-                            }) -
-                            list);
+// The octants of the box that the sphere reaches, bit i for octant i: the same sums as
+// SphereTouchesBox with each octant, from the six gaps to the two halves of each axis.
+unsigned OctantsReached(const CollisionItem& item, const Box3& box, const Point3& middle, float slack) {
+  float lower[3], upper[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    lower[axis] = GapSquared(item.centre[axis], box.pmin[axis], middle[axis]);
+    upper[axis] = GapSquared(item.centre[axis], middle[axis], box.pmax[axis]);
   }
-  if (kept > 0) {
-    node.items = std::make_unique_for_overwrite<CollisionItem*[]>(kept);
-    std::copy(list, list + kept, node.items.get());
-    node.itemCount = kept;
+  const float reach = item.radius + slack;
+  const float reachSquared = reach * reach;
+  unsigned reached = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    float distanceSquared = i & 1 ? upper[0] : lower[0];
+    distanceSquared += i & 2 ? upper[1] : lower[1];
+    distanceSquared += i & 4 ? upper[2] : lower[2];
+    if (distanceSquared <= reachSquared) reached |= 1u << i;
   }
-  if (kept == count) return;
+  return reached;
+}
 
-  // Split: each octant gets the leftover spheres that reach it, built on a thread of its own
-  // while fewer than threadLimit child builds run, else here.
-  node.subdivided = true;
+// Splits the node: the spheres it did not keep go to the octants they reach, in their order,
+// and each octant that got any becomes a child. Spheres that do not generate remove nothing,
+// so no query needs them in a child.
+void BuildChildren(CollisionOctreeNode& node, int depth, CollisionItem* const* leftover, int count,
+                   OctreeBuild& build) {
+  const Box3& box = node.box;
   const Point3 middle = box.pmin + (box.pmax - box.pmin) * 0.5f;
-  const bool worthAThread = count - kept >= kSmallestThreadedBuild;
+  auto reached = std::make_unique_for_overwrite<uint8_t[]>(count);
+  int sizes[8] = {};
+  for (int j = 0; j < count; ++j) {
+    const CollisionItem& item = *leftover[j];
+    reached[j] = item.generates != 0 ? OctantsReached(item, box, middle, build.touchSlack) : 0;
+    for (int i = 0; i < 8; ++i) sizes[i] += (reached[j] >> i) & 1;
+  }
+  int starts[8];
+  int total = 0;
+  for (int i = 0; i < 8; ++i) {
+    starts[i] = total;
+    total += sizes[i];
+  }
+  if (total == 0) return;
+  auto lists = std::make_unique_for_overwrite<CollisionItem*[]>(total);
+  int ends[8];
+  std::copy(starts, starts + 8, ends);
+  for (int j = 0; j < count; ++j)
+    for (int i = 0; i < 8; ++i)
+      if ((reached[j] >> i) & 1) lists[ends[i]++] = leftover[j];
+  reached.reset();
+
+  // Large children are built on threads of their own while fewer than threadLimit child
+  // builds run; the rest here.
   ChildBuildTask tasks[8];
   std::thread threads[8];
   for (int i = 0; i < 8; ++i) {
-    tasks[i] = {list, kept, count, Octant(box, middle, i), &node.children[i], false, &build, depth};
-    if (worthAThread && TakeBuildThread(build)) {
+    if (sizes[i] == 0) continue;
+    tasks[i] = {lists.get() + starts[i], sizes[i], Octant(box, middle, i), &node.children[i], false, &build, depth};
+    if (sizes[i] >= kSmallestThreadedBuild && TakeBuildThread(build)) {
       tasks[i].threaded = true;
       threads[i] = StartOrRunHere([&task = tasks[i]] { BuildOctreeChild(task); });
     } else {
@@ -129,6 +137,37 @@ void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionI
   }
   for (auto& thread : threads)
     if (thread.joinable()) thread.join();
+}
+
+void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionItem* const* list,
+               int count, OctreeBuild& build) {
+  node.box = box;
+  node.halfDiagonal = ((box.pmax - box.pmin) * 0.5f).Length();
+
+  // Keep the spheres that reach the half-diagonal (the list is sorted, so they are a prefix);
+  // a deep node for a short list, the deepest level and the smallest boxes keep them all.
+  int kept = count;
+  if (depth <= count / 5 && depth < kMaxOctreeDepth && node.halfDiagonal >= build.smallestHalfDiagonal) {
+    const float halfDiagonal = node.halfDiagonal;
+    const auto reachesHalfDiagonal = [halfDiagonal](const CollisionItem* item) {
+      return item->radius >= halfDiagonal;
+    };
+    kept = static_cast<int>(std::partition_point(list, list + count, reachesHalfDiagonal) - list);
+  }
+  if (kept > 0) {
+    node.items = std::make_unique_for_overwrite<CollisionItem*[]>(kept);
+    std::copy(list, list + kept, node.items.get());
+    node.itemCount = kept;
+  }
+  if (kept < count) {
+    node.subdivided = true;
+    BuildChildren(node, depth, list + kept, count - kept, build);
+  }
+}
+
+// A penetration outside 0 to 1 (or not a number) is held to the nearest end of that range.
+float PenetrationFactor(float penetration) {
+  return penetration > 0.0f ? (penetration < 1.0f ? penetration : 1.0f) : 0.0f;
 }
 
 }  // namespace

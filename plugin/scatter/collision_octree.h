@@ -49,15 +49,18 @@ class CollisionOctree {
   float touchSlack = 0.0f;
 };
 
+// The distance from c to the interval [low, high], squared.
+inline float GapSquared(float c, float low, float high) {
+  const float gap = c < low ? low - c : (c > high ? c - high : 0.0f);
+  return gap * gap;
+}
+
 // Whether the sphere (centre, radius + slack) reaches the box.
 inline bool SphereTouchesBox(const Point3& centre, float radius, const Box3& box, float slack) {
-  float distanceSquared = 0.0f;
-  for (int axis = 0; axis < 3; ++axis) {
-    float c = centre[axis];
-    float d = c < box.pmin[axis] ? box.pmin[axis] - c : (c > box.pmax[axis] ? c - box.pmax[axis] : 0.0f);
-    distanceSquared += d * d;
-  }
-  float reach = radius + slack;
+  float distanceSquared = GapSquared(centre.x, box.pmin.x, box.pmax.x);
+  distanceSquared += GapSquared(centre.y, box.pmin.y, box.pmax.y);
+  distanceSquared += GapSquared(centre.z, box.pmin.z, box.pmax.z);
+  const float reach = radius + slack;
   return distanceSquared <= reach * reach;
 }
 
