@@ -30,7 +30,7 @@ struct OctreeBuild {
 // The build of one child over the spheres that reach its box. The list belongs to the
 // parent's build, which waits for the child.
 struct ChildBuildTask {
-  CollisionItem* const* list = nullptr;
+  const CollisionOctreeEntry* list = nullptr;
   int count = 0;
   Box3 box;
   std::unique_ptr<CollisionOctreeNode>* slot = nullptr;  // the parent's child pointer
@@ -39,8 +39,8 @@ struct ChildBuildTask {
   int parentDepth = 0;
 };
 
-void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionItem* const* list,
-               int count, OctreeBuild& build);
+void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth,
+               const CollisionOctreeEntry* list, int count, OctreeBuild& build);
 
 // Counts one more child build on its own thread, unless threadLimit of them run already.
 bool TakeBuildThread(OctreeBuild& build) {
@@ -74,13 +74,14 @@ Box3 Octant(const Box3& box, const Point3& middle, int i) {
 
 // The octants of the box that the sphere reaches, bit i for octant i: the same sums as
 // SphereTouchesBox with each octant, from the six gaps to the two halves of each axis.
-unsigned OctantsReached(const CollisionItem& item, const Box3& box, const Point3& middle, float slack) {
+unsigned OctantsReached(const CollisionOctreeEntry& sphere, const Box3& box, const Point3& middle,
+                        float slack) {
   float lower[3], upper[3];
   for (int axis = 0; axis < 3; ++axis) {
-    lower[axis] = GapSquared(item.centre[axis], box.pmin[axis], middle[axis]);
-    upper[axis] = GapSquared(item.centre[axis], middle[axis], box.pmax[axis]);
+    lower[axis] = GapSquared(sphere.centre[axis], box.pmin[axis], middle[axis]);
+    upper[axis] = GapSquared(sphere.centre[axis], middle[axis], box.pmax[axis]);
   }
-  const float reach = item.radius + slack;
+  const float reach = sphere.radius + slack;
   const float reachSquared = reach * reach;
   unsigned reached = 0;
   for (unsigned i = 0; i < 8; ++i) {
@@ -95,15 +96,15 @@ unsigned OctantsReached(const CollisionItem& item, const Box3& box, const Point3
 // Splits the node: the spheres it did not keep go to the octants they reach, in their order,
 // and each octant that got any becomes a child. Spheres that do not generate remove nothing,
 // so no query needs them in a child.
-void BuildChildren(CollisionOctreeNode& node, int depth, CollisionItem* const* leftover, int count,
-                   OctreeBuild& build) {
+void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEntry* leftover,
+                   int count, OctreeBuild& build) {
   const Box3& box = node.box;
   const Point3 middle = box.pmin + (box.pmax - box.pmin) * 0.5f;
   auto reached = std::make_unique_for_overwrite<uint8_t[]>(count);
   int sizes[8] = {};
   for (int j = 0; j < count; ++j) {
-    const CollisionItem& item = *leftover[j];
-    reached[j] = item.generates != 0 ? OctantsReached(item, box, middle, build.touchSlack) : 0;
+    const CollisionOctreeEntry& sphere = leftover[j];
+    reached[j] = sphere.generates != 0 ? OctantsReached(sphere, box, middle, build.touchSlack) : 0;
     for (int i = 0; i < 8; ++i) sizes[i] += (reached[j] >> i) & 1;
   }
   int starts[8];
@@ -113,7 +114,7 @@ void BuildChildren(CollisionOctreeNode& node, int depth, CollisionItem* const* l
     total += sizes[i];
   }
   if (total == 0) return;
-  auto lists = std::make_unique_for_overwrite<CollisionItem*[]>(total);
+  auto lists = std::make_unique_for_overwrite<CollisionOctreeEntry[]>(total);
   int ends[8];
   std::copy(starts, starts + 8, ends);
   for (int j = 0; j < count; ++j)
@@ -139,8 +140,8 @@ void BuildChildren(CollisionOctreeNode& node, int depth, CollisionItem* const* l
     if (thread.joinable()) thread.join();
 }
 
-void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionItem* const* list,
-               int count, OctreeBuild& build) {
+void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth,
+               const CollisionOctreeEntry* list, int count, OctreeBuild& build) {
   node.box = box;
   node.halfDiagonal = ((box.pmax - box.pmin) * 0.5f).Length();
 
@@ -149,13 +150,13 @@ void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth, CollisionI
   int kept = count;
   if (depth <= count / 5 && depth < kMaxOctreeDepth && node.halfDiagonal >= build.smallestHalfDiagonal) {
     const float halfDiagonal = node.halfDiagonal;
-    const auto reachesHalfDiagonal = [halfDiagonal](const CollisionItem* item) {
-      return item->radius >= halfDiagonal;
+    const auto reachesHalfDiagonal = [halfDiagonal](const CollisionOctreeEntry& sphere) {
+      return sphere.radius >= halfDiagonal;
     };
     kept = static_cast<int>(std::partition_point(list, list + count, reachesHalfDiagonal) - list);
   }
   if (kept > 0) {
-    node.items = std::make_unique_for_overwrite<CollisionItem*[]>(kept);
+    node.items = std::make_unique_for_overwrite<CollisionOctreeEntry[]>(kept);
     std::copy(list, list + kept, node.items.get());
     node.itemCount = kept;
   }
@@ -198,10 +199,15 @@ std::unique_ptr<CollisionOctree> CollisionOctree::Build(CollisionItem* const* it
   build.touchSlack = std::ldexp(largestCoordinate, -20);  // about 8 float steps
   build.smallestHalfDiagonal = 32.0f * build.touchSlack;
   try {
+    auto entries = std::make_unique_for_overwrite<CollisionOctreeEntry[]>(count);
+    for (int i = 0; i < count; ++i) {
+      const CollisionItem& item = *items[i];
+      entries[i] = {item.centre, item.radius, item.penetration, item.generates, items[i]};
+    }
     auto tree = std::make_unique<CollisionOctree>();
     tree->touchSlack = build.touchSlack;
     tree->root = std::make_unique<CollisionOctreeNode>();
-    BuildNode(*tree->root, cube, 0, items, count, build);
+    BuildNode(*tree->root, cube, 0, entries.get(), count, build);
     if (build.outOfMemory.load()) return nullptr;
     return tree;
   } catch (const std::bad_alloc&) {
@@ -225,7 +231,7 @@ int CollisionOctree::Decide(CollisionItem& item) const {
 // threads are deciding at the same time (see DecideItems), so the recursion stays shallow.
 int CollisionOctree::IsRemoved(const CollisionOctreeNode& node, const CollisionItem& a) const {
   for (int k = 0; k < node.itemCount; ++k) {
-    CollisionItem& b = *node.items[k];
+    const CollisionOctreeEntry& b = node.items[k];
     if (!(b.radius > a.radius)) break;  // sorted: no later sphere is larger either
     if (b.generates == 0) continue;
     // Each radius shrinks by its penetration, scaled by the smaller sphere's jitter; with no
@@ -234,7 +240,7 @@ int CollisionOctree::IsRemoved(const CollisionOctreeNode& node, const CollisionI
     const float reach = (1.0f - u * PenetrationFactor(b.penetration)) * b.radius +
                         (1.0f - u * PenetrationFactor(a.penetration)) * a.radius;
     if (!((b.centre - a.centre).LengthSquared() < reach * reach)) continue;
-    if (Decide(b) == 0) return 1;
+    if (Decide(*b.item) == 0) return 1;
   }
   // Spheres below this node did not reach its half-diagonal: none is larger than `a` here.
   if (!node.subdivided || !(a.radius < node.halfDiagonal)) return 0;

@@ -16,11 +16,21 @@ namespace verrandor {
 // queries in it slower.
 inline constexpr int kMaxOctreeDepth = 24;
 
+// A sphere as the tree stores it: the values a search reads, beside the item they come from,
+// so that searches and splits read lists in order instead of chasing item pointers.
+struct CollisionOctreeEntry {
+  Point3 centre;
+  float radius = 0.0f;
+  float penetration = 0.0f;
+  int32_t generates = 0;
+  CollisionItem* item = nullptr;
+};
+
 struct CollisionOctreeNode {
   float halfDiagonal = 0.0f;  // half the length of the box's diagonal
   Box3 box;                   // a cube; each child is an octant of its parent
   int32_t itemCount = 0;      // spheres kept here: a prefix of the radius-sorted list
-  std::unique_ptr<CollisionItem*[]> items;
+  std::unique_ptr<CollisionOctreeEntry[]> items;
   bool subdivided = false;    // children exist (a child that got no sphere stays null)
   std::unique_ptr<CollisionOctreeNode> children[8];
 };
