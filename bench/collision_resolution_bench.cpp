@@ -29,32 +29,31 @@ struct Sphere {
   float radius;
 };
 
-// Spheres on a ground plane, sized so that a sphere overlaps about three others on average.
+// Spheres on a ground plane. The plane's side is chosen so that a sphere of the narrow and
+// of the wide layout overlaps about 1.5 others on average: for n spheres and radii r,
+// side^2 = pi * n * E[(r1 + r2)^2] / 1.5, with E[(r1 + r2)^2] about 4 for radii near 1 and
+// about 31 for radii spread evenly in log scale from 0.1 to 10. The clustered layout puts the
+// narrow spheres into twenty dense piles.
 std::vector<Sphere> MakeLayout(int count, int layout) {
   RandGenerator random;
   random.srand(1234 + layout);
+  const float narrowSide = std::sqrt(3.14159f * count * 4.0f / 1.5f);
+  const float wideSide = std::sqrt(3.14159f * count * 31.0f / 1.5f);
+  std::vector<Point3> piles(20);
+  for (auto& p : piles) p = Point3(narrowSide * random.Rand01(), narrowSide * random.Rand01(), 0);
   std::vector<Sphere> spheres(count);
-  const float side = std::sqrt(4.0f * 3.14159f * count / 3.0f);  // for radius 1
-  const int clusterCount = 20;
-  std::vector<Point3> clusters(clusterCount);
-  for (auto& c : clusters) c = Point3(side * random.Rand01(), side * random.Rand01(), 0);
   for (auto& s : spheres) {
-    switch (layout) {
-      case 0:  // radii 0.9 to 1.1
-        s = {Point3(side * random.Rand01(), side * random.Rand01(), 0), 0.9f + 0.2f * random.Rand01()};
-        break;
-      case 1: {  // radii 0.1 to 10, as many of each size per factor; same covered area
-        const float radius = 0.1f * std::pow(100.0f, random.Rand01());
-        s = {Point3(side * random.Rand01(), side * random.Rand01(), 0), radius * 0.45f};
-        break;
-      }
-      default: {  // twenty dense piles, a tenth of the plane's side across
-        const Point3 c = clusters[random.rand() % clusterCount];
-        const float spread = 0.03f * side;
-        const float dx = (random.Rand11() + random.Rand11() + random.Rand11()) * spread;
-        const float dy = (random.Rand11() + random.Rand11() + random.Rand11()) * spread;
-        s = {c + Point3(dx, dy, 0.3f * random.Rand11()), 0.9f + 0.2f * random.Rand01()};
-      }
+    if (layout == 0) {
+      s = {Point3(narrowSide * random.Rand01(), narrowSide * random.Rand01(), 0), 0.9f + 0.2f * random.Rand01()};
+    } else if (layout == 1) {
+      const float radius = 0.1f * std::pow(100.0f, random.Rand01());
+      s = {Point3(wideSide * random.Rand01(), wideSide * random.Rand01(), 0), radius};
+    } else {
+      const Point3 pile = piles[random.rand() % piles.size()];
+      const float spread = 0.03f * narrowSide;
+      const float dx = (random.Rand11() + random.Rand11() + random.Rand11()) * spread;
+      const float dy = (random.Rand11() + random.Rand11() + random.Rand11()) * spread;
+      s = {pile + Point3(dx, dy, 0.3f * random.Rand11()), 0.9f + 0.2f * random.Rand01()};
     }
   }
   return spheres;

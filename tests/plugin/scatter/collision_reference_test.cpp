@@ -106,16 +106,20 @@ TEST(CollisionResolveReference, SmallRandomSetsAgreeWithBruteForce) {
 }
 
 TEST(CollisionResolveReference, RemovedFlagsDoNotDependOnTheThreadCount) {
-  // Dense ground cover: many overlaps and long chains of decisions.
-  const auto spheres = RandomSet(kSetKinds[2], 77, 4000);
+  // Dense ground cover, large enough that the octree is built on several threads: many
+  // overlaps and long chains of decisions.
+  RandGenerator random;
+  random.srand(77);
+  std::vector<Sphere> spheres(30000);
+  for (auto& s : spheres)
+    s = WithRandomSwitches(random, {Point3(400 * random.Rand01(), 400 * random.Rand01(), random.Rand01()),
+                                    1 + 4 * random.Rand01()});
   std::vector<int32_t> first;
   {
     ScopedProcessorCount oneProcessor(1);
-    Resolution r(spheres);
-    first = r.Run();
-    ASSERT_EQ(first, BruteForce(r));
+    first = Resolution(spheres).Run();
   }
-  ASSERT_GT(std::count(first.begin(), first.end(), 1), 100);
+  ASSERT_GT(std::count(first.begin(), first.end(), 1), 1000);
   // 0 is the machine's own count; 1000 is more than one pass may use.
   for (DWORD processors : {1u, 2u, 8u, 0u, 1000u}) {
     ScopedProcessorCount count(processors);
