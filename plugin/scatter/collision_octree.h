@@ -2,7 +2,6 @@
 // The octree of spheres that one collision resolution searches. Every sphere is kept at the
 // highest node whose half-diagonal it reaches, so a query meets only spheres that can be larger
 // than the queried one and skips every subtree whose spheres are all smaller.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -13,7 +12,8 @@ namespace verrandor {
 
 // Deepest level of the tree. Clustered tiny or zero-radius spheres would otherwise split the
 // same list again and again; a node at this depth keeps all its spheres, which only makes
-// queries in it slower.
+// queries in it slower. (Nodes stop splitting earlier when their box comes down to a few
+// float steps of the scene's coordinates.)
 inline constexpr int kMaxOctreeDepth = 24;
 
 // A sphere as the tree stores it: the values a search reads, beside the item they come from,
@@ -48,14 +48,13 @@ class CollisionOctree {
   int Decide(CollisionItem& item) const;
 
   const CollisionOctreeNode& Root() const { return *root; }
-  // Extra reach of every box test, a few float steps at the scene's largest coordinate, so
-  // that rounding never hides an overlapping sphere from a query.
-  float TouchSlack() const { return touchSlack; }
 
  private:
   int IsRemoved(const CollisionOctreeNode& node, const CollisionItem& item) const;
 
   std::unique_ptr<CollisionOctreeNode> root;
+  // Extra reach of every box test, a few float steps at the scene's largest coordinate, so
+  // that rounding never hides an overlapping sphere from a query.
   float touchSlack = 0.0f;
 };
 
