@@ -60,9 +60,13 @@ void BuildOctreeChild(const ChildBuildTask& task) {
   if (task.threaded) task.build->buildCounter.fetch_sub(1);
 }
 
+// The point where a box splits into its octants.
+Point3 Middle(const Box3& box) { return box.pmin + (box.pmax - box.pmin) * 0.5f; }
+
 // Octant i of the box: bit 0 picks the upper half in x, bit 1 in y, bit 2 in z. The halves
 // share their middle plane exactly, so the octants tile the box without gaps.
-Box3 Octant(const Box3& box, const Point3& middle, int i) {
+Box3 Octant(const Box3& box, int i) {
+  const Point3 middle = Middle(box);
   Box3 octant;
   for (int axis = 0; axis < 3; ++axis) {
     const bool upper = (i >> axis) & 1;
@@ -74,14 +78,14 @@ Box3 Octant(const Box3& box, const Point3& middle, int i) {
 
 // The octants of the box that the sphere reaches, bit i for octant i: the same sums as
 // SphereTouchesBox with each octant, from the six gaps to the two halves of each axis.
-unsigned OctantsReached(const CollisionOctreeEntry& sphere, const Box3& box, const Point3& middle,
-                        float slack) {
+unsigned OctantsReached(const Point3& centre, float radius, const Box3& box, float slack) {
+  const Point3 middle = Middle(box);
   float lower[3], upper[3];
   for (int axis = 0; axis < 3; ++axis) {
-    lower[axis] = GapSquared(sphere.centre[axis], box.pmin[axis], middle[axis]);
-    upper[axis] = GapSquared(sphere.centre[axis], middle[axis], box.pmax[axis]);
+    lower[axis] = GapSquared(centre[axis], box.pmin[axis], middle[axis]);
+    upper[axis] = GapSquared(centre[axis], middle[axis], box.pmax[axis]);
   }
-  const float reach = sphere.radius + slack;
+  const float reach = radius + slack;
   const float reachSquared = reach * reach;
   unsigned reached = 0;
   for (unsigned i = 0; i < 8; ++i) {
@@ -99,12 +103,11 @@ unsigned OctantsReached(const CollisionOctreeEntry& sphere, const Box3& box, con
 void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEntry* leftover,
                    int count, OctreeBuild& build) {
   const Box3& box = node.box;
-  const Point3 middle = box.pmin + (box.pmax - box.pmin) * 0.5f;
   auto reached = std::make_unique_for_overwrite<uint8_t[]>(count);
   int sizes[8] = {};
   for (int j = 0; j < count; ++j) {
     const CollisionOctreeEntry& sphere = leftover[j];
-    reached[j] = sphere.generates != 0 ? OctantsReached(sphere, box, middle, build.touchSlack) : 0;
+    reached[j] = sphere.generates != 0 ? OctantsReached(sphere.centre, sphere.radius, box, build.touchSlack) : 0;
     for (int i = 0; i < 8; ++i) sizes[i] += (reached[j] >> i) & 1;
   }
   int starts[8];
@@ -128,7 +131,7 @@ void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEn
   std::thread threads[8];
   for (int i = 0; i < 8; ++i) {
     if (sizes[i] == 0) continue;
-    tasks[i] = {lists.get() + starts[i], sizes[i], Octant(box, middle, i), &node.children[i], false, &build, depth};
+    tasks[i] = {lists.get() + starts[i], sizes[i], Octant(box, i), &node.children[i], false, &build, depth};
     if (sizes[i] >= kSmallestThreadedBuild && TakeBuildThread(build)) {
       tasks[i].threaded = true;
       threads[i] = StartOrRunHere([&task = tasks[i]] { BuildOctreeChild(task); });
@@ -244,9 +247,11 @@ int CollisionOctree::IsRemoved(const CollisionOctreeNode& node, const CollisionI
   }
   // Spheres below this node did not reach its half-diagonal: none is larger than `a` here.
   if (!node.subdivided || !(a.radius < node.halfDiagonal)) return 0;
-  for (const auto& child : node.children)
-    if (child && SphereTouchesBox(a.centre, a.radius, child->box, touchSlack) && IsRemoved(*child, a))
-      return 1;
+  // The octants `a` reaches, found from this node's box alone (SphereTouchesBox with each
+  // child's box, without reading the children).
+  const unsigned reached = OctantsReached(a.centre, a.radius, node.box, touchSlack);
+  for (int i = 0; i < 8; ++i)
+    if ((reached >> i) & 1 && node.children[i] && IsRemoved(*node.children[i], a)) return 1;
   return 0;
 }
 
