@@ -44,7 +44,8 @@ std::vector<Sphere> MakeLayout(int count, int layout) {
   std::vector<Sphere> spheres(count);
   for (auto& s : spheres) {
     if (layout == 0) {
-      s = {Point3(narrowSide * random.Rand01(), narrowSide * random.Rand01(), 0), 0.9f + 0.2f * random.Rand01()};
+      s = {Point3(narrowSide * random.Rand01(), narrowSide * random.Rand01(), 0),
+           0.9f + 0.2f * random.Rand01()};
     } else if (layout == 1) {
       const float radius = 0.1f * std::pow(100.0f, random.Rand01());
       s = {Point3(wideSide * random.Rand01(), wideSide * random.Rand01(), 0), radius};
@@ -91,7 +92,9 @@ struct Scene {
 };
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 int Threads(const benchmark::State& state) {
   win_testing::SetProcessorCountOverride(static_cast<DWORD>(state.range(2)));
@@ -154,7 +157,8 @@ void BM_Decide(benchmark::State& state) {
   SortItemsByRadius(scene.set.items, scene.set.itemCount);
   auto tree = CollisionOctree::Build(scene.set.items, scene.set.itemCount, 2 * threads);
   for (auto _ : state) {
-    for (int i = 0; i < scene.set.itemCount; ++i) scene.set.items[i]->decided.store(0, std::memory_order_relaxed);
+    for (int i = 0; i < scene.set.itemCount; ++i)
+      scene.set.items[i]->decided.store(0, std::memory_order_relaxed);
     std::fill(scene.flags.begin(), scene.flags.end(), 0);
     const auto start = Clock::now();
     DecideItems(*tree, scene.set.items, scene.set.itemCount, threads);

@@ -107,7 +107,9 @@ void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEn
   int sizes[8] = {};
   for (int j = 0; j < count; ++j) {
     const CollisionOctreeEntry& sphere = leftover[j];
-    reached[j] = sphere.generates != 0 ? OctantsReached(sphere.centre, sphere.radius, box, build.touchSlack) : 0;
+    reached[j] = sphere.generates != 0
+                     ? OctantsReached(sphere.centre, sphere.radius, box, build.touchSlack)
+                     : 0;
     for (int i = 0; i < 8; ++i) sizes[i] += (reached[j] >> i) & 1;
   }
   int starts[8];
@@ -131,7 +133,8 @@ void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEn
   std::thread threads[8];
   for (int i = 0; i < 8; ++i) {
     if (sizes[i] == 0) continue;
-    tasks[i] = {lists.get() + starts[i], sizes[i], Octant(box, i), &node.children[i], false, &build, depth};
+    tasks[i] = {
+        lists.get() + starts[i], sizes[i], Octant(box, i), &node.children[i], false, &build, depth};
     if (sizes[i] >= kSmallestThreadedBuild && TakeBuildThread(build)) {
       tasks[i].threaded = true;
       threads[i] = StartOrRunHere([&task = tasks[i]] { BuildOctreeChild(task); });
@@ -151,7 +154,8 @@ void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth,
   // Keep the spheres that reach the half-diagonal (the list is sorted, so they are a prefix);
   // a deep node for a short list, the deepest level and the smallest boxes keep them all.
   int kept = count;
-  if (depth <= count / 5 && depth < kMaxOctreeDepth && node.halfDiagonal >= build.smallestHalfDiagonal) {
+  if (depth <= count / 5 && depth < kMaxOctreeDepth &&
+      node.halfDiagonal >= build.smallestHalfDiagonal) {
     const float halfDiagonal = node.halfDiagonal;
     const auto reachesHalfDiagonal = [halfDiagonal](const CollisionOctreeEntry& sphere) {
       return sphere.radius >= halfDiagonal;
@@ -190,12 +194,14 @@ std::unique_ptr<CollisionOctree> CollisionOctree::Build(CollisionItem* const* it
   const Point3 extent = bounds.pmax - bounds.pmin;
   const float halfSide = std::max({extent.x, extent.y, extent.z}) * 0.5f;
   const Point3 centre = bounds.Center();
-  Box3 cube(centre - Point3(halfSide, halfSide, halfSide), centre + Point3(halfSide, halfSide, halfSide));
+  Box3 cube(centre - Point3(halfSide, halfSide, halfSide),
+            centre + Point3(halfSide, halfSide, halfSide));
   cube += bounds;
 
   float largestCoordinate = 0.0f;
   for (int axis = 0; axis < 3; ++axis)
-    largestCoordinate = std::max({largestCoordinate, std::abs(cube.pmin[axis]), std::abs(cube.pmax[axis])});
+    largestCoordinate =
+        std::max({largestCoordinate, std::abs(cube.pmin[axis]), std::abs(cube.pmax[axis])});
 
   OctreeBuild build;
   build.threadLimit = threadLimit;
@@ -222,7 +228,8 @@ int CollisionOctree::Decide(CollisionItem& item) const {
   if (item.removedFlag == nullptr) return 0;
   std::atomic_ref<int32_t> flag(*item.removedFlag);
   // The flag is stored before `decided`, so a thread that sees `decided` reads the flag.
-  if (item.decided.load(std::memory_order_acquire) != 0) return flag.load(std::memory_order_acquire);
+  if (item.decided.load(std::memory_order_acquire) != 0)
+    return flag.load(std::memory_order_acquire);
   const int removed = IsRemoved(*root, item);
   flag.store(removed, std::memory_order_release);
   item.decided.store(1, std::memory_order_release);

@@ -31,7 +31,7 @@ struct CollisionOctreeNode {
   Box3 box;                   // a cube; each child is an octant of its parent
   int32_t itemCount = 0;      // spheres kept here: a prefix of the radius-sorted list
   std::unique_ptr<CollisionOctreeEntry[]> items;
-  bool subdivided = false;    // children exist (a child that got no sphere stays null)
+  bool subdivided = false;  // children exist (a child that got no sphere stays null)
   std::unique_ptr<CollisionOctreeNode> children[8];
 };
 

@@ -36,8 +36,10 @@ struct JitterTask {
 // Task k takes the k-th of threadCount contiguous slices, so that no two threads write
 // neighbouring items.
 void CollisionJitterThread(const JitterTask& task) {
-  const auto first = static_cast<int>(int64_t{task.itemCount} * task.threadIndex / task.threadCount);
-  const auto end = static_cast<int>(int64_t{task.itemCount} * (task.threadIndex + 1) / task.threadCount);
+  const auto first =
+      static_cast<int>(int64_t{task.itemCount} * task.threadIndex / task.threadCount);
+  const auto end =
+      static_cast<int>(int64_t{task.itemCount} * (task.threadIndex + 1) / task.threadCount);
   RandGenerator random;
   for (int i = first; i < end; ++i) {
     CollisionItem& item = *task.items[i];
@@ -91,12 +93,14 @@ void SortItemsByRadius(CollisionItem** items, int count) {
             [](const CollisionItem* a, const CollisionItem* b) { return a->radius > b->radius; });
 }
 
-void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count, int threadCount) {
+void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count,
+                 int threadCount) {
   std::array<DecisionTask, kMaxCollisionThreads> tasks;
   std::atomic<int> nextItem{0};
   threadCount = std::clamp(threadCount, 1, kMaxCollisionThreads);
   for (int k = 0; k < threadCount; ++k) tasks[k] = {&tree, items, count, &nextItem};
-  RunCollisionTasks(std::span<const DecisionTask>(tasks.data(), threadCount), CollisionDecisionThread);
+  RunCollisionTasks(std::span<const DecisionTask>(tasks.data(), threadCount),
+                    CollisionDecisionThread);
 }
 
 void CollisionSet::Resolve() {

@@ -21,6 +21,7 @@ void SortItemsByRadius(CollisionItem** items, int count);
 
 // Decision pass on threadCount threads over the radius-sorted items: every item with a
 // removed flag gets it settled.
-void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count, int threadCount);
+void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count,
+                 int threadCount);
 
 }  // namespace verrandor

@@ -13,8 +13,8 @@ using verrandor::CollisionOctree;
 using verrandor::CollisionOctreeNode;
 
 struct TreeShape {
-  int depth = 0;              // deepest level with a node
-  long long references = 0;   // spheres stored, summed over all nodes
+  int depth = 0;             // deepest level with a node
+  long long references = 0;  // spheres stored, summed over all nodes
 };
 
 void Measure(const CollisionOctreeNode& node, int level, TreeShape& shape) {
@@ -54,7 +54,8 @@ TEST(CollisionOctreeBuild, ClusteredSpheresKeepTheTreeShallowAndSmall) {
     centres.push_back(Point3(-1000, 0, 0));
     centres.push_back(Point3(1000, 0, 0));
     Items items(centres, c.radius);
-    auto tree = CollisionOctree::Build(items.pointers.data(), static_cast<int>(items.pointers.size()), 4);
+    auto tree =
+        CollisionOctree::Build(items.pointers.data(), static_cast<int>(items.pointers.size()), 4);
     ASSERT_TRUE(tree) << c.name;
     TreeShape shape;
     Measure(tree->Root(), 0, shape);

@@ -25,8 +25,9 @@ float PenetrationFactor(float p) { return p > 0.0f ? (p < 1.0f ? p : 1.0f) : 0.0
 // item overlaps it by more than the penetrations allow.
 std::vector<int32_t> BruteForce(const Resolution& r) {
   std::vector<const CollisionItem*> order(r.set.items, r.set.items + r.set.itemCount);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const CollisionItem* a, const CollisionItem* b) { return a->radius > b->radius; });
+  std::stable_sort(order.begin(), order.end(), [](const CollisionItem* a, const CollisionItem* b) {
+    return a->radius > b->radius;
+  });
   std::vector<bool> removed(order.size(), false);
   for (size_t i = 0; i < order.size(); ++i) {
     const CollisionItem& a = *order[i];
@@ -41,7 +42,8 @@ std::vector<int32_t> BruteForce(const Resolution& r) {
   }
   std::vector<int32_t> flags(r.flags.size(), 0);
   for (size_t i = 0; i < order.size(); ++i)
-    if (order[i]->removedFlag != nullptr) flags[order[i]->removedFlag - r.flags.data()] = removed[i];
+    if (order[i]->removedFlag != nullptr)
+      flags[order[i]->removedFlag - r.flags.data()] = removed[i];
   return flags;
 }
 
@@ -62,8 +64,8 @@ Sphere WithRandomSwitches(RandGenerator& random, Sphere s) {
 const SetKind kSetKinds[] = {
     {"cube",
      [](RandGenerator& g) {
-       return WithRandomSwitches(g, {Point3(100 * g.Rand01(), 100 * g.Rand01(), 100 * g.Rand01()),
-                                     1 + 14 * g.Rand01()});
+       return WithRandomSwitches(
+           g, {Point3(100 * g.Rand01(), 100 * g.Rand01(), 100 * g.Rand01()), 1 + 14 * g.Rand01()});
      }},
     {"wide radius spread",
      [](RandGenerator& g) {
@@ -72,12 +74,14 @@ const SetKind kSetKinds[] = {
      }},
     {"ground plane",
      [](RandGenerator& g) {
-       return WithRandomSwitches(g, {Point3(60 * g.Rand11(), 60 * g.Rand11(), 0), 1 + 5 * g.Rand01()});
+       return WithRandomSwitches(g,
+                                 {Point3(60 * g.Rand11(), 60 * g.Rand11(), 0), 1 + 5 * g.Rand01()});
      }},
     {"integer grid, cell borders and coincident spheres",
      [](RandGenerator& g) {
-       return WithRandomSwitches(g, {Point3(float(g.rand() % 9), float(g.rand() % 9), float(g.rand() % 9)),
-                                     float(g.rand() % 4)});
+       return WithRandomSwitches(
+           g, {Point3(float(g.rand() % 9), float(g.rand() % 9), float(g.rand() % 9)),
+               float(g.rand() % 4)});
      }},
     {"far from the origin",
      [](RandGenerator& g) {
@@ -112,8 +116,9 @@ TEST(CollisionResolveReference, RemovedFlagsDoNotDependOnTheThreadCount) {
   random.srand(77);
   std::vector<Sphere> spheres(30000);
   for (auto& s : spheres)
-    s = WithRandomSwitches(random, {Point3(400 * random.Rand01(), 400 * random.Rand01(), random.Rand01()),
-                                    1 + 4 * random.Rand01()});
+    s = WithRandomSwitches(random,
+                           {Point3(400 * random.Rand01(), 400 * random.Rand01(), random.Rand01()),
+                            1 + 4 * random.Rand01()});
   std::vector<int32_t> first;
   {
     ScopedProcessorCount oneProcessor(1);

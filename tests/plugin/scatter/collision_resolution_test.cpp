@@ -44,7 +44,10 @@ TEST(CollisionResolve, SetsWithoutARemovalStayUnchanged) {
       {"the larger does not generate", {{Point3(0, 0, 0), 10, false}, {Point3(1, 0, 0), 2}}},
       {"zero radius on zero radius", {{Point3(1, 1, 1), 0}, {Point3(1, 1, 1), 0}}},
       {"unusable spheres take no part",
-       {{Point3(nan, 0, 0), 100}, {Point3(0, 0, 0), -50}, {Point3(1, 0, 0), 1e30f}, {Point3(2, 0, 0), 1}}},
+       {{Point3(nan, 0, 0), 100},
+        {Point3(0, 0, 0), -50},
+        {Point3(1, 0, 0), 1e30f},
+        {Point3(2, 0, 0), 1}}},
   };
   for (const auto& c : cases) {
     Resolution r(c.spheres);
@@ -78,10 +81,10 @@ TEST(CollisionResolve, CollisionObjectSphereRemovesAndIsNeverRemoved) {
 }
 
 TEST(CollisionResolve, NonGeneratingReceiverIsRemovedAndRemovesNothing) {
-  Resolution r({{Point3(0, 0, 0), 30},                  // generating, removes the passive one
-                {Point3(35, 0, 0), 10, false},          // passive: overlaps both others
-                {Point3(44, 0, 0), 3},                  // inside the passive one only
-                {Point3(80, 0, 0), 10, false},          // passive, as large as its neighbour
+  Resolution r({{Point3(0, 0, 0), 30},          // generating, removes the passive one
+                {Point3(35, 0, 0), 10, false},  // passive: overlaps both others
+                {Point3(44, 0, 0), 3},          // inside the passive one only
+                {Point3(80, 0, 0), 10, false},  // passive, as large as its neighbour
                 {Point3(86, 0, 0), 10, false}});
   EXPECT_EQ(r.Run(), (std::vector<int32_t>{0, 1, 0, 0, 0}));
 }
@@ -131,7 +134,8 @@ TEST_F(ScriptedJitter, SeedsEachItemFromItsPositionAndGrowsItsRadiusByUPercent) 
   const auto& calls = script.Calls();
   ASSERT_EQ(calls.size(), 6u);
   using rand_testing::Call;
-  const Call expectedCalls[] = {Call::Srand, Call::Rand, Call::Rand01, Call::Srand, Call::Rand, Call::Rand01};
+  const Call expectedCalls[] = {Call::Srand, Call::Rand, Call::Rand01,
+                                Call::Srand, Call::Rand, Call::Rand01};
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(calls[i].call, expectedCalls[i]) << i;
   EXPECT_EQ(calls[0].seed, std::bit_cast<int32_t>(first));
   EXPECT_EQ(calls[3].seed, std::bit_cast<int32_t>(second));
@@ -150,18 +154,20 @@ TEST_F(ScriptedJitter, PenetrationLetsOverlapsUpToItsFractionSurvive) {
     float largePenetration, smallPenetration;
     float reachFactorLarge, reachFactorSmall;  // 1 - u * p for each
   } cases[] = {
-      {0.0f, 0.0f, 1.0f, 1.0f},  {1.0f, 1.0f, 0.5f, 0.5f},  {0.5f, 0.0f, 0.75f, 1.0f},
-      {0.0f, 1.0f, 1.0f, 0.5f},  {2.0f, -1.0f, 0.5f, 1.0f}, {nan, 0.6f, 1.0f, 0.7f},
+      {0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.5f, 0.5f},  {0.5f, 0.0f, 0.75f, 1.0f},
+      {0.0f, 1.0f, 1.0f, 0.5f}, {2.0f, -1.0f, 0.5f, 1.0f}, {nan, 0.6f, 1.0f, 0.7f},
   };
   const float largeRadius = 10.0f * 1.002f, smallRadius = 4.0f * 1.005f;
   for (const auto& c : cases) {
     const float reach = c.reachFactorLarge * largeRadius + c.reachFactorSmall * smallRadius;
-    for (const auto& [distance, removed] : {std::pair{reach * 0.99f, 1}, std::pair{reach * 1.01f, 0}}) {
+    for (const auto& [distance, removed] :
+         {std::pair{reach * 0.99f, 1}, std::pair{reach * 1.01f, 0}}) {
       Resolution r({{Point3(0, 0, 0), 10, true, true, c.largePenetration},
                     {Point3(distance, 0, 0), 4, true, true, c.smallPenetration}});
       rand_testing::ScopedRandScript script({0.5f, 0.2f, 0.5f, 0.5f});
       EXPECT_EQ(r.Run(), (std::vector<int32_t>{0, removed}))
-          << "penetrations " << c.largePenetration << ", " << c.smallPenetration << " at " << distance;
+          << "penetrations " << c.largePenetration << ", " << c.smallPenetration << " at "
+          << distance;
     }
   }
 }

@@ -1,7 +1,8 @@
+#include "scatter/collision_set.h"
+
 #include <gtest/gtest.h>
 
 #include "host/matrix3.h"
-#include "scatter/collision_set.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ TEST(InstanceSphere, CarriesTheSourceSphereByTheInstanceTransform) {
       // sqrt(|X|^2 + |Y|^2) * collisionRadius * 0.5 with collisionRadius 4.
       {"identity", Matrix3(), Point3(1, 2, 3), 1.41421356f * 2.0f},
       {"moved", TransMatrix(Point3(10, 0, -5)), Point3(11, 2, -2), 1.41421356f * 2.0f},
-      {"scaled 3, 4 in x, y and 9 in z", ScaleMatrix(Point3(3, 4, 9)), Point3(3, 8, 27), 5.0f * 2.0f},
-      {"turned about z", RotateZMatrix(1.0f), Point3(1, 2, 3) * RotateZMatrix(1.0f), 1.41421356f * 2.0f},
+      {"scaled 3, 4 in x, y and 9 in z", ScaleMatrix(Point3(3, 4, 9)), Point3(3, 8, 27),
+       5.0f * 2.0f},
+      {"turned about z", RotateZMatrix(1.0f), Point3(1, 2, 3) * RotateZMatrix(1.0f),
+       1.41421356f * 2.0f},
   };
   for (const auto& c : cases) {
     CollisionItem item;
