@@ -33,7 +33,7 @@ struct ChildBuildTask {
   const CollisionOctreeEntry* list = nullptr;
   int count = 0;
   Box3 box;
-  std::unique_ptr<CollisionOctreeNode>* slot = nullptr;  // the parent's child pointer
+  CollisionOctreeNode* child = nullptr;  // in the parent's block of children
   bool threaded = false;  // runs on its own thread and gives its place back when done
   OctreeBuild* build = nullptr;
   int parentDepth = 0;
@@ -51,9 +51,7 @@ bool TakeBuildThread(OctreeBuild& build) {
 
 void BuildOctreeChild(const ChildBuildTask& task) {
   try {
-    auto child = std::make_unique<CollisionOctreeNode>();
-    BuildNode(*child, task.box, task.parentDepth + 1, task.list, task.count, *task.build);
-    *task.slot = std::move(child);
+    BuildNode(*task.child, task.box, task.parentDepth + 1, task.list, task.count, *task.build);
   } catch (const std::bad_alloc&) {
     task.build->outOfMemory.store(true, std::memory_order_relaxed);
   }
@@ -98,8 +96,8 @@ unsigned OctantsReached(const Point3& centre, float radius, const Box3& box, flo
 }
 
 // Splits the node: the spheres it did not keep go to the octants they reach, in their order,
-// and each octant that got any becomes a child. Spheres that do not generate remove nothing,
-// so no query needs them in a child.
+// and each octant becomes a child. Spheres that do not generate remove nothing, so no query
+// needs them in a child.
 void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEntry* leftover,
                    int count, OctreeBuild& build) {
   const Box3& box = node.box;
@@ -118,7 +116,6 @@ void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEn
     starts[i] = total;
     total += sizes[i];
   }
-  if (total == 0) return;
   auto lists = std::make_unique_for_overwrite<CollisionOctreeEntry[]>(total);
   int ends[8];
   std::copy(starts, starts + 8, ends);
@@ -126,13 +123,13 @@ void BuildChildren(CollisionOctreeNode& node, int depth, const CollisionOctreeEn
     for (int i = 0; i < 8; ++i)
       if ((reached[j] >> i) & 1) lists[ends[i]++] = leftover[j];
   reached.reset();
+  node.children = std::make_unique<CollisionOctreeNode[]>(8);
 
   // Large children are built on threads of their own while fewer than threadLimit child
   // builds run; the rest here.
   ChildBuildTask tasks[8];
   std::thread threads[8];
   for (int i = 0; i < 8; ++i) {
-    if (sizes[i] == 0) continue;
     tasks[i] = {
         lists.get() + starts[i], sizes[i], Octant(box, i), &node.children[i], false, &build, depth};
     if (sizes[i] >= kSmallestThreadedBuild && TakeBuildThread(build)) {
@@ -167,10 +164,7 @@ void BuildNode(CollisionOctreeNode& node, const Box3& box, int depth,
     std::copy(list, list + kept, node.items.get());
     node.itemCount = kept;
   }
-  if (kept < count) {
-    node.subdivided = true;
-    BuildChildren(node, depth, list + kept, count - kept, build);
-  }
+  if (kept < count) BuildChildren(node, depth, list + kept, count - kept, build);
 }
 
 // A penetration outside 0 to 1 (or not a number) is held to the nearest end of that range.
@@ -253,12 +247,12 @@ int CollisionOctree::IsRemoved(const CollisionOctreeNode& node, const CollisionI
     if (Decide(*b.item) == 0) return 1;
   }
   // Spheres below this node did not reach its half-diagonal: none is larger than `a` here.
-  if (!node.subdivided || !(a.radius < node.halfDiagonal)) return 0;
+  if (!node.children || !(a.radius < node.halfDiagonal)) return 0;
   // The octants `a` reaches, found from this node's box alone (SphereTouchesBox with each
   // child's box, without reading the children).
   const unsigned reached = OctantsReached(a.centre, a.radius, node.box, touchSlack);
   for (int i = 0; i < 8; ++i)
-    if ((reached >> i) & 1 && node.children[i] && IsRemoved(*node.children[i], a)) return 1;
+    if ((reached >> i) & 1 && IsRemoved(node.children[i], a)) return 1;
   return 0;
 }
 

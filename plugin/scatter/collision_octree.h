@@ -31,8 +31,8 @@ struct CollisionOctreeNode {
   Box3 box;                   // a cube; each child is an octant of its parent
   int32_t itemCount = 0;      // spheres kept here: a prefix of the radius-sorted list
   std::unique_ptr<CollisionOctreeEntry[]> items;
-  bool subdivided = false;  // children exist (a child that got no sphere stays null)
-  std::unique_ptr<CollisionOctreeNode> children[8];
+  // Null for a leaf, else the eight octants in one block (a child may hold no sphere).
+  std::unique_ptr<CollisionOctreeNode[]> children;
 };
 
 class CollisionOctree {

@@ -20,8 +20,8 @@ struct TreeShape {
 void Measure(const CollisionOctreeNode& node, int level, TreeShape& shape) {
   shape.depth = std::max(shape.depth, level);
   shape.references += node.itemCount;
-  for (const auto& child : node.children)
-    if (child) Measure(*child, level + 1, shape);
+  if (node.children)
+    for (int i = 0; i < 8; ++i) Measure(node.children[i], level + 1, shape);
 }
 
 // Items of one radius: a sorted list as the tree expects.
