@@ -1,0 +1,124 @@
+#include "scatter/collision_resolution.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+#include "host/rand_generator.h"
+#include "scatter/collision_threads.h"
+#include "scatter/plugin_log.h"
+
+namespace verrandor {
+namespace {
+
+constexpr float kLargestCoordinate = 1e18f;
+
+bool IsUsable(const CollisionItem* item) {
+  if (item == nullptr) return false;
+  const Point3& c = item->centre;
+  // Written so that a NaN fails every test.
+  return std::abs(c.x) <= kLargestCoordinate && std::abs(c.y) <= kLargestCoordinate &&
+         std::abs(c.z) <= kLargestCoordinate && item->radius >= 0.0f &&
+         item->radius <= kLargestCoordinate;
+}
+
+struct JitterTask {
+  CollisionItem* const* items;
+  int itemCount;
+  int threadCount;
+  int threadIndex;
+};
+
+// Task k takes the k-th of threadCount contiguous slices, so that no two threads write
+// neighbouring items.
+void CollisionJitterThread(const JitterTask& task) {
+  const auto first =
+      static_cast<int>(int64_t{task.itemCount} * task.threadIndex / task.threadCount);
+  const auto end =
+      static_cast<int>(int64_t{task.itemCount} * (task.threadIndex + 1) / task.threadCount);
+  RandGenerator random;
+  for (int i = first; i < end; ++i) {
+    CollisionItem& item = *task.items[i];
+    // The seed is the bit pattern of (z * 0.2345 + y * 0.1234) + x, in single precision and
+    // in that order.
+    float position = item.centre.z * 0.2345f;
+    position += item.centre.y * 0.1234f;
+    position += item.centre.x;
+    random.srand(std::bit_cast<int32_t>(position));
+    random.rand();
+    const float u = random.Rand01();
+    item.jitter = u;
+    item.radius *= 1.0f + 0.01f * u;
+    item.decided.store(0, std::memory_order_relaxed);
+  }
+}
+
+struct DecisionTask {
+  const CollisionOctree* tree;
+  CollisionItem* const* items;
+  int itemCount;
+  std::atomic<int>* nextItem;
+};
+
+// The threads claim items one at a time in sorted order. Every item before the last claim is
+// then decided or being decided by some thread, so a decision that has to settle a larger,
+// undecided item first only ever recurses into items in progress: at most one per thread.
+void CollisionDecisionThread(const DecisionTask& task) {
+  for (;;) {
+    const int i = task.nextItem->fetch_add(1, std::memory_order_relaxed);
+    if (i >= task.itemCount) return;
+    task.tree->Decide(*task.items[i]);
+  }
+}
+
+}  // namespace
+
+int MoveUsableItemsFirst(CollisionItem** items, int count) {
+  return static_cast<int>(std::partition(items, items + count, IsUsable) - items);
+}
+
+void JitterItems(CollisionItem* const* items, int count, int threadCount) {
+  std::array<JitterTask, kMaxCollisionThreads> tasks;
+  threadCount = std::clamp(threadCount, 1, kMaxCollisionThreads);
+  for (int k = 0; k < threadCount; ++k) tasks[k] = {items, count, threadCount, k};
+  RunCollisionTasks(std::span<const JitterTask>(tasks.data(), threadCount), CollisionJitterThread);
+}
+
+void SortItemsByRadius(CollisionItem** items, int count) {
+  std::sort(items, items + count,
+            [](const CollisionItem* a, const CollisionItem* b) { return a->radius > b->radius; });
+}
+
+void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count,
+                 int threadCount) {
+  std::array<DecisionTask, kMaxCollisionThreads> tasks;
+  std::atomic<int> nextItem{0};
+  threadCount = std::clamp(threadCount, 1, kMaxCollisionThreads);
+  for (int k = 0; k < threadCount; ++k) tasks[k] = {&tree, items, count, &nextItem};
+  RunCollisionTasks(std::span<const DecisionTask>(tasks.data(), threadCount),
+                    CollisionDecisionThread);
+}
+
+void CollisionSet::Resolve() {
+  if (itemCount < 2 || items == nullptr) return;
+  const int usable = MoveUsableItemsFirst(items, itemCount);
+  if (usable < 2) return;
+  const int processors = CollisionThreadCount();
+  const int threadCount = std::min(processors, usable);
+
+  JitterItems(items, usable, threadCount);
+  SortItemsByRadius(items, usable);
+  // The whole tree is built before any decision is made.
+  auto tree = CollisionOctree::Build(items, usable, 2 * processors);
+  if (!tree) {
+    LogError(kErrorOutOfMemory);  // nothing is removed
+    return;
+  }
+  DecideItems(*tree, items, usable, threadCount);
+}
+
+}  // namespace verrandor

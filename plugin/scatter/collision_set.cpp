@@ -1,0 +1,56 @@
+#include "scatter/collision_set.h"
+
+#include <cmath>
+#include <new>
+
+#include "scatter/plugin_log.h"
+
+namespace verrandor {
+
+bool CollisionSet::Allocate(int count) {
+  Free();
+  if (count <= 0) return true;
+  try {
+    storage = std::make_unique<CollisionItem[]>(count);
+    pointers = std::make_unique_for_overwrite<CollisionItem*[]>(count);
+  } catch (const std::bad_alloc&) {
+    Free();
+    LogError(kErrorOutOfMemory);
+    return false;
+  }
+  for (int i = 0; i < count; ++i) pointers[i] = &storage[i];
+  items = pointers.get();
+  itemCount = count;
+  return true;
+}
+
+void CollisionSet::Free() {
+  items = nullptr;
+  itemCount = 0;
+  pointers.reset();
+  storage.reset();
+}
+
+void SetInstanceSphere(CollisionItem& item, const Matrix3& tm, const Point3& collisionCentre,
+                       float collisionRadius, float penetration, bool generates,
+                       int32_t* removedFlag) {
+  const float xyLengthSquared = tm.GetRow(0).LengthSquared() + tm.GetRow(1).LengthSquared();
+  item.centre = collisionCentre * tm;
+  item.radius = std::sqrt(xyLengthSquared) * collisionRadius * 0.5f;
+  item.penetration = penetration;
+  item.generates = generates ? 1 : 0;
+  item.removedFlag = removedFlag;
+}
+
+void SetCollisionObjectSphere(CollisionItem& item, const Matrix3& objectTm, float radius,
+                              float penetration) {
+  const float xyLengthSquared =
+      objectTm.GetRow(0).LengthSquared() + objectTm.GetRow(1).LengthSquared();
+  item.centre = objectTm.GetTrans();
+  item.radius = std::sqrt(xyLengthSquared * 0.5f) * radius;
+  item.penetration = penetration;
+  item.generates = 1;
+  item.removedFlag = nullptr;
+}
+
+}  // namespace verrandor
