@@ -53,10 +53,15 @@ struct Ray {
   Point3 dir;
 };
 
-// Channel masks of DeepCopy.
+// Channel masks of DeepCopy. The stand-in keeps four kinds of data; the other bits of a mask
+// name parts of a mesh it does not keep and are ignored, so the full mask 0x23FF copies all.
+//   TOPO_CHANNEL       faces (vertex indices, smoothing groups, flags with material ids)
+//   GEOM_CHANNEL       vertex positions
+//   TEXMAP_CHANNEL     map channels 1..99
+//   VERTCOLOR_CHANNEL  map channel 0 (vertex colours)
 using ChannelMask = DWORD;
-constexpr ChannelMask GEOM_CHANNEL = 1 << 1;
 constexpr ChannelMask TOPO_CHANNEL = 1 << 0;
+constexpr ChannelMask GEOM_CHANNEL = 1 << 1;
 constexpr ChannelMask TEXMAP_CHANNEL = 1 << 3;
 constexpr ChannelMask VERTCOLOR_CHANNEL = 1 << 9;
 
@@ -77,26 +82,32 @@ class Mesh {
   Face* faces() { return faceArray.data(); }
   const Face* faces() const { return faceArray.data(); }
 
-  // Map channels 0..99. A newly supported channel gets one map face per mesh face.
+  // Map channels 0..99. A supported channel always has one map face per mesh face; a newly
+  // supported one starts with map faces (0, 0, 0) and no map vertices. A channel outside
+  // 0..99 is never supported: queries answer 0 or null and setters do nothing.
   int getNumMaps() const { return numMaps; }
   void setNumMaps(int count, BOOL keep = TRUE);
   BOOL mapSupport(int channel) const;
   void setMapSupport(int channel, BOOL support = TRUE);
   int getNumMapVerts(int channel) const;
   void setNumMapVerts(int channel, int count, BOOL keep = FALSE);
+  int getNumMapFaces(int channel) const;
   UVVert* mapVerts(int channel);
   const UVVert* mapVerts(int channel) const;
   TVFace* mapFaces(int channel);
   const TVFace* mapFaces(int channel) const;
 
-  // Copies the parts of another mesh that the mask selects.
+  // Replaces the parts of this mesh that the mask selects with those of another mesh.
   void DeepCopy(const Mesh* from, ChannelMask mask);
-  // Reverses the orientation of one face (and of its map faces).
+  // Reverses the orientation of one face (corners 1 and 2 swap, in every map face too).
   void FlipNormal(int face);
-  // The nearest hit of the ray with the mesh (see mesh.cpp for what counts as a hit).
+  // The nearest hit of the ray with the mesh; see mesh.cpp for what counts as a hit. `at` is
+  // the distance from the ray's origin, `normal` the unit normal of the face hit; the second
+  // form also gives that face and the barycentric weights of its corners 0, 1, 2.
   BOOL IntersectRay(const Ray& ray, float& at, Point3& normal) const;
   BOOL IntersectRay(const Ray& ray, float& at, Point3& normal, DWORD& face, Point3& bary) const;
 
+  // The box around every vertex, transformed by tm when one is given; empty without vertices.
   Box3 getBoundingBox(const Matrix3* tm = nullptr) const;
   // The geometric (unnormalised) normal of a face: (v1 - v0) ^ (v2 - v0).
   Point3 FaceNormal(int face) const;

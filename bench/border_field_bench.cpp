@@ -1,0 +1,77 @@
+// Border field build and query against the number of border segments: a closed wavy outline of
+// radius about 40 drawn with 10, 10^3 or 10^5 segments.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "host/rand_generator.h"
+#include "scatter/border_field.h"
+
+namespace {
+
+using verrandor::BorderFieldNode;
+using verrandor::BorderLine;
+
+BorderLine WavyOutline(int64_t segments) {
+  BorderLine line{{}, true};
+  for (int64_t i = 0; i < segments; ++i) {
+    const double angle = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(segments);
+    const double radius = 40.0 + 6.0 * std::sin(9.0 * angle);
+    line.points.emplace_back(static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)),
+                             static_cast<float>(2.0 * std::sin(5.0 * angle)));
+  }
+  return line;
+}
+
+// Query points: anywhere over the outline's square, or within 2 units of the outline.
+std::vector<Point3> QueryPoints(const BorderLine& line, bool nearBorder) {
+  RandGenerator generator;
+  generator.srand(11);
+  std::vector<Point3> points(4096);
+  for (Point3& p : points) {
+    if (nearBorder) {
+      const Point3& on = line.points[static_cast<size_t>(generator.rand()) % line.points.size()];
+      p = on + Point3(generator.Rand11(), generator.Rand11(), generator.Rand11()) * 2.0f;
+    } else {
+      p = Point3(generator.Rand11() * 50.0f, generator.Rand11() * 50.0f, generator.Rand11() * 3.0f);
+    }
+  }
+  return points;
+}
+
+void BM_BorderFieldBuild(benchmark::State& state) {
+  const std::vector<BorderLine> lines{WavyOutline(state.range(0))};
+  for (auto _ : state) {
+    std::unique_ptr<BorderFieldNode> root;
+    verrandor::BuildBorderField(root, lines, 1, {}, 0);
+    benchmark::DoNotOptimize(root.get());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Query(benchmark::State& state, bool nearBorder) {
+  const std::vector<BorderLine> lines{WavyOutline(state.range(0))};
+  std::unique_ptr<BorderFieldNode> root;
+  verrandor::BuildBorderField(root, lines, 1, {}, 0);
+  const std::vector<Point3> points = QueryPoints(lines[0], nearBorder);
+  size_t next = 0;
+  for (auto _ : state) {
+    double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+    verrandor::AccumulateBorderField(*root, points[next], sum, vector);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(vector);
+    next = (next + 1) % points.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BorderFieldQueryAnywhere(benchmark::State& state) { Query(state, false); }
+void BM_BorderFieldQueryNearBorder(benchmark::State& state) { Query(state, true); }
+
+BENCHMARK(BM_BorderFieldBuild)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BorderFieldQueryAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BorderFieldQueryNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
+
+}  // namespace

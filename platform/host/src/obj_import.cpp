@@ -1,0 +1,120 @@
+// The OBJ importer, over the tinyobjloader library.
+#include <tiny_obj_loader.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "host/interface.h"
+#include "host/mesh_primitives.h"
+
+namespace {
+
+// Checks every index and coordinate the mesh will use; the reason of the first fault, or "".
+std::string CheckObjData(const tinyobj::attrib_t& attrib,
+                         const std::vector<tinyobj::shape_t>& shapes) {
+  for (float coordinate : attrib.vertices)
+    if (!std::isfinite(coordinate)) return "a vertex coordinate is not a finite number";
+  for (float coordinate : attrib.texcoords)
+    if (!std::isfinite(coordinate)) return "a texture coordinate is not a finite number";
+  const size_t vertCount = attrib.vertices.size() / 3, texCount = attrib.texcoords.size() / 2;
+  if (vertCount > static_cast<size_t>(std::numeric_limits<int>::max())) return "too many vertices";
+  size_t faceCount = 0;
+  for (const tinyobj::shape_t& shape : shapes) {
+    size_t corner = 0;
+    for (unsigned char cornerCount : shape.mesh.num_face_vertices) {
+      if (cornerCount < 3) return "a face has fewer than three corners";
+      for (unsigned char k = 0; k < cornerCount; ++k, ++corner) {
+        if (corner >= shape.mesh.indices.size()) return "a face has too few vertex indices";
+        const tinyobj::index_t& index = shape.mesh.indices[corner];
+        if (index.vertex_index < 0 || static_cast<size_t>(index.vertex_index) >= vertCount)
+          return "a face refers to a vertex that does not exist";
+        if (index.texcoord_index >= 0 && static_cast<size_t>(index.texcoord_index) >= texCount)
+          return "a face refers to a texture coordinate that does not exist";
+      }
+      faceCount += cornerCount - 2u;
+    }
+  }
+  if (faceCount == 0) return "the file has no faces";
+  if (faceCount > static_cast<size_t>(std::numeric_limits<int>::max())) return "too many faces";
+  return "";
+}
+
+void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_t>& shapes,
+              Mesh& mesh) {
+  const int vertCount = static_cast<int>(attrib.vertices.size() / 3);
+  const int texCount = static_cast<int>(attrib.texcoords.size() / 2);
+  int faceCount = 0;
+  for (const tinyobj::shape_t& shape : shapes)
+    for (unsigned char cornerCount : shape.mesh.num_face_vertices) faceCount += cornerCount - 2;
+
+  mesh.setNumVerts(vertCount);
+  for (int i = 0; i < vertCount; ++i)
+    mesh.setVert(
+        i, Point3(attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]));
+  mesh.setNumFaces(faceCount);
+  // A corner without a texture coordinate uses one extra map vertex at the origin.
+  const DWORD noTexcoord = static_cast<DWORD>(texCount);
+  if (texCount > 0) {
+    mesh.setMapSupport(1);
+    mesh.setNumMapVerts(1, texCount + 1);
+    for (int i = 0; i < texCount; ++i)
+      mesh.mapVerts(1)[i] = UVVert(attrib.texcoords[2 * i], attrib.texcoords[2 * i + 1], 0.0f);
+  }
+
+  int face = 0;
+  for (const tinyobj::shape_t& shape : shapes) {
+    size_t first = 0;
+    for (size_t polygon = 0; polygon < shape.mesh.num_face_vertices.size(); ++polygon) {
+      const int cornerCount = shape.mesh.num_face_vertices[polygon];
+      const int material =
+          polygon < shape.mesh.material_ids.size() ? shape.mesh.material_ids[polygon] : -1;
+      auto corner = [&](int k) { return shape.mesh.indices[first + k]; };
+      auto texcoord = [&](int k) {
+        const int index = corner(k).texcoord_index;
+        return index >= 0 ? static_cast<DWORD>(index) : noTexcoord;
+      };
+      // A polygon becomes a fan of triangles around its first corner.
+      for (int k = 1; k + 1 < cornerCount; ++k, ++face) {
+        Face& f = mesh.faces()[face];
+        f.setVerts(corner(0).vertex_index, corner(k).vertex_index, corner(k + 1).vertex_index);
+        f.setMatID(static_cast<MtlID>(std::clamp(material, 0, 0xFFFF)));
+        // Polygon outline edges are visible, the fan's inner diagonals are not.
+        f.flags |= EDGE_B | (k == 1 ? EDGE_A : 0) | (k + 2 == cornerCount ? EDGE_C : 0);
+        if (texCount > 0)
+          mesh.mapFaces(1)[face].setTVerts(texcoord(0), texcoord(k), texcoord(k + 1));
+      }
+      first += cornerCount;
+    }
+  }
+}
+
+}  // namespace
+
+BOOL ImportObjFile(const std::string& path, Mesh& mesh, std::string* error) {
+  mesh.Clear();
+  tinyobj::ObjReaderConfig config;
+  config.triangulate = false;  // the fans are made below, so the corner order is known
+  config.vertex_color = false;
+  tinyobj::ObjReader reader;
+  std::string reason;
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) {
+    reason = "the file does not exist or is not a regular file";
+  } else if (!reader.ParseFromFile(path, config)) {
+    reason = reader.Error().empty() ? "the file cannot be read" : reader.Error();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  } else {
+    reason = CheckObjData(reader.GetAttrib(), reader.GetShapes());
+  }
+  if (!reason.empty()) {
+    const std::string message = "Cannot import the OBJ file \"" + path + "\": " + reason + ".";
+    GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, _M("Import"), "%s", message.c_str());
+    if (error) *error = message;
+    return FALSE;
+  }
+  FillMesh(reader.GetAttrib(), reader.GetShapes(), mesh);
+  return TRUE;
+}

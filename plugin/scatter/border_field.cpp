@@ -1,0 +1,257 @@
+#include "scatter/border_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "scatter/border_settings.h"
+#include "scatter/plugin_log.h"
+
+namespace verrandor {
+
+namespace {
+
+// Within about 1e-6 world units of a border line the field vector grows past what a float
+// vector can hold and still have its length squared; it is capped there, keeping its
+// direction (the border value x is 0 at that distance anyway).
+constexpr double kMaxFieldVector = 1e18;
+
+bool AddSegment(std::vector<BorderSegment>& segments, const Point3& start, const Point3& end) {
+  BorderSegment segment;
+  SetBorderSegment(segment, start, end);
+  // A repeated point gives a segment without a direction; it adds nothing to the field.
+  if (!(segment.length > 0.0f) || !std::isfinite(segment.length)) return false;
+  segments.push_back(segment);
+  return true;
+}
+
+void BuildBorderFieldNode(BorderFieldNode& node, const Box3& box, std::vector<BorderSegment> segments, int depth) {
+  node.box = box;
+  double total = 0.0, weighted[3] = {0.0, 0.0, 0.0};
+  for (const BorderSegment& segment : segments) {
+    total += segment.length;
+    const Point3 middle = (segment.start + segment.end) * 0.5f;
+    for (int i = 0; i < 3; ++i) weighted[i] += static_cast<double>(middle[i]) * segment.length;
+  }
+  node.totalLength = static_cast<float>(total);
+  node.centre = box.Center();
+  node.sourcePoint = total > 0.0 ? Point3(static_cast<float>(weighted[0] / total), static_cast<float>(weighted[1] / total),
+                                          static_cast<float>(weighted[2] / total))
+                                 : node.centre;
+  const float half = 0.5f * (box.pmax.x - box.pmin.x);
+  node.halfEdgeSquared = half * half;
+
+  // A cell splits while the natural logarithm of its piece count exceeds its depth.
+  const size_t count = segments.size();
+  if (count == 0 || !(std::log(static_cast<float>(count)) > static_cast<float>(depth))) {
+    node.segments = std::move(segments);
+    return;
+  }
+  const Point3 lo = box.pmin, mid = node.centre, hi = box.pmax;
+  for (int k = 0; k < 8; ++k) {
+    const Box3 octant(Point3(k & 1 ? mid.x : lo.x, k & 2 ? mid.y : lo.y, k & 4 ? mid.z : lo.z),
+                      Point3(k & 1 ? hi.x : mid.x, k & 2 ? hi.y : mid.y, k & 4 ? hi.z : mid.z));
+    std::vector<BorderSegment> pieces;
+    for (const BorderSegment& segment : segments) {
+      BorderSegment piece;
+      if (ClipSegmentToBox(segment, octant, piece)) pieces.push_back(piece);
+    }
+    auto child = std::make_unique<BorderFieldNode>();
+    BuildBorderFieldNode(*child, octant, std::move(pieces), depth + 1);
+    node.children[static_cast<size_t>(k)] = std::move(child);
+  }
+}
+
+Point3 FieldVectorToFloat(const double vector[3]) {
+  const double length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+  if (!std::isfinite(length)) return Point3();
+  const double scale = length > kMaxFieldVector ? kMaxFieldVector / length : 1.0;
+  return Point3(static_cast<float>(vector[0] * scale), static_cast<float>(vector[1] * scale),
+                static_cast<float>(vector[2] * scale));
+}
+
+float PotentialToFloat(double sum) {
+  return sum > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
+                                                  : static_cast<float>(sum);
+}
+
+}  // namespace
+
+void SetBorderSegment(BorderSegment& segment, const Point3& start, const Point3& end) {
+  segment.start = start;
+  segment.end = end;
+  segment.length = (end - start).Length();
+  segment.direction = segment.length > 0.0f ? (end - start) / segment.length : Point3();
+}
+
+// The part of the segment inside the box. Along an axis the segment crosses, the box is
+// closed: a piece that only touches the box (at a face, an edge or a corner) has zero length
+// and is dropped, and a segment passing through a box edge or corner is still clipped at it.
+// Along an axis the segment runs parallel to, the box is half-open [min, max), so a piece
+// lying in the plane shared by two neighbouring cells belongs to exactly one of them.
+int ClipSegmentToBox(const BorderSegment& segment, const Box3& box, BorderSegment& piece) {
+  float lo = 0.0f, hi = segment.length;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float a = segment.start[axis], d = segment.direction[axis];
+    const float boxMin = box.pmin[axis], boxMax = box.pmax[axis];
+    if (d == 0.0f) {
+      if (a < boxMin || a >= boxMax) return 0;
+      continue;
+    }
+    float t0 = (boxMin - a) / d, t1 = (boxMax - a) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    lo = std::max(lo, t0);
+    hi = std::min(hi, t1);
+  }
+  if (!(hi > lo)) return 0;
+  const Point3 start = lo > 0.0f ? segment.start + segment.direction * lo : segment.start;
+  const Point3 end = hi < segment.length ? segment.start + segment.direction * hi : segment.end;
+  SetBorderSegment(piece, start, end);
+  return piece.length > 0.0f ? 1 : 0;
+}
+
+// Grows the box to a cube around its centre, a little further on the high side than on the
+// low side so that flat or axis-aligned borders do not lie in the planes the octree splits at.
+void MakeCubicBox(Box3& box) {
+  const Point3 centre = box.Center();
+  const Point3 half = (box.pmax - box.pmin) * 0.5f;
+  const float h = std::max({half.x, half.y, half.z});
+  box.pmin = centre - Point3(1.05f * h, 1.05f * h, 1.05f * h);
+  box.pmax = centre + Point3(1.1f * h, 1.1f * h, 1.1f * h);
+}
+
+int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const BorderLine> splineLines,
+                     int useSpline, std::span<const WorldSegment> surfaceEdges, int useSurface) {
+  FreeBorderField(root);
+  try {
+    std::vector<BorderSegment> segments;
+    if (useSpline) {
+      for (const BorderLine& line : splineLines) {
+        const std::vector<Point3>& points = line.points;
+        for (size_t i = 1; i < points.size(); ++i) AddSegment(segments, points[i - 1], points[i]);
+        if (line.closed && points.size() > 1) AddSegment(segments, points.back(), points.front());
+      }
+    }
+    if (useSurface)
+      for (const WorldSegment& edge : surfaceEdges) AddSegment(segments, edge.start, edge.end);
+
+    Box3 box;
+    for (const BorderSegment& segment : segments) {
+      box += segment.start;
+      box += segment.end;
+    }
+    if (segments.empty()) box = Box3(Point3(-1, -1, -1), Point3(1, 1, 1));
+    else MakeCubicBox(box);
+
+    root = std::make_unique<BorderFieldNode>();
+    BuildBorderFieldNode(*root, box, std::move(segments), 0);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    FreeBorderField(root);
+    LogError(kErrorOutOfMemory);
+    return 0;
+  }
+}
+
+void FreeBorderField(std::unique_ptr<BorderFieldNode>& root) { root.reset(); }
+
+void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double& sum, double vector[3]) {
+  if (node.IsLeaf()) {
+    for (const BorderSegment& segment : node.segments) AccumulateSegment(segment, q, sum, vector);
+    return;
+  }
+  if (node.totalLength == 0.0f) return;
+  const double cx = static_cast<double>(q.x) - node.centre.x;
+  const double cy = static_cast<double>(q.y) - node.centre.y;
+  const double cz = static_cast<double>(q.z) - node.centre.z;
+  // Farther than one and a half cell edges from the cell's centre: the cell acts as a point
+  // source of its length. Placed at the centre of its pieces rather than of its box, the
+  // source has no first-order error, so the field changes little where the octree switches.
+  if (cx * cx + cy * cy + cz * cz > 9.0 * static_cast<double>(node.halfEdgeSquared)) {
+    const double dx = static_cast<double>(q.x) - node.sourcePoint.x;
+    const double dy = static_cast<double>(q.y) - node.sourcePoint.y;
+    const double dz = static_cast<double>(q.z) - node.sourcePoint.z;
+    const double dist2 = dx * dx + dy * dy + dz * dz;
+    const double strength = node.totalLength / (dist2 * std::sqrt(dist2));
+    sum += strength;
+    vector[0] += dx * strength / dist2;
+    vector[1] += dy * strength / dist2;
+    vector[2] += dz * strength / dist2;
+    return;
+  }
+  for (const auto& child : node.children) AccumulateBorderField(*child, q, sum, vector);
+}
+
+// With Q's foot on the segment's line at f = d . (Q - A), the perpendicular offset
+// perp = (Q - A) - d f of length o, and the segment's ends at u = -f (A) and u = L - f (B) along
+// the line, the point X(u) has r = sqrt(u^2 + o^2) and Q - X = perp - d u. Integrating over u
+// (t = u / r is the sine of the angle seen from Q):
+//   potential:  integral du / r^3        = [t]/o^2
+//   across:     perp * integral du / r^5 = perp * [t - t^3/3] / o^4
+//   along:     -d * integral u du / r^5  = d * [1 / (3 r^3)] = d * (1/rB^3 - 1/rA^3) / 3
+// The term along the segment points away from the nearer end, like the (Q - centre) of the
+// point-source term the octree uses for far cells, so the two agree where the octree switches.
+//
+// When both ends lie on the same side of Q's foot, t at both ends nears +-1 as o shrinks and the
+// differences [t] and [t - t^3/3] cancel; they are rewritten without the cancellation, which
+// also gives their finite limits on the line beyond the segment (o = 0):
+//   [t]                 = L (uA + uB) / (rA rB (uB rA + uA rB))                       = K o^2
+//   [t - t^3/3] / o^4   = K (1/rA^2 + 1/rB^2 + (rA^2 + uB^2) / (rA rB (rA rB + uA uB))) / 3
+void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& sum, double vector[3]) {
+  const double d[3] = {segment.direction.x, segment.direction.y, segment.direction.z};
+  const double qa[3] = {static_cast<double>(q.x) - segment.start.x, static_cast<double>(q.y) - segment.start.y,
+                        static_cast<double>(q.z) - segment.start.z};
+  const double f = d[0] * qa[0] + d[1] * qa[1] + d[2] * qa[2];
+  const double perp[3] = {qa[0] - d[0] * f, qa[1] - d[1] * f, qa[2] - d[2] * f};
+  const double o2 = perp[0] * perp[0] + perp[1] * perp[1] + perp[2] * perp[2];
+  const double length = segment.length;
+  const double uA = -f, uB = length - f;
+  const double rA = std::sqrt(uA * uA + o2), rB = std::sqrt(uB * uB + o2);
+
+  double potential, across;
+  if (uA <= 0.0 && uB >= 0.0) {
+    // Q's foot lies on the segment: both ends are on different sides, no cancellation.
+    if (o2 == 0.0) {
+      sum += std::numeric_limits<double>::infinity();  // Q on the border itself
+      return;
+    }
+    const double tA = uA / rA, tB = uB / rB;
+    potential = (tB - tA) / o2;
+    across = ((tB - tA) - (tB * tB * tB - tA * tA * tA) / 3.0) / (o2 * o2);
+  } else {
+    potential = length * (uA + uB) / (rA * rB * (uB * rA + uA * rB));
+    across = potential * (1.0 / (rA * rA) + 1.0 / (rB * rB) + (rA * rA + uB * uB) / (rA * rB * (rA * rB + uA * uB))) / 3.0;
+  }
+  const double along = (1.0 / (rB * rB * rB) - 1.0 / (rA * rA * rA)) / 3.0;
+
+  sum += potential;
+  for (int i = 0; i < 3; ++i) vector[i] += perp[i] * across + d[i] * along;
+}
+
+int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
+                         RandGenerator& generator, float& s, Point3& v) {
+  double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+  if (settings.borderField) AccumulateBorderField(*settings.borderField, p, sum, vector);
+  // On a border line itself the field has no direction: no tilt there.
+  v = std::isinf(sum) ? Point3() : FieldVectorToFloat(vector);
+
+  // About the distance to the border over Border_Distance: sqrt(2 / sum) is the distance D to
+  // a long straight border. Without a positive distance there is no band and x stays 1.
+  const float a = PotentialToFloat(sum);
+  float x = 1.0f;
+  if (a > 0.0f && settings.borderDistance > 0.0f) x = std::min(std::sqrt(2.0f / a) / settings.borderDistance, 1.0f);
+
+  Interval forever = FOREVER;
+  if (settings.borderFuncOn[kBorderDensity]) {
+    const ICurve* curve = settings.borderCurve[kBorderDensity];
+    const float g = curve ? curve->GetValue(time, x, forever, FALSE) : 1.0f;
+    const float u = generator.Rand01();
+    if (!(g >= u)) return 0;
+  }
+  if (settings.borderFuncOn[kBorderScale] && settings.borderCurve[kBorderScale])
+    s *= settings.borderCurve[kBorderScale]->GetValue(time, x, forever, FALSE);
+  return 1;
+}
+
+}  // namespace verrandor

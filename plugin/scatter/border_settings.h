@@ -1,0 +1,31 @@
+#pragma once
+// What the border tests read from the distribution context: the switches of the "Border
+// Behaviour" rollout and the border spline, the region and field built from them, and the
+// three Border_Func curves.
+#include <memory>
+
+#include "host/curve.h"
+#include "scatter/border_field.h"
+#include "scatter/border_region.h"
+
+namespace verrandor {
+
+// Entries of Border_Func and Border_Func_On.
+enum BorderFunc : int { kBorderDensity = 0, kBorderScale = 1, kBorderRotate = 2 };
+
+struct BorderSettings {
+  int borderAxis = 2;  // Border_Spline_Projection: 0 X, 1 Y, 2 Z
+  int borderInverse = 0;
+  int borderUseSurface = 0;
+  int borderUseSpline = 0;
+
+  int borderRegionOn = 0;  // the border spline's inside test is active
+  BorderRegion borderRegion;
+
+  std::unique_ptr<BorderFieldNode> borderField;
+  float borderDistance = 0.0f;
+  int borderFuncOn[3] = {0, 0, 0};
+  const ICurve* borderCurve[3] = {nullptr, nullptr, nullptr};  // borrowed from the curve controls
+};
+
+}  // namespace verrandor

@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "host/rand_testing.h"
+#include "scatter/border_field.h"
+#include "scatter/border_settings.h"
+
+namespace {
+
+using verrandor::BorderFieldNode;
+using verrandor::BorderLine;
+using verrandor::BorderSegment;
+using verrandor::BorderSettings;
+using verrandor::WorldSegment;
+
+struct Field {
+  double sum = 0.0;
+  Point3 vector;  // in float, enough for comparisons
+};
+
+Field Query(const BorderFieldNode& root, const Point3& q) {
+  double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+  verrandor::AccumulateBorderField(root, q, sum, vector);
+  return {sum, Point3(static_cast<float>(vector[0]), static_cast<float>(vector[1]), static_cast<float>(vector[2]))};
+}
+
+Field ExactSum(std::span<const BorderSegment> segments, const Point3& q) {
+  double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+  for (const BorderSegment& segment : segments) verrandor::AccumulateSegment(segment, q, sum, vector);
+  return {sum, Point3(static_cast<float>(vector[0]), static_cast<float>(vector[1]), static_cast<float>(vector[2]))};
+}
+
+std::unique_ptr<BorderFieldNode> SplineField(std::vector<BorderLine> lines) {
+  std::unique_ptr<BorderFieldNode> root;
+  EXPECT_EQ(verrandor::BuildBorderField(root, lines, 1, {}, 0), 1);
+  return root;
+}
+
+std::vector<BorderSegment> SegmentsOf(const BorderLine& line) {
+  std::vector<BorderSegment> segments;
+  const size_t count = line.closed ? line.points.size() : line.points.size() - 1;
+  for (size_t i = 0; i < count; ++i) {
+    BorderSegment segment;
+    verrandor::SetBorderSegment(segment, line.points[i], line.points[(i + 1) % line.points.size()]);
+    segments.push_back(segment);
+  }
+  return segments;
+}
+
+// A straight open line along x from x0 to x1 in `pieces` equal segments.
+BorderLine StraightLine(float x0, float x1, int pieces) {
+  BorderLine line;
+  for (int i = 0; i <= pieces; ++i) line.points.emplace_back(x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(pieces), 0.0f, 0.0f);
+  return line;
+}
+
+// A closed wavy outline of radius about 40 that also rises and falls.
+BorderLine WavyOutline(int points) {
+  BorderLine line{{}, true};
+  for (int i = 0; i < points; ++i) {
+    const double angle = 2.0 * std::numbers::pi * i / points;
+    const double radius = 40.0 + 6.0 * std::sin(9.0 * angle);
+    line.points.emplace_back(static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)),
+                             static_cast<float>(2.0 * std::sin(5.0 * angle)));
+  }
+  return line;
+}
+
+ICurve LinearCurve(float y0, float y1) {
+  ICurve curve;
+  curve.Insert(0, CurvePoint{{0, y0}, {}, {}, CURVE_POINT_CORNER | CURVE_POINT_END});
+  curve.Insert(1, CurvePoint{{1, y1}, {}, {}, CURVE_POINT_CORNER | CURVE_POINT_END});
+  return curve;
+}
+
+float RelativeDifference(const Point3& a, const Point3& b) { return (a - b).Length() / b.Length(); }
+
+// ---- The exact field of one segment ----
+
+// The integrals by Simpson's rule, in double.
+Field NumericalIntegral(const BorderSegment& segment, const Point3& q) {
+  const int steps = 200000;
+  const double length = segment.length;
+  double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i <= steps; ++i) {
+    const double s = length * i / steps;
+    const double weight = (i == 0 || i == steps) ? 1.0 : (i % 2 ? 4.0 : 2.0);
+    double delta[3], r2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      delta[k] = static_cast<double>(q[k]) - (static_cast<double>(segment.start[k]) + static_cast<double>(segment.direction[k]) * s);
+      r2 += delta[k] * delta[k];
+    }
+    const double r = std::sqrt(r2);
+    sum += weight / (r2 * r);
+    for (int k = 0; k < 3; ++k) vector[k] += weight * delta[k] / (r2 * r2 * r);
+  }
+  const double h = length / steps / 3.0;
+  return {sum * h, Point3(static_cast<float>(vector[0] * h), static_cast<float>(vector[1] * h), static_cast<float>(vector[2] * h))};
+}
+
+TEST(BorderSegmentField, IsTheIntegralAlongTheSegment) {
+  const Point3 start(1, 2, 3);
+  const Point3 direction = Point3(2, -1, 0.5f).Normalize();
+  const Point3 across = Point3(1, 2, 0).Normalize();  // perpendicular to direction
+  BorderSegment segment;
+  verrandor::SetBorderSegment(segment, start, start + direction * 7.0f);
+
+  const struct {
+    float along, off;  // Q = start + direction * along + across * off
+    const char* what;
+  } cases[] = {
+      {3.5f, 0.5f, "opposite the middle"},
+      {0.0f, 1.0f, "opposite the start"},
+      {-2.0f, 0.3f, "before the start"},
+      {9.0f, 0.01f, "beyond the end, near its line"},
+      {9.0f, 1e-4f, "beyond the end, nearer still"},
+      {9.0f, 0.0f, "on the line beyond the end"},
+      {-0.5f, 0.0f, "on the line before the start"},
+      {20.0f, 15.0f, "far away"},
+  };
+  for (const auto& c : cases) {
+    const Point3 q = start + direction * c.along + across * c.off;
+    double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+    verrandor::AccumulateSegment(segment, q, sum, vector);
+    const Point3 v(static_cast<float>(vector[0]), static_cast<float>(vector[1]), static_cast<float>(vector[2]));
+    const Field expected = NumericalIntegral(segment, q);
+    EXPECT_NEAR(sum, expected.sum, 1e-5 * expected.sum) << c.what;
+    EXPECT_LT(RelativeDifference(v, expected.vector), 1e-5f) << c.what;
+  }
+}
+
+TEST(BorderSegmentField, OnTheLineBeyondTheSegmentItIsTheClosedFormLimit) {
+  BorderSegment segment;
+  verrandor::SetBorderSegment(segment, Point3(0, 0, 0), Point3(4, 0, 0));
+  // At x = 6: integral of 1 / (6 - s)^3 over [0, 4] = 1/(2*2^2) - 1/(2*6^2); the vector points
+  // away from the segment with (1/2^3 - 1/6^3) / 3.
+  double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+  verrandor::AccumulateSegment(segment, Point3(6, 0, 0), sum, vector);
+  EXPECT_DOUBLE_EQ(sum, 1.0 / 8.0 - 1.0 / 72.0);
+  EXPECT_NEAR(vector[0], (1.0 / 8.0 - 1.0 / 216.0) / 3.0, 1e-15);
+  EXPECT_EQ(vector[1], 0.0);
+  EXPECT_EQ(vector[2], 0.0);
+}
+
+TEST(BorderSegmentField, OnTheSegmentThePotentialIsInfinite) {
+  BorderSegment segment;
+  verrandor::SetBorderSegment(segment, Point3(0, 0, 0), Point3(4, 0, 0));
+  for (const Point3& q : {Point3(2, 0, 0), Point3(0, 0, 0), Point3(4, 0, 0)}) {
+    double sum = 0.5, vector[3] = {1.0, 2.0, 3.0};
+    verrandor::AccumulateSegment(segment, q, sum, vector);
+    EXPECT_TRUE(std::isinf(sum)) << q.x;
+    EXPECT_EQ(vector[0], 1.0);
+    EXPECT_EQ(vector[1], 2.0);
+    EXPECT_EQ(vector[2], 3.0);
+  }
+}
+
+// ---- The field of the octree ----
+
+TEST(BorderField, OneLongSegmentAtDistanceOne) {
+  // Opposite the middle of a segment of length 100: sum = 2 * 50 / sqrt(50^2 + 1), and the
+  // vector points away from the segment with (2t - 2t^3/3), t = 50 / sqrt(50^2 + 1).
+  const double t = 50.0 / std::sqrt(2501.0);
+  for (int pieces : {1, 100}) {
+    const auto root = SplineField({StraightLine(-50, 50, pieces)});
+    const Field field = Query(*root, Point3(0, 1, 0));
+    // Cut into pieces, the far pieces are answered by point sources.
+    const float tolerance = pieces == 1 ? 1e-5f : 1e-3f;
+    EXPECT_NEAR(field.sum, 2.0 * t, tolerance) << pieces << " pieces";
+    EXPECT_NEAR(field.vector.x, 0.0f, tolerance) << pieces << " pieces";
+    EXPECT_NEAR(field.vector.y, static_cast<float>(2.0 * t - 2.0 * t * t * t / 3.0), tolerance) << pieces << " pieces";
+    EXPECT_NEAR(field.vector.z, 0.0f, tolerance) << pieces << " pieces";
+  }
+}
+
+// Walks the octree's inner cells and, for each, compares the field just inside and just outside
+// the sphere where the cell turns into a point source. Reports the largest relative change.
+struct SwitchJumps {
+  float potential = 0.0f;
+  float vector = 0.0f;
+};
+
+SwitchJumps LargestJumpsAtSwitches(const BorderFieldNode& root) {
+  SwitchJumps jumps;
+  auto visit = [&](auto& self, const BorderFieldNode& node) -> void {
+    if (node.IsLeaf()) return;
+    const float radius = 3.0f * std::sqrt(node.halfEdgeSquared);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dz = -1; dz <= 1; ++dz) {
+          if (node.totalLength == 0.0f || (dx == 0 && dy == 0 && dz == 0)) continue;
+          const Point3 direction = Point3(static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dz)).Normalize();
+          const Field inside = Query(root, node.centre + direction * (radius * 0.9999f));
+          const Field outside = Query(root, node.centre + direction * (radius * 1.0001f));
+          jumps.potential = std::max(jumps.potential, static_cast<float>(std::fabs(inside.sum - outside.sum) / outside.sum));
+          jumps.vector = std::max(jumps.vector, RelativeDifference(inside.vector, outside.vector));
+        }
+    for (const auto& child : node.children) self(self, *child);
+  };
+  visit(visit, root);
+  return jumps;
+}
+
+TEST(BorderField, ChangesLittleWhereTheOctreeSwitchesToPointSources) {
+  // Where a cell turns into a point source, the field of its pieces hands over to the point
+  // source's; a term of the wrong sign, or a source away from the pieces, shows up here as a
+  // jump of the size of the field itself.
+  for (const BorderLine& line : {StraightLine(0, 64, 64), WavyOutline(400)}) {
+    const auto root = SplineField({line});
+    const SwitchJumps jumps = LargestJumpsAtSwitches(*root);
+    EXPECT_LT(jumps.potential, 0.25f) << line.points.size() << " points";
+    EXPECT_LT(jumps.vector, 0.5f) << line.points.size() << " points";
+  }
+}
+
+TEST(BorderField, AgreesWithTheExactSumNearTheBorder) {
+  const BorderLine outline = WavyOutline(1000);
+  const auto root = SplineField({outline});
+  const std::vector<BorderSegment> segments = SegmentsOf(outline);
+  RandGenerator generator;
+  generator.srand(7);
+  for (int i = 0; i < 500; ++i) {
+    const Point3& near = outline.points[static_cast<size_t>(generator.rand()) % outline.points.size()];
+    const Point3 q = near + Point3(generator.Rand11(), generator.Rand11(), generator.Rand11()) * 2.0f;
+    const Field tree = Query(*root, q), exact = ExactSum(segments, q);
+    EXPECT_NEAR(tree.sum, exact.sum, 0.01 * exact.sum) << q.x << ", " << q.y << ", " << q.z;
+    EXPECT_LT(RelativeDifference(tree.vector, exact.vector), 0.01f) << q.x << ", " << q.y << ", " << q.z;
+  }
+}
+
+TEST(BorderField, ZeroLengthSegmentsAreLeftOut) {
+  BorderLine repeated{{{0, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 5, 0}, {0, 0, 0}}, true};
+  const BorderLine clean{{{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, true};
+  const auto withRepeats = SplineField({repeated});
+  const auto withoutRepeats = SplineField({clean});
+  EXPECT_FLOAT_EQ(withRepeats->totalLength, withoutRepeats->totalLength);
+  for (const Point3& q : {Point3(5, 1, 0), Point3(-3, 0, 0), Point3(10, -2, 1), Point3(20, 20, 20)}) {
+    const Field a = Query(*withRepeats, q), b = Query(*withoutRepeats, q);
+    EXPECT_TRUE(std::isfinite(a.sum) && std::isfinite(a.vector.x) && std::isfinite(a.vector.y) && std::isfinite(a.vector.z));
+    EXPECT_DOUBLE_EQ(a.sum, b.sum);
+    EXPECT_EQ(a.vector, b.vector);
+  }
+}
+
+TEST(BorderField, TakesSplineLinesAndSurfaceEdgesByTheirSwitches) {
+  const std::vector<BorderLine> lines{StraightLine(0, 10, 1), {{{0, 5, 0}, {3, 5, 0}, {3, 8, 0}}, true}};
+  const std::vector<WorldSegment> edges{{{0, -5, 0}, {10, -5, 0}}, {{1, 1, 1}, {1, 1, 1}}};
+  const struct {
+    int useSpline, useSurface;
+    float totalLength;
+  } cases[] = {
+      {0, 0, 0.0f},
+      {1, 0, 10.0f + 3.0f + 3.0f + std::sqrt(18.0f)},  // closed lines close, open ones do not
+      {0, 1, 10.0f},                                   // the zero-length edge adds nothing
+      {1, 1, 20.0f + 3.0f + 3.0f + std::sqrt(18.0f)},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<BorderFieldNode> root;
+    ASSERT_EQ(verrandor::BuildBorderField(root, lines, c.useSpline, edges, c.useSurface), 1);
+    EXPECT_NEAR(root->totalLength, c.totalLength, 1e-4f) << c.useSpline << c.useSurface;
+  }
+  // Without any segment the field is one empty cell around the origin.
+  std::unique_ptr<BorderFieldNode> root;
+  verrandor::BuildBorderField(root, lines, 0, edges, 0);
+  EXPECT_TRUE(root->IsLeaf());
+  EXPECT_EQ(root->box.Min(), Point3(-1, -1, -1));
+  EXPECT_EQ(Query(*root, Point3(0, 0, 0)).sum, 0.0);
+  verrandor::FreeBorderField(root);
+  EXPECT_EQ(root, nullptr);
+}
+
+// ---- The octree's cells and pieces ----
+
+TEST(BorderFieldOctree, PiecesOfEveryCellAddUpToItsLength) {
+  // A diagonal through the corners of the cells, a segment in the plane where the root splits,
+  // and a tangle of random segments: no piece is lost or counted twice.
+  const BorderLine triangle{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true};
+  BorderLine square{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true};
+  const float split = SplineField({square})->centre.x;
+  const BorderLine inSplitPlane{{{split, 0.2f, 0}, {split, 0.8f, 0}}, false};
+  BorderLine tangle;
+  RandGenerator generator;
+  generator.srand(3);
+  for (int i = 0; i < 300; ++i) tangle.points.emplace_back(generator.Rand11() * 20, generator.Rand11() * 20, generator.Rand11() * 5);
+
+  const std::vector<std::vector<BorderLine>> shapes{{triangle}, {square, inSplitPlane}, {tangle}};
+  for (const auto& shape : shapes) {
+    const auto root = SplineField(shape);
+    float inputLength = 0.0f;
+    for (const BorderLine& line : shape)
+      for (const BorderSegment& segment : SegmentsOf(line)) inputLength += segment.length;
+    EXPECT_NEAR(root->totalLength, inputLength, 1e-4f * inputLength);
+    ASSERT_FALSE(root->IsLeaf());
+    auto check = [&](auto& self, const BorderFieldNode& node, int depth) -> void {
+      if (node.IsLeaf()) {
+        EXPECT_FALSE(node.segments.size() > 0 && std::log(static_cast<float>(node.segments.size())) > static_cast<float>(depth));
+        return;
+      }
+      EXPECT_TRUE(node.segments.empty());
+      float childLength = 0.0f;
+      for (const auto& child : node.children) {
+        childLength += child->totalLength;
+        self(self, *child, depth + 1);
+      }
+      EXPECT_NEAR(childLength, node.totalLength, 1e-4f * std::max(node.totalLength, 1.0f)) << "depth " << depth;
+    };
+    check(check, *root, 0);
+  }
+}
+
+TEST(BorderFieldOctree, ClipSegmentToBox) {
+  const Box3 box(Point3(0, 0, 0), Point3(1, 1, 1));
+  const struct {
+    Point3 start, end;
+    int kept;
+    Point3 pieceStart, pieceEnd;
+    const char* what;
+  } cases[] = {
+      {{0.2f, 0.2f, 0.2f}, {0.8f, 0.5f, 0.3f}, 1, {0.2f, 0.2f, 0.2f}, {0.8f, 0.5f, 0.3f}, "inside"},
+      {{0.5f, 0.5f, 0.5f}, {1.5f, 0.5f, 0.5f}, 1, {0.5f, 0.5f, 0.5f}, {1, 0.5f, 0.5f}, "leaves through a face"},
+      {{-1, 0.5f, 0.5f}, {2, 0.5f, 0.5f}, 1, {0, 0.5f, 0.5f}, {1, 0.5f, 0.5f}, "passes through"},
+      {{-1, -1, 0.5f}, {2, 2, 0.5f}, 1, {0, 0, 0.5f}, {1, 1, 0.5f}, "through two box edges"},
+      {{-1, -1, -1}, {3, 3, 3}, 1, {0, 0, 0}, {1, 1, 1}, "through two corners"},
+      {{0, 0.2f, 0.2f}, {0, 0.8f, 0.2f}, 1, {0, 0.2f, 0.2f}, {0, 0.8f, 0.2f}, "in the low x face: this cell's"},
+      {{1, 0.2f, 0.2f}, {1, 0.8f, 0.2f}, 0, {}, {}, "in the high x face: the neighbour's"},
+      {{-0.5f, 0.5f, 0.5f}, {0.5f, 1.5f, 0.5f}, 0, {}, {}, "touches an edge only"},
+      {{-2, 0.5f, 0.5f}, {-1, 0.5f, 0.5f}, 0, {}, {}, "ends before the box"},
+      {{2, 2, 2}, {3, 2, 5}, 0, {}, {}, "outside"},
+  };
+  for (const auto& c : cases) {
+    BorderSegment segment, piece;
+    verrandor::SetBorderSegment(segment, c.start, c.end);
+    ASSERT_EQ(verrandor::ClipSegmentToBox(segment, box, piece), c.kept) << c.what;
+    if (!c.kept) continue;
+    EXPECT_LT((piece.start - c.pieceStart).Length(), 1e-6f) << c.what;
+    EXPECT_LT((piece.end - c.pieceEnd).Length(), 1e-6f) << c.what;
+    EXPECT_NEAR(piece.length, (c.pieceEnd - c.pieceStart).Length(), 1e-6f) << c.what;
+    EXPECT_LT((piece.direction - segment.direction).Length(), 1e-6f) << c.what;
+  }
+}
+
+TEST(BorderFieldOctree, CubicBoxReachesFurtherOnTheHighSide) {
+  Box3 box(Point3(0, 0, 0), Point3(4, 2, 0));
+  verrandor::MakeCubicBox(box);
+  EXPECT_LT((box.Min() - Point3(-0.1f, -1.1f, -2.1f)).Length(), 1e-6f);
+  EXPECT_LT((box.Max() - Point3(4.2f, 3.2f, 2.2f)).Length(), 1e-6f);
+}
+
+// ---- Border behaviour of a candidate ----
+
+// Settings over a border field, with Border_Distance, the density and scale entries and curves.
+struct Behaviour {
+  BorderSettings settings;
+  ICurve density = LinearCurve(0, 1);
+  ICurve scale = LinearCurve(0, 1);
+
+  Behaviour(std::vector<BorderLine> lines, std::vector<WorldSegment> edges, float distance, bool densityOn, bool scaleOn) {
+    verrandor::BuildBorderField(settings.borderField, lines, 1, edges, 1);
+    settings.borderDistance = distance;
+    settings.borderFuncOn[verrandor::kBorderDensity] = densityOn;
+    settings.borderFuncOn[verrandor::kBorderScale] = scaleOn;
+    settings.borderCurve[verrandor::kBorderDensity] = &density;
+    settings.borderCurve[verrandor::kBorderScale] = &scale;
+  }
+  Behaviour(const Behaviour&) = delete;
+
+  // Applies the behaviour with a generator seeded `seed`; returns the result, s (from 1) and V.
+  int Apply(const Point3& p, int seed, float& s, Point3& v) const {
+    RandGenerator generator;
+    generator.srand(seed);
+    s = 1.0f;
+    return verrandor::ApplyBorderBehaviour(settings, 0, p, generator, s, v);
+  }
+  float KeptFraction(const Point3& p, int tries = 4000) const {
+    int kept = 0;
+    float s;
+    Point3 v;
+    for (int seed = 0; seed < tries; ++seed) kept += Apply(p, seed, s, v);
+    return static_cast<float>(kept) / static_cast<float>(tries);
+  }
+};
+
+TEST(BorderBehaviour, ScaleCurveIsReadAtTheDistanceOverBorderDistance) {
+  // Opposite the middle of a long border at distance d, x is about d / Border_Distance.
+  Behaviour behaviour({StraightLine(-500, 500, 50)}, {}, 4.0f, false, true);
+  for (float d : {0.5f, 1.0f, 2.0f, 3.0f}) {
+    float s;
+    Point3 v;
+    ASSERT_EQ(behaviour.Apply(Point3(3, d, 0), 1, s, v), 1);
+    EXPECT_NEAR(s, d / 4.0f, 1e-3f) << d;
+    EXPECT_NEAR(v.y, 4.0f / (3.0f * d * d * d), 2e-3f / (d * d * d)) << d;
+  }
+}
+
+TEST(BorderBehaviour, DensityCurveThinsInstancesTowardsTheBorder) {
+  // Density curve 0 at x = 0, 1 at x = 1: the kept fraction follows the distance.
+  Behaviour behaviour({StraightLine(-500, 500, 50)}, {}, 10.0f, true, false);
+  EXPECT_EQ(behaviour.KeptFraction(Point3(7, 0, 0)), 0.0f) << "none on the border itself";
+  for (float d : {2.5f, 5.0f, 7.5f}) EXPECT_NEAR(behaviour.KeptFraction(Point3(7, d, 0)), d / 10.0f, 0.03f) << d;
+  EXPECT_EQ(behaviour.KeptFraction(Point3(7, 12, 0)), 1.0f) << "beyond Border_Distance";
+}
+
+TEST(BorderBehaviour, CandidateFartherThanBorderDistanceIsUnaffected) {
+  // The four open edges of a 100 x 100 square surface, Border_Distance 5.
+  const std::vector<WorldSegment> edges{
+      {{0, 0, 0}, {100, 0, 0}}, {{100, 0, 0}, {100, 100, 0}}, {{100, 100, 0}, {0, 100, 0}}, {{0, 100, 0}, {0, 0, 0}}};
+  Behaviour behaviour({}, edges, 5.0f, true, true);
+  for (const Point3& p : {Point3(50, 50, 0), Point3(10, 90, 0), Point3(50, 6, 0), Point3(94, 50, 0)}) {
+    for (int seed = 0; seed < 200; ++seed) {
+      float s;
+      Point3 v;
+      ASSERT_EQ(behaviour.Apply(p, seed, s, v), 1) << p.x << ", " << p.y;
+      ASSERT_EQ(s, 1.0f) << p.x << ", " << p.y;
+    }
+  }
+  EXPECT_LT(behaviour.KeptFraction(Point3(50, 1, 0)), 0.3f) << "near an edge it thins";
+}
+
+TEST(BorderBehaviour, WithoutBordersTheCurvesAreReadAtTheirRightEnd) {
+  Behaviour behaviour({}, {}, 5.0f, true, true);
+  behaviour.scale = LinearCurve(2, 3);
+  behaviour.density = LinearCurve(0, 0.999999f);
+  float s;
+  Point3 v;
+  EXPECT_EQ(behaviour.Apply(Point3(1, 2, 3), 9, s, v), 1);
+  EXPECT_FLOAT_EQ(s, 3.0f);
+  EXPECT_EQ(v, Point3());
+}
+
+TEST(BorderBehaviour, OnTheBorderXIsZeroAndTheVectorZero) {
+  Behaviour behaviour({StraightLine(-5, 5, 1)}, {}, 2.0f, false, true);
+  behaviour.scale = LinearCurve(0.25f, 1);
+  float s;
+  Point3 v;
+  EXPECT_EQ(behaviour.Apply(Point3(1, 0, 0), 1, s, v), 1);
+  EXPECT_FLOAT_EQ(s, 0.25f);
+  EXPECT_EQ(v, Point3());
+}
+
+TEST(BorderBehaviour, DrawsOneNumberAfterTheDensityCurveOnlyWhenItsEntryIsSet) {
+  // At distance 2.5 with Border_Distance 10, x is about 0.25 and so is the linear curve.
+  for (const auto& c : {std::pair{0.2f, 1}, std::pair{0.3f, 0}}) {
+    Behaviour behaviour({StraightLine(-500, 500, 50)}, {}, 10.0f, true, false);
+    rand_testing::ScopedRandScript script({c.first});
+    RandGenerator generator;
+    float s = 1.0f;
+    Point3 v;
+    EXPECT_EQ(verrandor::ApplyBorderBehaviour(behaviour.settings, 0, Point3(0, 2.5f, 0), generator, s, v), c.second);
+    ASSERT_EQ(script.Calls().size(), 1u);
+    EXPECT_EQ(script.Calls()[0].call, rand_testing::Call::Rand01);
+  }
+  Behaviour behaviour({StraightLine(-500, 500, 50)}, {}, 10.0f, false, true);
+  rand_testing::ScopedRandScript script;
+  RandGenerator generator;
+  float s = 1.0f;
+  Point3 v;
+  EXPECT_EQ(verrandor::ApplyBorderBehaviour(behaviour.settings, 0, Point3(0, 2.5f, 0), generator, s, v), 1);
+  EXPECT_TRUE(script.Calls().empty());
+}
+
+}  // namespace
