@@ -18,7 +18,7 @@ bool ReadPngFile(const std::string& path, PngImage& image, std::string& error) {
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_stdio(&png, file.get())) {
-    error = png.message;
+    error = std::string("not a readable PNG image (") + png.message + ")";
     return false;
   }
   const int64_t pixels = int64_t(png.width) * int64_t(png.height);
@@ -39,7 +39,7 @@ bool ReadPngFile(const std::string& path, PngImage& image, std::string& error) {
     return false;
   }
   if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
-    error = png.message;
+    error = std::string("not a readable PNG image (") + png.message + ")";
     png_image_free(&png);
     return false;
   }
