@@ -22,6 +22,8 @@ class CheckerMap : public HostMap {
 
   void Update(TimeValue t, Interval& valid) override {
     if (!pblock) return;
+    // A scene load may have filled the block's references without telling the map.
+    ReadSubMaps();
     pblock->GetValue(kColor1, t, colors[0], valid);
     pblock->GetValue(kColor2, t, colors[1], valid);
     coords.Read(*pblock, t, valid, _M("Checker"));
@@ -39,7 +41,9 @@ class CheckerMap : public HostMap {
   }
 
   int NumSubTexmaps() override { return 2; }
-  Texmap* GetSubTexmap(int i) override { return i == 0 || i == 1 ? subMaps[i] : nullptr; }
+  Texmap* GetSubTexmap(int i) override {
+    return pblock && (i == 0 || i == 1) ? pblock->GetTexmap(i == 0 ? kMap1 : kMap2) : nullptr;
+  }
   void SetSubTexmap(int i, Texmap* map) override {
     if (pblock && (i == 0 || i == 1)) pblock->SetValue(i == 0 ? kMap1 : kMap2, 0, map);
   }

@@ -210,6 +210,16 @@ TEST_F(CheckerSubMaps, ClearingOrReplacingASubMapNeverLeavesItInUse) {
   EXPECT_TRUE(ColorNear(At(0.25f, 0.25f), AColor(0.25f, 0.25f, 0.25f, 1)));
 }
 
+TEST_F(CheckerSubMaps, SubMapsPutInPlaceByASceneLoadAreUsedAfterUpdate) {
+  // A loader fills the block's references (map1 is reference 0) without telling the map.
+  Texmap* green = NewMap(CONSTANT_MAP_CLASS_ID);
+  Set(green, "color", Color(0, 1, 0));
+  ASSERT_EQ(checker->GetParamBlock(0)->ReplaceReference(0, green), REF_SUCCEED);
+  EXPECT_EQ(checker->GetSubTexmap(0), green);
+  Prepare(checker.get());
+  EXPECT_TRUE(ColorNear(At(0.25f, 0.25f), AColor(0, 1, 0, 1)));
+}
+
 TEST_F(CheckerSubMaps, RefusesSlotsItDoesNotHaveAndLoops) {
   MapPtr spare(NewMap(CONSTANT_MAP_CLASS_ID));
   checker->SetSubTexmap(2, spare.get());

@@ -16,13 +16,14 @@
 // - Gradient: linear in "direction" (int, 0: u, 1: v), from "startColor" (black) at 0 to
 //   "endColor" (white) at 1, through "middleColor" (grey) at "middlePosition" (0.5) when
 //   "useMiddleColor" is on (default off). The gradient repeats with the tiling.
-// - Bitmap: "fileName" (a PNG file, loaded by LoadMapFiles), "filtering" (int, 0 nearest,
-//   1 bilinear, default 1). The image covers u and v from 0 to 1 and repeats; v = 0 is its
-//   bottom edge. Without an image (no file name, a missing or unreadable file) the map
-//   answers opaque black.
+// - Bitmap: "fileName" (a PNG file, absolute or relative to the current folder, loaded by
+//   LoadMapFiles when it names another file than the image held or the last load failed),
+//   "filtering" (int, 0 nearest, 1 bilinear, default 1). The image covers u and v from 0 to
+//   1 and repeats; v = 0 is its bottom edge. Without an image (no file name, a missing or
+//   unreadable file) the map answers opaque black.
 // Every map answers alpha 1 except the bitmap (the image's alpha) and a checker cell that
-// shows a sub-map (the sub-map's alpha). Out-of-range values of int parameters are clamped
-// by Update with an error in the host log.
+// shows a sub-map (the sub-map's alpha). Out-of-range values (int parameters, the middle
+// position) are clamped by Update with an error in the host log.
 #include "host/class_id.h"
 #include "host/dll_dir.h"
 
