@@ -84,13 +84,11 @@ class BitmapMap : public HostMap {
 ClassDesc2* GetBitmapMapDesc() {
   static HostMapClassDesc desc(_M("Bitmap"), BITMAP_MAP_CLASS_ID,
                                [](ClassDesc2& d) -> Texmap* { return new BitmapMap(d); });
-  static ParamBlockDesc2 block(HostMapBlockHeader(desc), {},
-                               WithCoordinateParams({
-                                   {.id = kFileName, .internalName = _M("fileName"), .type = TYPE_STRING},
-                                   {.id = kFiltering,
-                                    .internalName = _M("filtering"),
-                                    .type = TYPE_INT,
-                                    .defaultValue = kBilinear},
-                               }));
+  static ParamBlockDesc2 block(
+      HostMapBlockHeader(desc), {},
+      WithCoordinateParams({
+          {.id = kFileName, .internalName = _M("fileName"), .type = TYPE_STRING},
+          {.id = kFiltering, .internalName = _M("filtering"), .type = TYPE_INT, .defaultValue = kBilinear},
+      }));
   return &desc;
 }

@@ -10,7 +10,8 @@
 
 std::vector<ParamDef> WithCoordinateParams(std::vector<ParamDef> params) {
   params.push_back({.id = kCoordinatesParam, .internalName = _M("coordinates"), .type = TYPE_INT});
-  params.push_back({.id = kMapChannelParam, .internalName = _M("mapChannel"), .type = TYPE_INT, .defaultValue = 1});
+  params.push_back(
+      {.id = kMapChannelParam, .internalName = _M("mapChannel"), .type = TYPE_INT, .defaultValue = 1});
   params.push_back({.id = kUTilingParam,
                     .internalName = _M("uTiling"),
                     .type = TYPE_FLOAT,
@@ -25,7 +26,8 @@ std::vector<ParamDef> WithCoordinateParams(std::vector<ParamDef> params) {
 }
 
 void MapCoordinates::Read(IParamBlock2& block, TimeValue t, Interval& valid, const MCHAR* mapName) {
-  source = ReadIntParam(block, kCoordinatesParam, t, valid, 0, 1, mapName) == 1 ? UVWSRC_WORLDXYZ : UVWSRC_EXPLICIT;
+  source = ReadIntParam(block, kCoordinatesParam, t, valid, 0, 1, mapName) == 1 ? UVWSRC_WORLDXYZ
+                                                                                : UVWSRC_EXPLICIT;
   channel = ReadIntParam(block, kMapChannelParam, t, valid, 0, 99, mapName);
   block.GetValue(kUTilingParam, t, uTiling, valid);
   block.GetValue(kVTilingParam, t, vTiling, valid);
@@ -100,6 +102,7 @@ ReferenceTarget* HostMap::Clone(RemapDir& remap) {
 // Registration
 
 void RegisterHostMapClasses(ClassDirectory& directory) {
-  for (ClassDesc2* desc : {GetConstantMapDesc(), GetCheckerMapDesc(), GetGradientMapDesc(), GetBitmapMapDesc()})
+  for (ClassDesc2* desc :
+       {GetConstantMapDesc(), GetCheckerMapDesc(), GetGradientMapDesc(), GetBitmapMapDesc()})
     if (!directory.FindClass(desc->SuperClassID(), desc->ClassID())) directory.AddClass(desc);
 }

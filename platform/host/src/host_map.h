@@ -74,7 +74,9 @@ class HostMap : public Texmap {
   MSTR SubAnimName(int i) override { return i == 0 ? MSTR(_M("Parameters")) : MSTR(); }
   int NumParamBlocks() override { return 1; }
   IParamBlock2* GetParamBlock(int i) override { return i == 0 ? pblock : nullptr; }
-  IParamBlock2* GetParamBlockByID(BlockID id) override { return pblock && pblock->ID() == id ? pblock : nullptr; }
+  IParamBlock2* GetParamBlockByID(BlockID id) override {
+    return pblock && pblock->ID() == id ? pblock : nullptr;
+  }
 
   // A new map of the same class with a clone of the block (sub-maps cloned through the remap).
   ReferenceTarget* Clone(RemapDir& remap) override;

@@ -22,8 +22,8 @@ bool ReadPngFile(const std::string& path, PngImage& image, std::string& error) {
     return false;
   }
   const int64_t pixels = int64_t(png.width) * int64_t(png.height);
-  if (png.width == 0 || png.height == 0 || png.width > png_uint_32(kMaxPngSide) || png.height > png_uint_32(kMaxPngSide) ||
-      pixels > kMaxPngPixels) {
+  if (png.width == 0 || png.height == 0 || png.width > png_uint_32(kMaxPngSide) ||
+      png.height > png_uint_32(kMaxPngSide) || pixels > kMaxPngPixels) {
     error = "image of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
             " pixels is empty or too large";
     png_image_free(&png);

@@ -14,7 +14,8 @@ struct MapDeleter {
 };
 using MapPtr = std::unique_ptr<Texmap, MapDeleter>;
 
-constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kHalfWhite{255, 255, 255, 128};
+constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kHalfWhite{255, 255, 255, 128};
 const AColor kOpaqueBlack(0, 0, 0, 1);
 
 AColor Of(Rgba8 p) { return AColor(p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f); }
@@ -118,11 +119,15 @@ std::string ReadBytes(const std::string& path) {
 TEST_F(BitmapMap, AMissingOrBadFileIsLoggedAndAnswersBlack) {
   const BadFile files[] = {
       {"missing", [](const std::string&, const std::string&) {}, "No such file"},
-      {"not an image", [](const std::string& path, const std::string&) { WriteBytes(path, "plain text, no image"); },
+      {"not an image",
+       [](const std::string& path, const std::string&) { WriteBytes(path, "plain text, no image"); },
        "not a readable PNG image"},
-      {"empty", [](const std::string& path, const std::string&) { WriteBytes(path, ""); }, "not a readable PNG image"},
+      {"empty", [](const std::string& path, const std::string&) { WriteBytes(path, ""); },
+       "not a readable PNG image"},
       {"only the signature",
-       [](const std::string& path, const std::string& good) { WriteBytes(path, ReadBytes(good).substr(0, 8)); },
+       [](const std::string& path, const std::string& good) {
+         WriteBytes(path, ReadBytes(good).substr(0, 8));
+       },
        "not a readable PNG image"},
       {"truncated",
        [](const std::string& path, const std::string& good) {
@@ -131,7 +136,9 @@ TEST_F(BitmapMap, AMissingOrBadFileIsLoggedAndAnswersBlack) {
        },
        "not a readable PNG image"},
       {"too wide",
-       [](const std::string& path, const std::string&) { WritePng(path, 40000, 1, std::vector<Rgba8>(40000)); },
+       [](const std::string& path, const std::string&) {
+         WritePng(path, 40000, 1, std::vector<Rgba8>(40000));
+       },
        "too large"},
   };
   int file = 0;

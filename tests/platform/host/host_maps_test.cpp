@@ -87,7 +87,8 @@ TEST_F(MapValues, CheckerAlternatesCellsInUvwAndWorldSpace) {
     Set(m, "vTiling", 0.5f);
   });
   const MapCase cases[] = {
-      {"defaults: black at the origin cell", CHECKER_MAP_CLASS_ID, nullptr, AtUVW(0.25f, 0.25f), AColor(0, 0, 0, 1)},
+      {"defaults: black at the origin cell", CHECKER_MAP_CLASS_ID, nullptr, AtUVW(0.25f, 0.25f),
+       AColor(0, 0, 0, 1)},
       {"defaults: white beside it", CHECKER_MAP_CLASS_ID, nullptr, AtUVW(0.75f, 0.25f), AColor(1, 1, 1, 1)},
       {"cell (0, 0)", CHECKER_MAP_CLASS_ID, colours, AtUVW(0.25f, 0.25f), first},
       {"cell (1, 0)", CHECKER_MAP_CLASS_ID, colours, AtUVW(0.75f, 0.25f), second},
@@ -120,13 +121,15 @@ TEST_F(MapValues, GradientIsLinearInUOrV) {
   };
   const MapCase cases[] = {
       {"start", GRADIENT_MAP_CLASS_ID, nullptr, AtUVW(0.0f, 0.9f), AColor(0, 0, 0, 1)},
-      {"a quarter along u", GRADIENT_MAP_CLASS_ID, nullptr, AtUVW(0.25f, 0.9f), AColor(0.25f, 0.25f, 0.25f, 1)},
+      {"a quarter along u", GRADIENT_MAP_CLASS_ID, nullptr, AtUVW(0.25f, 0.9f),
+       AColor(0.25f, 0.25f, 0.25f, 1)},
       {"along v", GRADIENT_MAP_CLASS_ID, inV, AtUVW(0.9f, 0.75f), AColor(0.75f, 0.75f, 0.75f, 1)},
       {"repeats", GRADIENT_MAP_CLASS_ID, nullptr, AtUVW(1.5f, 0.0f), AColor(0.5f, 0.5f, 0.5f, 1)},
       {"at the middle colour", GRADIENT_MAP_CLASS_ID, threeColours, AtUVW(0.25f, 0), AColor(1, 0, 0, 1)},
       {"before the middle", GRADIENT_MAP_CLASS_ID, threeColours, AtUVW(0.125f, 0), AColor(0.5f, 0, 0, 1)},
       {"after the middle", GRADIENT_MAP_CLASS_ID, threeColours, AtUVW(0.625f, 0), AColor(0.5f, 0, 0.5f, 1)},
-      {"world x, tiled", GRADIENT_MAP_CLASS_ID, worldTiled, AtWorld(Point3(2.5f, 9, 9)), AColor(0.25f, 0.25f, 0.25f, 1)},
+      {"world x, tiled", GRADIENT_MAP_CLASS_ID, worldTiled, AtWorld(Point3(2.5f, 9, 9)),
+       AColor(0.25f, 0.25f, 0.25f, 1)},
       {"world, negative x", GRADIENT_MAP_CLASS_ID, worldTiled, AtWorld(Point3(-2.5f, 0, 0)),
        AColor(0.75f, 0.75f, 0.75f, 1)},
   };

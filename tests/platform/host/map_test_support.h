@@ -39,13 +39,14 @@ inline PointContext AtWorld(const Point3& p) {
   return sc;
 }
 
-inline ::testing::AssertionResult ColorNear(const AColor& actual, const AColor& expected, float tolerance = 1e-5f) {
+inline ::testing::AssertionResult ColorNear(const AColor& actual, const AColor& expected,
+                                            float tolerance = 1e-5f) {
   if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
       std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b << ", "
-                                       << actual.a << "), expected (" << expected.r << ", " << expected.g << ", "
-                                       << expected.b << ", " << expected.a << ")";
+  return ::testing::AssertionFailure()
+         << "got (" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a << "), expected ("
+         << expected.r << ", " << expected.g << ", " << expected.b << ", " << expected.a << ")";
 }
 
 class HostMapTest : public FreshHost {

@@ -53,7 +53,8 @@ TEST_F(HostMapTest, ConcurrentEvaluationAgreesWithOneThread) {
       for (size_t i = 0; i < points.size(); ++i) {
         PointContext sc = points[(i + t * 250) % points.size()];
         const size_t k = (i + t * 250) % points.size();
-        if (!(checker->EvalColor(sc) == expected[k]) || checker->EvalMono(sc) != expectedMono[k]) ++mismatches[t];
+        if (!(checker->EvalColor(sc) == expected[k]) || checker->EvalMono(sc) != expectedMono[k])
+          ++mismatches[t];
       }
     });
   for (std::thread& thread : threads) thread.join();

@@ -42,12 +42,14 @@ TEST(ShadeContext, VectorQueriesHaveDefinedDefaults) {
       {"UVW of channel -1", [](ShadeContext& sc) { return sc.UVW(-1); }, zero},
       {"DUVW", [](ShadeContext& sc) { return sc.DUVW(1); }, zero},
       {"UVWNormal", [](ShadeContext& sc) { return sc.UVWNormal(1); }, up},
-      {"PointTo object", [](ShadeContext& sc) { return sc.PointTo(Point3(1, 2, 3), REF_OBJECT); }, Point3(1, 2, 3)},
+      {"PointTo object", [](ShadeContext& sc) { return sc.PointTo(Point3(1, 2, 3), REF_OBJECT); },
+       Point3(1, 2, 3)},
       {"PointFrom camera", [](ShadeContext& sc) { return sc.PointFrom(Point3(1, 2, 3), REF_CAMERA); },
        Point3(1, 2, 3)},
-      {"VectorTo world", [](ShadeContext& sc) { return sc.VectorTo(Point3(1, 2, 3), REF_WORLD); }, Point3(1, 2, 3)},
-      {"VectorFrom an unknown frame", [](ShadeContext& sc) { return sc.VectorFrom(Point3(1, 2, 3), RefFrame(7)); },
-       zero},
+      {"VectorTo world", [](ShadeContext& sc) { return sc.VectorTo(Point3(1, 2, 3), REF_WORLD); },
+       Point3(1, 2, 3)},
+      {"VectorFrom an unknown frame",
+       [](ShadeContext& sc) { return sc.VectorFrom(Point3(1, 2, 3), RefFrame(7)); }, zero},
   };
   ShadeContext sc;
   for (const VectorQuery& query : queries) EXPECT_EQ(query.ask(sc), query.expected) << query.name;
