@@ -1,0 +1,20 @@
+#pragma once
+// Reading PNG files into 8-bit RGBA pixels, through libpng.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PngImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // rows from the top of the image down, 4 bytes per pixel
+};
+
+// The largest image read: the pixels of a hostile header must not exhaust the memory.
+constexpr int kMaxPngSide = 32768;
+constexpr int64_t kMaxPngPixels = int64_t(1) << 26;
+
+// Reads a PNG file, converting any PNG colour type to RGBA with 8 bits per channel (values as
+// stored, no gamma conversion of 8-bit files). False, with a message in error and the image
+// left alone, when the file is missing or unreadable, is not a PNG, is corrupt or truncated,
+// or is larger than the limits above.
+bool ReadPngFile(const std::string& path, PngImage& image, std::string& error);
