@@ -7,15 +7,10 @@
 // new node's transform, which the host applies to the node after each call. The answer says
 // whether creation goes on (CREATE_CONTINUE), is complete (CREATE_STOP) or is abandoned
 // (CREATE_ABORT).
+#include "host/ipoint2.h"
 #include "host/matrix3.h"
 #include "win/windows.h"
 
-struct IPoint2 {
-  int x = 0, y = 0;
-  constexpr IPoint2() = default;
-  constexpr IPoint2(int x_, int y_) : x(x_), y(y_) {}
-  constexpr bool operator==(const IPoint2&) const = default;
-};
 
 class ViewExp;
 
