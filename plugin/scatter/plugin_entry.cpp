@@ -8,6 +8,7 @@
 #include "scatter/list_box_classes.h"
 #include "scatter/plugin_log.h"
 #include "scatter/render_notifications.h"
+#include "scatter/verrandor_class_desc.h"
 
 namespace verrandor {
 
@@ -30,7 +31,12 @@ constexpr int kNumberOfClasses = 6;
 
 // The class descriptor of each index, made on first request. Classes not built yet answer
 // null, which the host skips.
-ClassDesc* ClassDescAt(int) { return nullptr; }
+ClassDesc* ClassDescAt(int i) {
+  switch (i) {
+    case 0: return GetVerrandorClassDesc();
+    default: return nullptr;
+  }
+}
 }  // namespace
 
 HINSTANCE ModuleHandle() { return moduleHandle; }

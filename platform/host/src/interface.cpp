@@ -1,9 +1,20 @@
 #include "host/interface.h"
 
+#include <cstdio>
+
 #include "host/animatable.h"
 #include "host/hold.h"
 #include "host/host_testing.h"
+#include "host/inode.h"
 #include "host/interval.h"
+#include "host/scene_graph.h"
+#include "host_classes.h"
+
+Interface::Interface() : scene(new SceneGraph) {}
+
+// Deliberately keeps the scene: at process exit its objects may belong to plug-ins whose code
+// or class descriptors are already gone. Hosts clear the scene before unloading plug-ins.
+Interface::~Interface() = default;
 
 const MCHAR* Interface::GetDir(int which) const {
   auto it = dirs.find(which);
@@ -16,8 +27,70 @@ void Interface::SetDir(int which, const std::string& folder) {
   dirs[which] = withSeparator;
 }
 
+INode* Interface::GetRootNode() { return scene->Root(); }
+INode* Interface::GetINodeByHandle(ULONG handle) { return scene->FindByHandle(handle); }
+INode* Interface::GetINodeByName(const MCHAR* name) { return scene->FindByName(name); }
+
+void Interface::SelectNode(INode* node, int clearSel) { scene->Select(node, clearSel != 0); }
+void Interface::DeSelectNode(INode* node) { scene->Deselect(node); }
+void Interface::ClearNodeSelection(BOOL) { scene->ClearSelection(); }
+int Interface::GetSelNodeCount() { return scene->SelectionCount(); }
+INode* Interface::GetSelNode(int i) { return scene->SelectedNode(i); }
+
+INode* Interface::CreateObjectNode(Object* obj) {
+  MSTR base;
+  if (obj) obj->InitNodeName(base);
+  if (base.empty()) base = _M("Object");
+  MSTR name;
+  for (int number = 1;; ++number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    name = base + digits;
+    if (!scene->FindByName(name.c_str())) break;
+  }
+  auto* node = new INode(name.c_str());
+  scene->AddNode(node);
+  if (obj) node->SetObjectRef(obj);
+  return node;
+}
+
+void Interface::DeleteNode(INode* node, BOOL, BOOL) {
+  if (!node || node->IsRootNode() || scene->FindByHandle(node->GetHandle()) != node) return;
+  INode* parent = node->GetParentNode();
+  while (node->NumberOfChildren() > 0) parent->AttachChild(node->GetChildNode(0), TRUE);
+  delete node;
+}
+
+void* Interface::CreateInstance(SClass_ID superID, Class_ID classID) {
+  ClassDesc* desc = dllDir.ClassDir().FindClass(superID, classID);
+  return desc ? desc->Create(FALSE) : nullptr;
+}
+
+void Interface::RedrawViews(TimeValue t, DWORD, ReferenceTarget*) {
+  ++redrawCount;
+  lastRedrawTime = t;
+}
+
+float Interface::GetRendImageAspect() const {
+  return renderHeight > 0 ? static_cast<float>(renderWidth) / static_cast<float>(renderHeight) : 1.0f;
+}
+
+std::unique_ptr<SceneGraph> Interface::SwapScene(std::unique_ptr<SceneGraph> next) {
+  std::unique_ptr<SceneGraph> previous(scene);
+  scene = next ? next.release() : new SceneGraph;
+  return previous;
+}
+
+void Interface::ResetScene() { SwapScene(nullptr).reset(); }
+
 Interface* GetCOREInterface() {
   static Interface core;
+  // Registered once the interface exists, since building a class may write to its log.
+  static bool hostClassesRegistered = false;
+  if (!hostClassesRegistered) {
+    hostClassesRegistered = true;
+    RegisterHostClasses(core.GetDllDir().ClassDir());
+  }
   return &core;
 }
 
@@ -31,13 +104,18 @@ int GetTicksPerFrame() { return TIME_TICKSPERSEC / 30; }
 
 void host_testing::ResetHost() {
   Interface* core = GetCOREInterface();
-  // Undo records may be objects of the plug-ins: they go before the plug-ins unload.
+  // Undo records and scene objects may be objects of the plug-ins: they go before the
+  // plug-ins unload.
   theHold.ResetAll();
+  core->ResetScene();
   ResetAnimateMode();
   core->SetTime(0);
+  core->SetRendWidth(640);
+  core->SetRendHeight(480);
   core->GetDllDir().ShutdownAndUnloadAll();
-  while (core->GetDllDir().ClassDir().Count() > 0)
-    core->GetDllDir().ClassDir().RemoveClass(core->GetDllDir().ClassDir()[0]);
+  ClassDirectory& classes = core->GetDllDir().ClassDir();
+  while (classes.Count() > 0) classes.RemoveClass(classes[0]);
+  RegisterHostClasses(classes);
   ClearNotifications();
   core->Log()->Clear();
 }

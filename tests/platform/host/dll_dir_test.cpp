@@ -12,6 +12,7 @@ class DllDirTest : public FreshHost {};
 TEST_F(DllDirTest, KeepsAPluginThatInitialisesAndRegistersItsClasses) {
   Install(TEST_PLUGIN_LOADS, "good.dlo", "plugins");
   DllDir& dir = GetCOREInterface()->GetDllDir();
+  const int hostClasses = dir.ClassDir().Count();
   EXPECT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
   ASSERT_EQ(dir.Count(), 1);
   EXPECT_STREQ(dir[0].GetFileName(), "good.dlo");
@@ -21,7 +22,7 @@ TEST_F(DllDirTest, KeepsAPluginThatInitialisesAndRegistersItsClasses) {
   ClassDesc* desc = dir.ClassDir().FindClass(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678));
   ASSERT_NE(desc, nullptr);
   EXPECT_STREQ(desc->ClassName(), "TestPluginClass");
-  EXPECT_EQ(dir.ClassDir().Count(), 1);
+  EXPECT_EQ(dir.ClassDir().Count(), hostClasses + 1);
 }
 
 TEST_F(DllDirTest, DropsRefusingMissingAndForeignFiles) {

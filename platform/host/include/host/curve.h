@@ -47,6 +47,12 @@ class ICurve {
   float GetValue(TimeValue t, float x, Interval& valid, BOOL useLookupTable = FALSE) const;
   float GetValue(TimeValue t, float x) const;
 
+  // The size of the table the curve editor samples the curve into. Evaluation here is exact
+  // either way, so the size is only kept (and saved with the curve control).
+  void SetLookupTableSize(int size) { lookupTableSize = size; }
+  int GetLookupTableSize() const { return lookupTableSize; }
+
  private:
   std::vector<CurvePoint> points;
+  int lookupTableSize = 1000;
 };

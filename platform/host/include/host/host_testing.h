@@ -7,7 +7,8 @@ namespace host_testing {
 void ClearNotifications();
 // The codes of all registrations, in registration order.
 std::vector<int> RegisteredNotificationCodes();
-// Brings the host back to its start state: plug-ins shut down and unloaded, notifications
-// and the log cleared, host classes forgotten.
+// Brings the host back to its start state: undo steps dropped, the scene emptied, plug-ins
+// shut down and unloaded, the class directory back to the host's own classes, notifications
+// and the log cleared, time 0, render size 640 x 480.
 void ResetHost();
 }  // namespace host_testing

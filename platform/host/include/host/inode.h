@@ -1,29 +1,120 @@
 #pragma once
-// Scene nodes. So far a node is a reference target with a handle and a name.
+// Scene nodes: where an object sits in the scene, with its name, transform, material,
+// display state and place in the node hierarchy.
+//
+// Decisions of this host:
+// - Every node gets a handle of its own, counting up from 1 in this process; a loaded scene
+//   keeps the handles it was saved with (the count moves past them). The root node is 0.
+// - Transforms are not animated: a node keeps the transform last set, at every time, and the
+//   validity interval is left as it is. A node stores its transform relative to its parent,
+//   so children move with their parent; SetNodeTM takes the world transform.
+// - The object transform is the object offset (acting first) times the node transform. There
+//   are no space warps: the transform after them is the object transform.
+// - The object (reference 0) and material (reference 1) are real references. A node that
+//   moves, or whose object or material changes, tells its dependents (REFMSG_CHANGE).
+// - A node in a scene belongs to its parent and is deleted with it (Interface::DeleteNode
+//   hands its children to its parent first); a node made with new and never attached belongs
+//   to whoever made it. Deleting a node releases its object and material and clears every
+//   reference to the node.
+// - The wire colour is a Windows COLORREF (0x00BBGGRR), mid grey for a new node.
 #include <cstdint>
+#include <vector>
 
+#include "host/matrix3.h"
 #include "host/mstr.h"
+#include "host/object.h"
 #include "host/ref.h"
 
+class Mtl;
+class SceneGraph;
+
 constexpr SClass_ID BASENODE_CLASS_ID = 0x1;
+// The part of a node that changed: its transform.
+constexpr PartID PART_TM = 1 << 11;
 
 class INode : public ReferenceTarget {
  public:
-  // Every node gets a handle of its own, counting up from 1 in this process.
   INode();
   explicit INode(const MCHAR* name);
+  ~INode() override;
 
   ULONG GetHandle() const { return handle; }
   const MCHAR* GetName() const { return name.c_str(); }
   void SetName(const MCHAR* newName) { name = newName ? newName : _M(""); }
 
+  // Hierarchy. AttachChild takes the child from its former parent; with keepTM its world
+  // transform stays, without it its transform relative to the parent stays. Attaching a node
+  // to itself, to one of its own descendants, or the root anywhere, changes nothing.
+  int IsRootNode() const { return isRoot ? 1 : 0; }
+  INode* GetParentNode() const { return parent; }
+  int NumberOfChildren() const { return static_cast<int>(children.size()); }
+  INode* GetChildNode(int i) const;
+  void AttachChild(INode* child, int keepTM = 1);
+  // Makes the node a child of its scene's root (or of nothing outside a scene).
+  void Detach(TimeValue t, int keepTM = 1);
+
+  // Transforms in world space.
+  Matrix3 GetNodeTM(TimeValue t, Interval* valid = nullptr) const;
+  void SetNodeTM(TimeValue t, const Matrix3& tm);
+  // The object offset: where the object sits relative to the node's pivot.
+  Matrix3 GetObjOffsetTM() const { return objectOffset; }
+  void SetObjOffsetTM(const Matrix3& offset);
+  Matrix3 GetObjectTM(TimeValue t, Interval* valid = nullptr) const;
+  Matrix3 GetObjTMBeforeWSM(TimeValue t, Interval* valid = nullptr) const { return GetObjectTM(t, valid); }
+  Matrix3 GetObjTMAfterWSM(TimeValue t, Interval* valid = nullptr) const { return GetObjectTM(t, valid); }
+
+  // The object the node references, and the object at the end of its pipeline at time t.
+  // With evalHidden FALSE a hidden node gives an empty state.
+  Object* GetObjectRef() const { return object; }
+  void SetObjectRef(Object* newObject);
+  ObjectState EvalWorldState(TimeValue t, BOOL evalHidden = TRUE);
+
+  Mtl* GetMtl() const { return material; }
+  void SetMtl(Mtl* newMaterial);
+
+  DWORD GetWireColor() const { return wireColor; }
+  void SetWireColor(DWORD color) { wireColor = color; }
+  // Selection goes through Interface::SelectNode and friends.
+  int Selected() const { return selected ? 1 : 0; }
+  void Hide(BOOL onOff) { hidden = onOff != FALSE; }
+  int IsHidden(DWORD hflags = 0, BOOL forRenderer = FALSE) const {
+    (void)hflags, (void)forRenderer;
+    return hidden ? 1 : 0;
+  }
+
   SClass_ID SuperClassID() override { return BASENODE_CLASS_ID; }
+  void GetClassName(MSTR& className) override { className = _M("Node"); }
+  int NumRefs() override { return 2; }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle target) override;
 
  protected:
   // Nodes belong to the scene, not to the objects that reference them.
   bool DeleteWhenUnreferenced() const override { return false; }
 
  private:
+  friend class SceneGraph;
+  friend class SceneFileReader;
+  struct RootTag {};
+  explicit INode(RootTag);
+  // The transform relative to the parent (host side, for scene files).
+  Matrix3 LocalTM() const { return localTM; }
+  void SetLocalTM(const Matrix3& tm) { localTM = tm; }
+  void SetHandle(uint32_t newHandle);
+  void SetScene(SceneGraph* newScene);
+  void TellTransformChanged();
+
   uint32_t handle;
   MSTR name;
+  bool isRoot = false;
+  INode* parent = nullptr;
+  std::vector<INode*> children;
+  SceneGraph* scene = nullptr;
+  Matrix3 localTM;
+  Matrix3 objectOffset;
+  Object* object = nullptr;
+  Mtl* material = nullptr;
+  DWORD wireColor = 0x00808080;
+  bool selected = false;
+  bool hidden = false;
 };

@@ -1,12 +1,19 @@
 #pragma once
 // The host's core interface: the one object through which plug-ins reach the host's services.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "host/dll_dir.h"
 #include "host/interval.h"
 #include "host/log_sys.h"
 #include "host/strings.h"
+#include "host/viewexp.h"
+
+class INode;
+class Object;
+class ReferenceTarget;
+class SceneGraph;
 
 // Folder ids of Interface::GetDir.
 constexpr int APP_MAXROOT_DIR = 20;
@@ -16,8 +23,20 @@ constexpr int APP_PLUGCFG_DIR = 24;
 constexpr DWORD APPENDROLL_CLOSED = 0x1;
 constexpr int ROLLUP_CAT_STANDARD = 4000;
 
+// Flags of RedrawViews.
+constexpr DWORD REDRAW_BEGIN = 0x1;
+constexpr DWORD REDRAW_INTERACTIVE = 0x2;
+constexpr DWORD REDRAW_END = 0x4;
+constexpr DWORD REDRAW_NORMAL = 0x8;
+
 class Interface {
  public:
+  Interface();
+  Interface(const Interface&) = delete;
+  Interface& operator=(const Interface&) = delete;
+  // The host process ends without deleting its scene: plug-in code may be gone by then.
+  ~Interface();
+
   LogSys* Log() { return &log; }
   DllDir& GetDllDir() { return dllDir; }
 
@@ -28,14 +47,66 @@ class Interface {
   TimeValue GetTime() const { return currentTime; }
   void SetTime(TimeValue t, BOOL /*redraw*/ = TRUE) { currentTime = t; }
 
+  // The scene's nodes.
+  INode* GetRootNode();
+  INode* GetINodeByHandle(ULONG handle);
+  // The first node with the name, depth first from the root; null for none.
+  INode* GetINodeByName(const MCHAR* name);
+
+  // Selection. SelectNode with clearSel empties the selection first; the root node and nodes
+  // of no scene are never selected.
+  void SelectNode(INode* node, int clearSel = 1);
+  void DeSelectNode(INode* node);
+  void ClearNodeSelection(BOOL redraw = TRUE);
+  int GetSelNodeCount();
+  // The i-th selected node in the order of selection; null outside 0 .. count - 1.
+  INode* GetSelNode(int i);
+
+  // A new node for the object, a child of the root, named from the object's InitNodeName
+  // and the lowest number not used by another node ("Box001"), with an identity transform.
+  INode* CreateObjectNode(Object* obj);
+  // Deletes a node of the scene; its children go to its parent, keeping their world
+  // transforms. The root node is never deleted.
+  void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
+
+  // A new object of a class in the class directory (ClassDesc::Create); null when the host
+  // has no such class.
+  void* CreateInstance(SClass_ID superID, Class_ID classID);
+
+  // Redraws the viewports (headless: counts the requests).
+  void RedrawViews(TimeValue t, DWORD vpFlags = REDRAW_NORMAL, ReferenceTarget* change = nullptr);
+
+  // The render output's size in pixels (640 x 480 when the host starts) and its image
+  // aspect, width / height (pixels are square).
+  int GetRendWidth() const { return renderWidth; }
+  int GetRendHeight() const { return renderHeight; }
+  float GetRendImageAspect() const;
+
+  // The view of the active viewport (see viewexp.h for the view this host has).
+  ViewExp& GetActiveViewExp() { return activeView; }
+
   // Host side.
   void SetDir(int which, const std::string& folder);
+  void SetRendWidth(int width) { renderWidth = width; }
+  void SetRendHeight(int height) { renderHeight = height; }
+  int RedrawCount() const { return redrawCount; }
+  TimeValue LastRedrawTime() const { return lastRedrawTime; }
+  SceneGraph& Scene() { return *scene; }
+  // Makes `next` the current scene and hands back the one it replaces.
+  std::unique_ptr<SceneGraph> SwapScene(std::unique_ptr<SceneGraph> next);
+  // Deletes every node and starts an empty scene.
+  void ResetScene();
 
  private:
   TimeValue currentTime = 0;
   LogSys log;
   DllDir dllDir;
   std::map<int, std::string> dirs;
+  SceneGraph* scene;  // owned; see the destructor
+  ViewExp activeView;
+  int redrawCount = 0;
+  TimeValue lastRedrawTime = 0;
+  int renderWidth = 640, renderHeight = 480;
 };
 
 // The interface handed to an object whose rollouts open.

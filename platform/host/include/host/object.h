@@ -1,0 +1,85 @@
+#pragma once
+// Scene objects: what a node holds. BaseObject is anything a node can show; Object adds
+// evaluation, conversion to other object types and bounding boxes; GeomObject is renderable
+// geometry.
+//
+// Decisions of this host:
+// - There are no modifiers or space warps: a node's world state is its object's Eval.
+// - Every object converts to its own class (the answer is the object itself); conversion to
+//   another class makes a new object that belongs to the caller, who deletes it when it is
+//   not the object asked (compare the pointers).
+// - Default bounding boxes come from GetDeformBBox: the local box is the deform box, the
+//   world box the deform box transformed by the node's object transform.
+#include "host/box3.h"
+#include "host/interval.h"
+#include "host/matrix3.h"
+#include "host/mstr.h"
+#include "host/ref.h"
+
+class INode;
+class Mesh;
+class Object;
+class ViewExp;
+class CreateMouseCallBack;
+
+// The result of evaluating a node or an object: the object that is there at that time.
+class ObjectState {
+ public:
+  ObjectState() = default;
+  explicit ObjectState(Object* object) : obj(object) {}
+  Object* obj = nullptr;
+};
+
+// What a renderer asks geometry for at one frame: its view of the scene.
+class View {
+ public:
+  virtual ~View() = default;
+  Matrix3 worldToView;
+};
+
+class BaseObject : public ReferenceTarget {
+ public:
+  // The callback that follows the mouse while the object is created, or null.
+  virtual CreateMouseCallBack* GetCreateMouseCallBack() { return nullptr; }
+  // The start of the names of new nodes made for the object (the host adds a number).
+  virtual void InitNodeName(MSTR& name) { GetClassName(name); }
+
+  // Bounding boxes for the viewports: in world space, and in the node's object space.
+  virtual void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box);
+  virtual void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box);
+};
+
+class Object : public BaseObject {
+ public:
+  // The object at time t (objects without a pipeline are themselves).
+  virtual ObjectState Eval(TimeValue t) {
+    (void)t;
+    return ObjectState(this);
+  }
+  // The time around t over which the object stays as it is at t.
+  virtual Interval ObjectValidity(TimeValue t) {
+    (void)t;
+    return FOREVER;
+  }
+
+  // Whether the object can become an object of the class; the object itself, or a new
+  // object the caller deletes, of that class (null when it cannot).
+  virtual int CanConvertToType(Class_ID obtype) { return obtype == ClassID() ? 1 : 0; }
+  virtual Object* ConvertToType(TimeValue t, Class_ID obtype);
+
+  // The box around the object's points in object space, transformed by tm when given.
+  virtual void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE);
+
+  void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
+  void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
+};
+
+class GeomObject : public Object {
+ public:
+  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
+
+  // The mesh a renderer draws at time t. needDelete tells the caller to delete the mesh
+  // when done. By default: the mesh of the object converted to a triangle object, copied
+  // into a new mesh (needDelete TRUE); null when the object cannot convert.
+  virtual Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete);
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Host side: the nodes of one scene under their root, and the selection. The Interface holds
+// the current scene; loading a scene file builds a new one and swaps it in only on success.
+#include <functional>
+#include <vector>
+
+#include "host/inode.h"
+
+class SceneGraph {
+ public:
+  SceneGraph();
+  SceneGraph(const SceneGraph&) = delete;
+  SceneGraph& operator=(const SceneGraph&) = delete;
+  // Deletes every node (children before their parents).
+  ~SceneGraph();
+
+  INode* Root() const { return root; }
+  // Adds a node as a child of the root (it belongs to the scene from then on).
+  void AddNode(INode* node);
+  // Every node but the root, depth first, parents before children, children in order.
+  void ForEachNode(const std::function<void(INode*)>& visit) const;
+  int NodeCount() const;
+  INode* FindByHandle(ULONG handle) const;
+  // The first node with the name, depth first; null for none.
+  INode* FindByName(const MCHAR* name) const;
+
+  // Selection, in the order nodes were selected; only nodes of this scene, never the root.
+  void Select(INode* node, bool clearFirst);
+  void Deselect(INode* node);
+  void ClearSelection();
+  int SelectionCount() const { return static_cast<int>(selection.size()); }
+  INode* SelectedNode(int i) const;
+
+ private:
+  friend class INode;
+  // A node of the scene is being destroyed.
+  void Forget(INode* node);
+
+  INode* root;
+  std::vector<INode*> selection;
+};

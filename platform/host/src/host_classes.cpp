@@ -1,0 +1,21 @@
+#include "host_classes.h"
+
+#include "host/shape_object.h"
+#include "host/triobj.h"
+
+ClassDesc* TriObjectClassDesc() {
+  static HostClassDesc<TriObject> desc(_M("Editable Mesh"), GEOMOBJECT_CLASS_ID, triObjectClassID);
+  return &desc;
+}
+
+ClassDesc* SplineShapeClassDesc() {
+  static HostClassDesc<SplineShape> desc(_M("Editable Spline"), SHAPE_CLASS_ID, splineShapeClassID);
+  return &desc;
+}
+
+void RegisterHostClasses(ClassDirectory& directory) {
+  for (ClassDesc* desc : {TriObjectClassDesc(), SplineShapeClassDesc(), PlaneClassDesc(), BoxClassDesc(),
+                          SphereClassDesc(), ConeClassDesc(), ObjMeshClassDesc(), HostCameraClassDesc(),
+                          StandardMtlClassDesc(), CurveControlClassDesc()})
+    directory.AddClass(desc);
+}

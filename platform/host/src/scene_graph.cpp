@@ -1,0 +1,76 @@
+#include "host/scene_graph.h"
+
+#include <algorithm>
+#include <cstring>
+
+SceneGraph::SceneGraph() : root(new INode(INode::RootTag{})) { root->scene = this; }
+
+SceneGraph::~SceneGraph() {
+  selection.clear();
+  delete root;
+}
+
+void SceneGraph::AddNode(INode* node) {
+  if (node && node != root) root->AttachChild(node, TRUE);
+}
+
+void SceneGraph::ForEachNode(const std::function<void(INode*)>& visit) const {
+  std::function<void(INode*)> walk = [&](INode* node) {
+    for (int i = 0; i < node->NumberOfChildren(); ++i) {
+      INode* child = node->GetChildNode(i);
+      visit(child);
+      walk(child);
+    }
+  };
+  walk(root);
+}
+
+int SceneGraph::NodeCount() const {
+  int count = 0;
+  ForEachNode([&](INode*) { ++count; });
+  return count;
+}
+
+INode* SceneGraph::FindByHandle(ULONG handle) const {
+  INode* found = nullptr;
+  ForEachNode([&](INode* node) {
+    if (!found && node->GetHandle() == handle) found = node;
+  });
+  return found;
+}
+
+INode* SceneGraph::FindByName(const MCHAR* name) const {
+  if (!name) return nullptr;
+  INode* found = nullptr;
+  ForEachNode([&](INode* node) {
+    if (!found && std::strcmp(node->GetName(), name) == 0) found = node;
+  });
+  return found;
+}
+
+void SceneGraph::Select(INode* node, bool clearFirst) {
+  if (clearFirst) ClearSelection();
+  if (!node || node->scene != this || node->isRoot || node->selected) return;
+  node->selected = true;
+  selection.push_back(node);
+}
+
+void SceneGraph::Deselect(INode* node) {
+  if (!node || node->scene != this || !node->selected) return;
+  node->selected = false;
+  selection.erase(std::remove(selection.begin(), selection.end(), node), selection.end());
+}
+
+void SceneGraph::ClearSelection() {
+  for (INode* node : selection) node->selected = false;
+  selection.clear();
+}
+
+INode* SceneGraph::SelectedNode(int i) const {
+  return i >= 0 && i < SelectionCount() ? selection[static_cast<size_t>(i)] : nullptr;
+}
+
+void SceneGraph::Forget(INode* node) {
+  node->selected = false;
+  selection.erase(std::remove(selection.begin(), selection.end(), node), selection.end());
+}

@@ -1,0 +1,223 @@
+#include "scatter/verrandor.h"
+
+#include <algorithm>
+
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/save_load.h"
+#include "scatter/class_ids.h"
+#include "scatter/verrandor_class_desc.h"
+#include "scatter/verrandor_params.h"
+
+namespace verrandor {
+
+namespace {
+// The host interface of the object whose rollouts are open. Only BeginEditParams and
+// EndEditParams set it: constructing another object (a clone, a load) leaves it alone.
+IObjParam* editingInterface = nullptr;
+
+constexpr float kDeformBoxScale = 1.1f;
+
+class VerrandorPostLoadCallback : public PostLoadCallback {
+ public:
+  explicit VerrandorPostLoadCallback(Verrandor* object) : object(object) {}
+  void proc(ILoad*) override {
+    object->MigrateLoadedSettings();
+    delete this;
+  }
+
+ private:
+  Verrandor* object;
+};
+
+// Takes Node_Mesh or SplineRule from the first selected node: another scatter object's
+// choice, a geometric object as the surface, or a shape as the spline.
+void SeedTargetFromSelection(IParamBlock2* pblock) {
+  Interface* core = GetCOREInterface();
+  if (core->GetSelNodeCount() < 1) return;
+  INode* node = core->GetSelNode(0);
+  if (node == nullptr) return;
+  Object* object = node->EvalWorldState(0).obj;
+  if (object == nullptr) return;
+  if (object->ClassID() == VERRANDOR_CLASS_ID && object->SuperClassID() == GEOMOBJECT_CLASS_ID) {
+    IParamBlock2* other = object->GetParamBlock(0);
+    if (other == nullptr) return;
+    pblock->SetValue(kNodeMesh, 0, other->GetINode(kNodeMesh, 0));
+    pblock->SetValue(kSplineRule, 0, other->GetINode(kSplineRule, 0));
+  } else if (object->SuperClassID() == GEOMOBJECT_CLASS_ID) {
+    pblock->SetValue(kNodeMesh, 0, node);
+  } else if (object->SuperClassID() == SHAPE_CLASS_ID) {
+    pblock->SetValue(kSplineRule, 0, node);
+  }
+}
+}  // namespace
+
+IObjParam* EditingInterface() { return editingInterface; }
+
+Verrandor::Verrandor() {
+  previewBox.Init();
+  GetVerrandorClassDesc()->MakeAutoParamBlocks(this);
+  aboutRollup = nullptr;
+  CreateBorderCurves();
+  CreateCameraCurves();
+  previewComputed = 0;
+  previewDirty = true;
+  if (pblock != nullptr) {
+    SeedTargetFromSelection(pblock);
+    pblock->SetValue(kUIVersion, 0, kCurrentUIVersion);
+  }
+  suspendNotify = 0;
+}
+
+Verrandor::~Verrandor() { DeleteAllRefs(); }
+
+Class_ID Verrandor::ClassID() { return VERRANDOR_CLASS_ID; }
+
+RefTargetHandle Verrandor::GetReference(int i) { return i == 0 ? pblock : nullptr; }
+
+void Verrandor::SetReference(int i, RefTargetHandle target) {
+  if (i == 0) pblock = static_cast<IParamBlock2*>(target);
+}
+
+Animatable* Verrandor::SubAnim(int i) { return i == 0 ? pblock : nullptr; }
+
+MSTR Verrandor::SubAnimName(int i) { return i == 0 ? MSTR(_M("Base Param")) : MSTR(); }
+
+IParamBlock2* Verrandor::GetParamBlockByID(BlockID id) {
+  return pblock != nullptr && pblock->ID() == id ? pblock : nullptr;
+}
+
+void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
+  editingInterface = ip;
+  GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
+}
+
+void Verrandor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+  aboutRollup = nullptr;
+  std::fill(std::begin(rolloutWindows), std::end(rolloutWindows), nullptr);
+  GetVerrandorClassDesc()->EndEditParams(ip, this, flags, next);
+  editingInterface = nullptr;
+}
+
+RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&,
+                                      RefMessage message) {
+  if (suspendNotify) return REF_SUCCEED;
+  if (message != REFMSG_CHANGE || target != pblock || pblock == nullptr) return REF_SUCCEED;
+  const ParamID id = pblock->LastNotifyParamID();
+  const TimeValue t = GetCOREInterface()->GetTime();
+  if (id == kCameraFarRange) {
+    const float farRange = pblock->GetFloat(kCameraFarRange, t);
+    if (farRange < pblock->GetFloat(kCameraNearRange, t)) pblock->SetValue(kCameraNearRange, t, farRange);
+  } else if (id == kCameraNearRange) {
+    const float nearRange = pblock->GetFloat(kCameraNearRange, t);
+    if (nearRange > pblock->GetFloat(kCameraFarRange, t)) pblock->SetValue(kCameraFarRange, t, nearRange);
+  }
+  GetVerrandorParamBlockDesc()->InvalidateUI(id, -1);
+  return REF_SUCCEED;
+}
+
+IOResult Verrandor::Save(ISave*) { return IO_OK; }
+
+IOResult Verrandor::Load(ILoad* iload) {
+  previewComputed = 0;
+  iload->RegisterPostLoadCallback(new VerrandorPostLoadCallback(this));
+  return IO_OK;
+}
+
+ReferenceTarget* Verrandor::Clone(RemapDir& remap) {
+  auto* copy = new Verrandor();
+  copy->ReplaceReference(0, remap.CloneRef(pblock));
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+Interval Verrandor::ObjectValidity(TimeValue t) {
+  Interval valid = FOREVER;
+  if (pblock == nullptr) return valid;
+  if (pblock->GetReferenceTarget(kBorderFunc, t, 0) == nullptr) CreateBorderCurves();
+  if (pblock->GetReferenceTarget(kCameraDensityFunc, t, 0) == nullptr) CreateCameraCurves();
+
+  int autoUpdate = 1;
+  pblock->GetValue(kScatterIsOn, t, cachedIsOn, valid);
+  pblock->GetValue(kPreviewMode, t, cachedPreviewMode, valid);
+  pblock->GetValue(kDummySize, t, cachedDummySize, valid);
+  pblock->GetValue(kPreviewPointCount, t, cachedPointBudget, valid);
+  pblock->GetValue(kUseObjectWireColor, t, cachedUseWireColor, valid);
+  pblock->GetValue(kCollisionPenetration, t, cachedPenetration, valid);
+  pblock->GetValue(kGenerateCollisions, t, cachedGenerate, valid);
+  pblock->GetValue(kReceiveCollisions, t, cachedReceive, valid);
+  pblock->GetValue(kAutoUpdatePreview, t, autoUpdate, valid);
+
+  if ((previewComputed == 0 || autoUpdate) && cachedIsOn) {
+    // The source objects' own validity narrows the object's.
+    for (int i = 0; i < kMaxSourceObjects; ++i) {
+      INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i);
+      if (node == nullptr) continue;
+      if (Object* object = node->EvalWorldState(t).obj) valid &= object->ObjectValidity(t);
+    }
+    previewDirty = true;
+  }
+  return valid;
+}
+
+void Verrandor::GetDeformBBox(TimeValue, Box3& box, Matrix3* tm, BOOL) {
+  const float s = kDeformBoxScale * cachedDummySize;
+  box = Box3(Point3(-s, -s, -s), Point3(s, s, s));
+  if (tm != nullptr) box = box * *tm;
+}
+
+void Verrandor::GetLocalBoundBox(TimeValue t, INode* inode, ViewExp*, Box3& box) {
+  GetDeformBBox(t, box);
+  if (previewBox.IsEmpty() || !cachedIsOn || inode == nullptr) return;
+  const Matrix3 worldToObject = Inverse(inode->GetObjectTM(t));
+  for (int corner = 0; corner < 8; ++corner) box += previewBox[corner] * worldToObject;
+}
+
+void Verrandor::GetWorldBoundBox(TimeValue t, INode* inode, ViewExp*, Box3& box) {
+  const float s = kDeformBoxScale * cachedDummySize;
+  const Point3 centre = inode != nullptr ? inode->GetObjectTM(t).GetTrans() : Point3();
+  box = Box3(centre - Point3(s, s, s), centre + Point3(s, s, s));
+  if (previewBox.IsEmpty() || !cachedIsOn) return;
+  box += previewBox.Min();
+  box += previewBox.Max();
+}
+
+Mesh* Verrandor::GetRenderMesh(TimeValue, INode*, View&, BOOL& needDelete) {
+  needDelete = FALSE;
+  return &renderMesh;
+}
+
+void Verrandor::SetOn(int mode) {
+  if (pblock == nullptr) return;
+  const TimeValue t = GetCOREInterface()->GetTime();
+  switch (mode) {
+    case 0: pblock->SetValue(kScatterIsOn, t, 0); break;
+    case 1: pblock->SetValue(kScatterIsOn, t, 1); break;
+    case 2: pblock->SetValue(kScatterIsOn, t, IsOn() ? 0 : 1); break;
+    default: break;
+  }
+}
+
+bool Verrandor::IsOn() {
+  return pblock != nullptr && pblock->GetInt(kScatterIsOn, GetCOREInterface()->GetTime()) != 0;
+}
+
+void Verrandor::ReadAnimSettings() {
+  if (pblock == nullptr) return;
+  animSettings.offsetFrom = pblock->GetInt(kAnimationOffsetFrom, 0);
+  animSettings.offsetTo = pblock->GetInt(kAnimationOffsetTo, 0);
+  // The sample count sizes tables downstream: a stored value outside 1..100 is used clamped.
+  const int samples = std::clamp(pblock->GetInt(kAnimationSamples, 0), 1, 100);
+  animSettings.samples = animSettings.offsetFrom == animSettings.offsetTo ? 1 : samples;
+  animSettings.fractionalFrames = pblock->GetInt(kEnableFractionalFrame, 0) != 0 ? 1 : 0;
+  animSettings.speed = pblock->GetFloat(kAnimationSpeed, 0);
+  animSettings.type = pblock->GetInt(kAnimationType, 0);
+}
+
+// The render hand-off and the source-list edits are built with their rollouts; until then
+// the object asks for no render nodes and its source table is edited through the block.
+void Verrandor::AddRenderNodes() {}
+BOOL Verrandor::AddObjects(const INodeTab&) { return FALSE; }
+BOOL Verrandor::AddObject(INode*) { return FALSE; }
+
+}  // namespace verrandor
