@@ -45,8 +45,8 @@ class VerrandorCollision : public GeomObject {
 
   void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
   void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
-  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target,
-                             PartID& partID, RefMessage message) override;
+  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target, PartID& partID,
+                             RefMessage message) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
   // Takes Radius at time 0 as the size of the circles and boxes; valid at t only.
   Interval ObjectValidity(TimeValue t) override;

@@ -29,18 +29,15 @@ Class_ID VerrandorCollisionClassDesc::ClassID() { return VERRANDOR_COLLISION_CLA
 HINSTANCE VerrandorCollisionClassDesc::HInstance() { return ModuleHandle(); }
 
 VerrandorCollisionClassDesc* GetVerrandorCollisionDesc() { return &TheDescriptors().classDesc; }
-ParamBlockDesc2* GetVerrandorCollisionParamBlockDesc() {
-  return TheDescriptors().blockDesc.get();
-}
+ParamBlockDesc2* GetVerrandorCollisionParamBlockDesc() { return TheDescriptors().blockDesc.get(); }
 
 ParamBlockDesc2* MakeVerrandorCollisionParamBlockDesc(ClassDesc2* owner) {
   const ParamBlockHeader header{0, "parameters", owner, kBlockFlags, 0, 0};
   std::vector<ParamRollout> rollouts{{kBaseParamMap, 131, "Base Param", 0, nullptr}};
   // id, internal name, type, table size, flags, default, range, local name, rollout, controls
   std::vector<ParamDef> params{
-      {kCollisionObjectRadius, "Radius", TYPE_FLOAT, 0, P_ANIMATABLE,
-       kDefaultCollisionObjectRadius, ParamRange(0.0001, 100000), nullptr, kBaseParamMap,
-       Spinner(1115, 1116)},
+      {kCollisionObjectRadius, "Radius", TYPE_FLOAT, 0, P_ANIMATABLE, kDefaultCollisionObjectRadius,
+       ParamRange(0.0001, 100000), nullptr, kBaseParamMap, Spinner(1115, 1116)},
       {kCollisionObjectPenetration, "Penetration", TYPE_FLOAT, 0, P_ANIMATABLE, 0.0,
        ParamRange(0.0, 1.0), nullptr, kBaseParamMap, Spinner(1117, 1118)},
   };
