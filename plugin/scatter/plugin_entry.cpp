@@ -4,6 +4,7 @@
 #include "host/interface.h"
 #include "host/notify.h"
 #include "host/plugin_api.h"
+#include "paint/collision_object_class_desc.h"
 #include "scatter/connector_loading.h"
 #include "scatter/list_box_classes.h"
 #include "scatter/plugin_log.h"
@@ -34,6 +35,7 @@ constexpr int kNumberOfClasses = 6;
 ClassDesc* ClassDescAt(int i) {
   switch (i) {
     case 0: return GetVerrandorClassDesc();
+    case 1: return GetVerrandorCollisionDesc();
     default: return nullptr;
   }
 }
