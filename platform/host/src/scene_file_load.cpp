@@ -33,6 +33,7 @@ struct PlannedEntry {
   MSTR name;
   ClassDesc* desc = nullptr;            // objects
   ParamBlockDesc2* blockDesc = nullptr;  // parameter blocks
+  int dataChunks = 0;                    // every entry but a node has exactly one
   std::vector<RefRecord> refs;
 };
 
@@ -193,12 +194,17 @@ class SceneFileReader {
           entry.refs.resize(in.CurChunkLength() / kRefRecordBytes);
           for (RefRecord& ref : entry.refs) ref = Get<RefRecord>(&in);
           break;
+        case kData:
+          ++entry.dataChunks;  // read in the second reading
+          break;
         default:
-          break;  // kData is read in the second reading
+          break;
       }
       in.CloseChunk();
     }
     if (!in.Failed() && entry.kind == PlannedEntry::Kind::Unknown) in.SetError(where + " is neither a node nor an object");
+    if (!in.Failed() && entry.dataChunks != (entry.kind == PlannedEntry::Kind::Node ? 0 : 1))
+      in.SetError(where + " has " + std::to_string(entry.dataChunks) + " data chunks");
   }
 
   // What the plan refers to exists and the node hierarchy is a tree.
