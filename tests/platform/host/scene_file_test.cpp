@@ -238,8 +238,6 @@ TEST_F(SceneFileTest, ACorruptFileIsRefusedOrLoadsWholeButNeverHalfWay) {
     std::string error;
     if (LoadScene(corrupt, error)) {
       EXPECT_NE(&core->Scene(), before);
-      core->ResetScene();
-      BuildScene();  // the next case starts from the original scene again
     } else {
       ++refused;
       EXPECT_EQ(&core->Scene(), before) << "byte " << at << ": " << error;
