@@ -175,3 +175,9 @@ void ILoad::RunPostLoadCallbacks() {
     callback->proc(this);
   }
 }
+
+void ILoad::DiscardPostLoadCallbacks() {
+  std::vector<PostLoadCallback*> abandoned = std::move(postLoad);
+  postLoad.clear();
+  for (PostLoadCallback* callback : abandoned) delete callback;
+}

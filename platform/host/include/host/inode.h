@@ -82,7 +82,12 @@ class INode : public ReferenceTarget {
     return hidden ? 1 : 0;
   }
 
+  // Host side: the transform relative to the parent, as scene files keep it.
+  Matrix3 LocalTM() const { return localTM; }
+  void SetLocalTM(const Matrix3& tm) { localTM = tm; }
+
   SClass_ID SuperClassID() override { return BASENODE_CLASS_ID; }
+  Class_ID ClassID() override { return Class_ID(BASENODE_CLASS_ID, 0); }
   void GetClassName(MSTR& className) override { className = _M("Node"); }
   int NumRefs() override { return 2; }
   RefTargetHandle GetReference(int i) override;
@@ -97,9 +102,6 @@ class INode : public ReferenceTarget {
   friend class SceneFileReader;
   struct RootTag {};
   explicit INode(RootTag);
-  // The transform relative to the parent (host side, for scene files).
-  Matrix3 LocalTM() const { return localTM; }
-  void SetLocalTM(const Matrix3& tm) { localTM = tm; }
   void SetHandle(uint32_t newHandle);
   void SetScene(SceneGraph* newScene);
   void TellTransformChanged();

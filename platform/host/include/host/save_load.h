@@ -21,7 +21,10 @@ enum IOResult { IO_OK = 0, IO_END = 1, IO_ERROR = 2 };
 class ILoad;
 
 // Code that runs once the whole scene has loaded, lowest Priority first and, at one
-// priority, in registration order. The host does not own the callback.
+// priority, in registration order. The host does not own the callback while the load goes
+// on: it runs it, and a callback made with new deletes itself when done. When a load is
+// abandoned the host deletes the callbacks still registered without running them, so
+// callbacks are made with new.
 class PostLoadCallback {
  public:
   virtual ~PostLoadCallback() = default;
@@ -79,6 +82,10 @@ class ILoad {
   void SetError(const std::string& message);
   // Runs the registered callbacks (see PostLoadCallback), also those registered meanwhile.
   void RunPostLoadCallbacks();
+  // Deletes the registered callbacks without running them (an abandoned load).
+  void DiscardPostLoadCallbacks();
+  // How many chunks are open.
+  int OpenChunkCount() const { return static_cast<int>(openChunks.size()); }
 
  private:
   struct OpenChunkState {

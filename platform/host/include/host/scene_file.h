@@ -1,0 +1,34 @@
+#pragma once
+// Host side: the whole scene in a scene file (the chunked format of save_load.h) and back.
+//
+// What a scene file holds: every node of the scene (name, handle, transform relative to its
+// parent, object offset, wire colour, hidden flag, parent), the selection in its order, and
+// every object, parameter block and other reference target reachable from the nodes through
+// references, each written once with its class (super class and Class_ID; for a parameter
+// block the class that owns its description and the block id), its own data (Save) and its
+// references (index, target, and the target's class).
+//
+// Entries are written targets first, so an object's parameter block and the other targets it
+// references are loaded before it; nodes come last, children before their parents.
+//
+// Loading builds a new scene while the current one stays aside: objects are made through the
+// class directory (ClassDesc::Create with loading TRUE) and Load their data in file order;
+// then every reference is restored (RemapRefOnLoad, then ReplaceReference); then the new scene
+// replaces the current one (the undo steps of the old scene are dropped) and the post-load
+// callbacks run. A file that is missing, truncated or corrupt, that names a class the host
+// does not have, or whose data an object refuses, changes nothing: the error is written to the
+// host log (title "Scene File") and returned.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/save_load.h"
+
+// Writes the current scene; false with the reason when an object cannot be saved (its class
+// is not in the class directory, or its Save answered IO_ERROR or left chunks open).
+bool SaveScene(ISave& isave, std::string& error);
+bool SaveSceneFile(const std::string& path, std::string& error);
+
+// Replaces the current scene with the one in the data; false with the reason otherwise.
+bool LoadScene(const std::vector<uint8_t>& data, std::string& error);
+bool LoadSceneFile(const std::string& path, std::string& error);

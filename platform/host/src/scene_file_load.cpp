@@ -1,0 +1,379 @@
+// Reading a scene file into a new scene (see scene_file.h and scene_file_format.h).
+//
+// The file is read twice. The first reading checks everything that can be checked without
+// making objects (chunk structure, entry kinds, classes, indices, handles, the end marker)
+// into a plan; the second makes the nodes and objects, loads their data and restores the
+// references. Only then does the new scene replace the current one.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chunk_io.h"
+#include "host/hold.h"
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/iparamb2.h"
+#include "host/scene_file.h"
+#include "host/scene_graph.h"
+#include "scene_file_format.h"
+
+using chunk_io::Get;
+using namespace scene_file;
+
+namespace {
+
+struct PlannedEntry {
+  enum class Kind { Unknown, Node, Object, ParamBlock };
+  Kind kind = Kind::Unknown;
+  NodeRecord node{};
+  MSTR name;
+  ClassDesc* desc = nullptr;            // objects
+  ParamBlockDesc2* blockDesc = nullptr;  // parameter blocks
+  int dataChunks = 0;                    // every entry but a node has exactly one
+  std::vector<RefRecord> refs;
+};
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", value);
+  return text;
+}
+
+std::string ClassText(const ClassRecord& c) {
+  return "class (" + Hex(c.classA) + ", " + Hex(c.classB) + ") of super class " + Hex(c.superClassID);
+}
+
+// Holds every target made while loading, so that none goes before the scene takes it, and
+// releases them all when done: those the scene does not reference are then deleted.
+class LoadKeeper : public ReferenceMaker {
+ public:
+  ~LoadKeeper() override { DeleteAllRefs(); }
+  void Keep(ReferenceTarget* target) {
+    kept.push_back(nullptr);
+    ReplaceReference(NumRefs() - 1, target);
+  }
+  int NumRefs() override { return static_cast<int>(kept.size()); }
+  RefTargetHandle GetReference(int i) override { return kept[static_cast<size_t>(i)]; }
+  void SetReference(int i, RefTargetHandle target) override { kept[static_cast<size_t>(i)] = target; }
+
+ private:
+  std::vector<ReferenceTarget*> kept;
+};
+
+}  // namespace
+
+class SceneFileReader {
+ public:
+  explicit SceneFileReader(const std::vector<uint8_t>& data) : data(data) {}
+
+  bool Load(std::string& error) {
+    if (!Plan(error)) return false;
+    Interface* core = GetCOREInterface();
+    // The new scene is current while it is built, so objects made now see it (empty, with no
+    // selection) rather than the scene they will replace.
+    std::unique_ptr<SceneGraph> previous = core->SwapScene(std::make_unique<SceneGraph>());
+    ILoad in(data);
+    LoadKeeper keeper;
+    const bool built = Build(in, core->Scene(), keeper, error);
+    if (!built) {
+      in.DiscardPostLoadCallbacks();
+      std::unique_ptr<SceneGraph> abandoned = core->SwapScene(std::move(previous));
+      abandoned.reset();
+      return false;
+    }
+    theHold.ResetAll();
+    previous.reset();
+    in.RunPostLoadCallbacks();
+    return true;
+  }
+
+ private:
+  // First reading: the plan, or false with the reason.
+  bool Plan(std::string& error) {
+    ILoad in(data);
+    bool sawHeader = false, sawEnd = false;
+    uint32_t declaredCount = 0;
+    while (!sawEnd && in.OpenChunk() == IO_OK) {
+      switch (in.CurChunkID()) {
+        case kHeader:
+          if (chunk_io::ExpectLength(&in, 8, "scene header")) {
+            const auto version = Get<uint32_t>(&in);
+            declaredCount = Get<uint32_t>(&in);
+            if (version != kFormatVersion)
+              in.SetError("scene format version " + std::to_string(version) + " is not the version " +
+                          std::to_string(kFormatVersion) + " this host reads");
+            sawHeader = true;
+          }
+          break;
+        case kEntry:
+          if (!sawHeader) in.SetError("an entry comes before the scene header");
+          PlanEntry(in);
+          break;
+        case kSelection:
+          if (in.CurChunkLength() % 4 != 0) in.SetError("selection chunk of " + std::to_string(in.CurChunkLength()) + " bytes");
+          selection.resize(in.CurChunkLength() / 4);
+          for (uint32_t& handle : selection) handle = Get<uint32_t>(&in);
+          break;
+        case kEnd:
+          sawEnd = true;
+          break;
+        default:
+          break;  // chunks of later versions
+      }
+      in.CloseChunk();
+    }
+    if (in.Failed()) {
+      error = "scene file damaged: " + in.ErrorMessage();
+      return false;
+    }
+    if (!sawHeader) {
+      error = "not a scene file: it has no scene header";
+      return false;
+    }
+    if (!sawEnd || entries.size() != declaredCount) {
+      error = "scene file truncated: " + std::to_string(entries.size()) + " of " + std::to_string(declaredCount) +
+              " entries" + (sawEnd ? "" : " and no end marker");
+      return false;
+    }
+    return CheckPlan(error);
+  }
+
+  void PlanEntry(ILoad& in) {
+    PlannedEntry& entry = entries.emplace_back();
+    const std::string where = "entry " + std::to_string(entries.size() - 1);
+    auto setKind = [&](PlannedEntry::Kind kind) {
+      if (entry.kind != PlannedEntry::Kind::Unknown) in.SetError(where + " is of two kinds");
+      entry.kind = kind;
+    };
+    while (in.OpenChunk() == IO_OK) {
+      switch (in.CurChunkID()) {
+        case kNodeRecord:
+          setKind(PlannedEntry::Kind::Node);
+          if (chunk_io::ExpectLength(&in, kNodeRecordBytes, (where + ": node").c_str())) {
+            entry.node.parent = Get<int32_t>(&in);
+            entry.node.handle = Get<uint32_t>(&in);
+            entry.node.localTM = Get<Matrix3>(&in);
+            entry.node.objectOffset = Get<Matrix3>(&in);
+            entry.node.wireColor = Get<uint32_t>(&in);
+            entry.node.flags = Get<uint32_t>(&in);
+          }
+          break;
+        case kNodeName:
+          entry.name = chunk_io::GetString(&in);
+          break;
+        case kClass:
+          setKind(PlannedEntry::Kind::Object);
+          if (chunk_io::ExpectLength(&in, kClassRecordBytes, (where + ": class").c_str())) {
+            const auto c = Get<ClassRecord>(&in);
+            entry.desc = GetCOREInterface()->GetDllDir().ClassDir().FindClass(c.superClassID, Class_ID(c.classA, c.classB));
+            if (!entry.desc) in.SetError(where + " names " + ClassText(c) + ", which this host does not have");
+          }
+          break;
+        case kParamBlock:
+          setKind(PlannedEntry::Kind::ParamBlock);
+          if (chunk_io::ExpectLength(&in, kParamBlockRecordBytes, (where + ": parameter block").c_str())) {
+            const auto record = Get<ParamBlockRecord>(&in);
+            const ClassRecord& c = record.owner;
+            auto* owner = dynamic_cast<ClassDesc2*>(
+                GetCOREInterface()->GetDllDir().ClassDir().FindClass(c.superClassID, Class_ID(c.classA, c.classB)));
+            entry.blockDesc = owner ? owner->GetParamBlockDescByID(static_cast<BlockID>(record.blockID)) : nullptr;
+            if (!entry.blockDesc || entry.blockDesc->ID() != record.blockID)
+              in.SetError(where + " is parameter block " + std::to_string(record.blockID) + " of " + ClassText(c) +
+                          ", which this host does not have");
+          }
+          break;
+        case kReferences:
+          if (in.CurChunkLength() % kRefRecordBytes != 0) {
+            in.SetError(where + ": references chunk of " + std::to_string(in.CurChunkLength()) + " bytes");
+            break;
+          }
+          entry.refs.resize(in.CurChunkLength() / kRefRecordBytes);
+          for (RefRecord& ref : entry.refs) ref = Get<RefRecord>(&in);
+          break;
+        case kData:
+          ++entry.dataChunks;  // read in the second reading
+          break;
+        default:
+          break;
+      }
+      in.CloseChunk();
+    }
+    if (!in.Failed() && entry.kind == PlannedEntry::Kind::Unknown) in.SetError(where + " is neither a node nor an object");
+    if (!in.Failed() && entry.dataChunks != (entry.kind == PlannedEntry::Kind::Node ? 0 : 1))
+      in.SetError(where + " has " + std::to_string(entry.dataChunks) + " data chunks");
+  }
+
+  // What the plan refers to exists and the node hierarchy is a tree.
+  bool CheckPlan(std::string& error) {
+    const int count = static_cast<int>(entries.size());
+    std::set<uint32_t> handles;
+    for (int k = 0; k < count; ++k) {
+      const PlannedEntry& entry = entries[static_cast<size_t>(k)];
+      const std::string where = "scene file damaged: entry " + std::to_string(k);
+      if (entry.kind == PlannedEntry::Kind::Node) {
+        const int parent = entry.node.parent;
+        // Parents are written after their children, so a parent index is always greater.
+        if (parent != -1 && (parent <= k || parent >= count ||
+                             entries[static_cast<size_t>(parent)].kind != PlannedEntry::Kind::Node)) {
+          error = where + " names entry " + std::to_string(parent) + " as its parent node";
+          return false;
+        }
+        if (entry.node.handle == 0 || !handles.insert(entry.node.handle).second) {
+          error = where + " has handle " + std::to_string(entry.node.handle) + ", which is 0 or repeated";
+          return false;
+        }
+      }
+      for (const RefRecord& ref : entry.refs)
+        if (ref.refIndex < 0 || ref.target < 0 || ref.target >= count) {
+          error = where + " has reference " + std::to_string(ref.refIndex) + " to entry " + std::to_string(ref.target);
+          return false;
+        }
+    }
+    for (uint32_t handle : selection)
+      if (!handles.count(handle)) {
+        error = "scene file damaged: the selection names handle " + std::to_string(handle) + ", which no node has";
+        return false;
+      }
+    return true;
+  }
+
+  // Second reading: makes and loads every entry, builds the hierarchy, restores references.
+  bool Build(ILoad& in, SceneGraph& scene, LoadKeeper& keeper, std::string& error) {
+    const size_t count = entries.size();
+    std::vector<ReferenceTarget*> targets(count, nullptr);
+    std::vector<std::unique_ptr<INode>> unattached(count);
+    size_t k = 0;
+    while (k < count && in.OpenChunk() == IO_OK) {
+      if (in.CurChunkID() == kEntry) {
+        if (!BuildEntry(in, k, keeper, targets, unattached, error)) return false;
+        ++k;
+      }
+      in.CloseChunk();
+    }
+    if (in.Failed() || k != count) {
+      error = "scene file damaged: " + (in.Failed() ? in.ErrorMessage() : std::string("entries changed while reading"));
+      return false;
+    }
+    // Parents (later entries) first, so siblings keep their saved order.
+    for (size_t i = count; i-- > 0;) {
+      if (!unattached[i]) continue;
+      INode* node = unattached[i].release();
+      const int parent = entries[i].node.parent;
+      if (parent < 0)
+        scene.AddNode(node);
+      else
+        static_cast<INode*>(targets[static_cast<size_t>(parent)])->AttachChild(node, FALSE);
+    }
+    for (size_t i = 0; i < count; ++i)
+      if (!RestoreReferences(i, targets, error)) return false;
+    for (uint32_t handle : selection) scene.Select(scene.FindByHandle(handle), false);
+    return true;
+  }
+
+  bool BuildEntry(ILoad& in, size_t k, LoadKeeper& keeper, std::vector<ReferenceTarget*>& targets,
+                  std::vector<std::unique_ptr<INode>>& unattached, std::string& error) {
+    const PlannedEntry& entry = entries[k];
+    const std::string where = "entry " + std::to_string(k);
+    ReferenceTarget* target = nullptr;
+    switch (entry.kind) {
+      case PlannedEntry::Kind::Node: {
+        auto node = std::make_unique<INode>(entry.name.c_str());
+        node->SetHandle(entry.node.handle);
+        node->SetLocalTM(entry.node.localTM);
+        node->SetObjOffsetTM(entry.node.objectOffset);
+        node->SetWireColor(entry.node.wireColor);
+        node->Hide((entry.node.flags & kNodeHidden) ? TRUE : FALSE);
+        target = node.get();
+        unattached[k] = std::move(node);
+        break;
+      }
+      case PlannedEntry::Kind::Object: {
+        void* made = entry.desc->Create(TRUE);
+        target = made ? dynamic_cast<ReferenceTarget*>(static_cast<Animatable*>(made)) : nullptr;
+        if (!target) {
+          error = where + ": class '" + entry.desc->ClassName() + "' made no object";
+          return false;
+        }
+        keeper.Keep(target);
+        break;
+      }
+      case PlannedEntry::Kind::ParamBlock:
+        target = CreateParameterBlock2(entry.blockDesc);
+        keeper.Keep(target);
+        break;
+      case PlannedEntry::Kind::Unknown:
+        break;
+    }
+    targets[k] = target;
+    if (entry.kind == PlannedEntry::Kind::Node) return true;
+
+    while (in.OpenChunk() == IO_OK) {
+      if (in.CurChunkID() == kData) {
+        const int depth = in.OpenChunkCount();
+        const IOResult result = target->Load(&in);
+        if (result == IO_ERROR || in.Failed() || in.OpenChunkCount() != depth) {
+          MSTR className;
+          target->GetClassName(className);
+          error = where + " ('" + className + "'): its data could not be loaded" +
+                  (in.Failed() ? ": " + in.ErrorMessage() : std::string());
+          return false;
+        }
+      }
+      in.CloseChunk();
+    }
+    return true;
+  }
+
+  bool RestoreReferences(size_t k, const std::vector<ReferenceTarget*>& targets, std::string& error) {
+    ReferenceTarget* maker = targets[k];
+    for (const RefRecord& ref : entries[k].refs) {
+      const int index = maker->RemapRefOnLoad(ref.refIndex);
+      if (index < 0) continue;  // a reference the object no longer has
+      ReferenceTarget* target = targets[static_cast<size_t>(ref.target)];
+      const std::string where = "entry " + std::to_string(k) + ", reference " + std::to_string(ref.refIndex);
+      if (target->SuperClassID() != ref.targetClass.superClassID ||
+          !(target->ClassID() == Class_ID(ref.targetClass.classA, ref.targetClass.classB))) {
+        error = "scene file damaged: " + where + " names a target of " + ClassText(ref.targetClass) +
+                ", but entry " + std::to_string(ref.target) + " is another class";
+        return false;
+      }
+      if (maker->ReplaceReference(index, target) != REF_SUCCEED) {
+        error = "scene file damaged: " + where + " cannot be restored (no such reference, or a loop)";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  const std::vector<uint8_t>& data;
+  std::vector<PlannedEntry> entries;
+  std::vector<uint32_t> selection;
+};
+
+namespace {
+void LogError(const std::string& error) {
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Scene File", "%s", error.c_str());
+}
+}  // namespace
+
+bool LoadScene(const std::vector<uint8_t>& data, std::string& error) {
+  if (SceneFileReader(data).Load(error)) return true;
+  LogError(error);
+  return false;
+}
+
+bool LoadSceneFile(const std::string& path, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file && !file.eof()) {
+    error = "cannot read scene file '" + path + "'";
+    LogError(error);
+    return false;
+  }
+  return LoadScene(bytes, error);
+}
