@@ -85,15 +85,14 @@ class SceneReader {
 
   // First pass: the node, its name and its object made (parameters come later).
   void MakeNode(const Json& description, size_t i) {
-    std::string where = Where(i);
-    if (!description.is_object()) throw SceneError(where, "expects an object, got " + Describe(description));
-    OnlyKeys(description,
-             {"name", "parent", "position", "rotation", "scale", "hidden", "wireColor", "material", "object"}, where);
+    if (!description.is_object()) throw SceneError(Where(i), "expects an object, got " + Describe(description));
     if (!description.contains("name") || !description["name"].is_string() || description["name"].get<std::string>().empty())
-      throw SceneError(where, "needs a \"name\" (a non-empty string)");
+      throw SceneError(Where(i), "needs a \"name\" (a non-empty string)");
     const std::string name = description["name"].get<std::string>();
     names[i] = name;
-    where = Where(i);
+    const std::string where = Where(i);
+    OnlyKeys(description,
+             {"name", "parent", "position", "rotation", "scale", "hidden", "wireColor", "material", "object"}, where);
     if (!used.insert(name).second) throw SceneError(where, "another node has this name");
 
     Object* object = description.contains("object") ? MakeObject(description["object"], where + ".object") : nullptr;
