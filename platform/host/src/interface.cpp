@@ -1,6 +1,9 @@
 #include "host/interface.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "host/animatable.h"
 #include "host/hold.h"
@@ -41,13 +44,26 @@ INode* Interface::CreateObjectNode(Object* obj) {
   MSTR base;
   if (obj) obj->InitNodeName(base);
   if (base.empty()) base = _M("Object");
-  MSTR name;
-  for (int number = 1;; ++number) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    name = base + digits;
-    if (!scene->FindByName(name.c_str())) break;
-  }
+  // One walk over the scene collects the numbers in use after the base ("Box007": 7).
+  std::vector<bool> used;
+  scene->ForEachNode([&](INode* node) {
+    const char* name = node->GetName();
+    if (std::strncmp(name, base.c_str(), base.size()) != 0) return;
+    const char* digits = name + base.size();
+    char* end = nullptr;
+    const long number = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '\0' || number < 1 || number > 1000000) return;
+    char written[24];
+    std::snprintf(written, sizeof written, "%03ld", number);
+    if (std::strcmp(written, digits) != 0) return;  // "Box1" or "Box+01" is not number 1
+    if (static_cast<size_t>(number) >= used.size()) used.resize(static_cast<size_t>(number) + 1);
+    used[static_cast<size_t>(number)] = true;
+  });
+  size_t number = 1;
+  while (number < used.size() && used[number]) ++number;
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%03zu", number);
+  const MSTR name = base + digits;
   auto* node = new INode(name.c_str());
   scene->AddNode(node);
   if (obj) node->SetObjectRef(obj);
