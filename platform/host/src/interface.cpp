@@ -1,7 +1,6 @@
 #include "host/interface.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -44,20 +43,23 @@ INode* Interface::CreateObjectNode(Object* obj) {
   MSTR base;
   if (obj) obj->InitNodeName(base);
   if (base.empty()) base = _M("Object");
-  // One walk over the scene collects the numbers in use after the base ("Box007": 7).
+  // One walk over the scene collects the numbers in use after the base ("Box007": 7), as
+  // written by "%03d" (so "Box1" is not number 1).
   std::vector<bool> used;
   scene->ForEachNode([&](INode* node) {
     const char* name = node->GetName();
     if (std::strncmp(name, base.c_str(), base.size()) != 0) return;
     const char* digits = name + base.size();
-    char* end = nullptr;
-    const long number = std::strtol(digits, &end, 10);
-    if (end == digits || *end != '\0' || number < 1 || number > 1000000) return;
-    char written[24];
-    std::snprintf(written, sizeof written, "%03ld", number);
-    if (std::strcmp(written, digits) != 0) return;  // "Box1" or "Box+01" is not number 1
-    if (static_cast<size_t>(number) >= used.size()) used.resize(static_cast<size_t>(number) + 1);
-    used[static_cast<size_t>(number)] = true;
+    const size_t length = std::strlen(digits);
+    if (length < 3 || length > 7 || (length > 3 && digits[0] == '0')) return;
+    size_t number = 0;
+    for (const char* c = digits; *c; ++c) {
+      if (*c < '0' || *c > '9') return;
+      number = number * 10 + static_cast<size_t>(*c - '0');
+    }
+    if (number == 0) return;
+    if (number >= used.size()) used.resize(number + 1);
+    used[number] = true;
   });
   size_t number = 1;
   while (number < used.size() && used[number]) ++number;
