@@ -4,13 +4,18 @@
 
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
+    "               [--scene FILE.json | --load FILE] [--save FILE]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
-    "  stand-in renderers, broadcasts system start-up, and prints the host log.\n"
+    "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
+    "  summary of it, saves the scene when asked, and prints the host log.\n"
     "  --root DIR        host root folder (default: the folder of this program)\n"
     "  --vray NAME       register a V-Ray renderer class with this class name\n"
     "  --mentalray       register a mental ray renderer class\n"
     "  --processors N    processor count the host reports (1..1024)\n"
-    "  --echo            echo log entries to stderr as they are written\n";
+    "  --echo            echo log entries to stderr as they are written\n"
+    "  --scene FILE      read a scene description in JSON (nodes, objects, parameters)\n"
+    "  --load FILE       load a scene file saved with --save\n"
+    "  --save FILE       save the scene (after --scene or --load) as a scene file\n";
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
@@ -45,12 +50,20 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       options.processors = n;
     } else if (arg == "--echo") {
       options.echoLog = true;
+    } else if (arg == "--scene" || arg == "--load" || arg == "--save") {
+      const std::string* v = value("a file");
+      if (!v) return std::nullopt;
+      (arg == "--scene" ? options.sceneFile : arg == "--load" ? options.loadFile : options.saveFile) = *v;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
       error = "unknown argument '" + arg + "'";
       return std::nullopt;
     }
+  }
+  if (!options.sceneFile.empty() && !options.loadFile.empty()) {
+    error = "give --scene or --load, not both";
+    return std::nullopt;
   }
   return options;
 }

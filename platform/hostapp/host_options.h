@@ -10,6 +10,9 @@ struct HostOptions {
   bool mentalRay = false;               // register the stand-in mental ray renderer
   int processors = 0;                   // processor count the host reports; 0: the machine's
   bool echoLog = false;                 // echo log entries to stderr as they are written
+  std::string sceneFile;                // a JSON scene description to read
+  std::string loadFile;                 // a scene file to load
+  std::string saveFile;                 // where to save the scene
   bool help = false;
 };
 

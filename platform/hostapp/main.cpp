@@ -10,7 +10,10 @@
 #include "host/interface.h"
 #include "host/notify.h"
 #include "host/renderer_class.h"
+#include "host/scene_file.h"
 #include "host_options.h"
+#include "scene_printer.h"
+#include "scene_reader.h"
 #include "win/win_testing.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +34,15 @@ void PrintLog(const LogSys& log) {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "hostapp: %s\n", message.c_str());
   return 2;
+}
+
+// Reads or loads the scene, prints its summary and saves it, as the options ask; false with
+// the reason on the first fault.
+bool RunSceneCommands(const HostOptions& options, std::string& error) {
+  if (!options.sceneFile.empty() && !ReadSceneFile(options.sceneFile, error)) return false;
+  if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
+  if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
+  return options.saveFile.empty() || SaveSceneFile(options.saveFile, error);
 }
 
 }  // namespace
@@ -69,8 +81,11 @@ int main(int argc, char** argv) {
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
+  const bool done = RunSceneCommands(*options, error);
 
+  // The scene's objects may belong to the plug-ins: they go first.
+  core->ResetScene();
   core->GetDllDir().ShutdownAndUnloadAll();
   PrintLog(*core->Log());
-  return 0;
+  return done ? 0 : Fail(error);
 }

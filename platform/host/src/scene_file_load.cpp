@@ -5,6 +5,7 @@
 // into a plan; the second makes the nodes and objects, loads their data and restores the
 // references. Only then does the new scene replace the current one.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -367,13 +368,17 @@ bool LoadScene(const std::vector<uint8_t>& data, std::string& error) {
 }
 
 bool LoadSceneFile(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
+  std::error_code fileError;
+  std::ifstream file;
+  // Reading a folder would throw from inside the stream: only regular files are opened.
+  if (std::filesystem::is_regular_file(path, fileError)) file.open(path, std::ios::binary);
   std::vector<uint8_t> bytes;
-  if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file && !file.eof()) {
-    error = "cannot read scene file '" + path + "'";
-    LogError(error);
-    return false;
-  }
-  return LoadScene(bytes, error);
+  if (file.is_open()) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (!file.is_open() || file.bad())
+    error = "cannot read the file";
+  else if (SceneFileReader(bytes).Load(error))
+    return true;
+  error = "scene file '" + path + "': " + error;
+  LogError(error);
+  return false;
 }

@@ -15,14 +15,18 @@ void SceneGraph::AddNode(INode* node) {
 }
 
 void SceneGraph::ForEachNode(const std::function<void(INode*)>& visit) const {
-  std::function<void(INode*)> walk = [&](INode* node) {
-    for (int i = 0; i < node->NumberOfChildren(); ++i) {
-      INode* child = node->GetChildNode(i);
-      visit(child);
-      walk(child);
+  // Depth first without recursion: (node, next child index) pairs.
+  std::vector<std::pair<INode*, size_t>> path{{root, 0}};
+  while (!path.empty()) {
+    auto& [node, next] = path.back();
+    if (next == node->children.size()) {
+      path.pop_back();
+      continue;
     }
-  };
-  walk(root);
+    INode* child = node->children[next++];
+    visit(child);
+    path.emplace_back(child, 0);
+  }
 }
 
 int SceneGraph::NodeCount() const {

@@ -1,0 +1,29 @@
+#pragma once
+// Objects made by class, and their parameters set by internal name from JSON values.
+//
+// A parameter's value by its type: a number for floats (angles in degrees), a whole number
+// for ints, true or false for bools, [r, g, b] for colours and [x, y, z] for points, a string
+// for strings, a node's name for nodes, {"class": name, "params": {...}} for texture maps and
+// other reference targets, and null for no node, map or target. A table takes a list (entry
+// 0 first; null leaves a node, map or target entry empty) or an object of entries by index
+// ({"3": value}). Every value is set at time 0 through the object's parameter block.
+#include <string>
+
+#include "host/class_id.h"
+#include "scene_json.h"
+
+class ReferenceTarget;
+
+// The descriptor of the class with the name (ClassName, or InternalName of a ClassDesc2) in
+// one of the super classes, any super class for 0; throws when there is none.
+class ClassDesc* FindClassByName(const std::string& name, SClass_ID superClassID, const std::string& where);
+
+// A new object from {"class": name} or {"classID": [a, b], "superClassID": n}, with the
+// "params" of the description set unless withParams is false. `superClassID` restricts the
+// class (0: any).
+ReferenceTarget* CreateFromDescription(const Json& description, SClass_ID superClassID, const std::string& where,
+                                       bool withParams = true);
+
+// Sets each member of `params` (an object) as the parameter of that internal name.
+void SetParameters(ReferenceTarget* target, const Json& params, const std::string& where);
+void SetParameter(ReferenceTarget* target, const std::string& name, const Json& value, const std::string& where);

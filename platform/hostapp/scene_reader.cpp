@@ -1,0 +1,302 @@
+#include "scene_reader.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <set>
+
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/iparamb2.h"
+#include "host/mesh_primitives.h"
+#include "host/mtl.h"
+#include "host/primitive_objects.h"
+#include "host/camera.h"
+#include "host/shape_object.h"
+#include "param_values.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+
+void OnlyKeys(const Json& object, std::initializer_list<const char*> allowed, const std::string& where) {
+  for (const auto& [key, value] : object.items()) {
+    bool known = false;
+    for (const char* name : allowed) known = known || key == name;
+    if (!known) throw SceneError(where, "unknown key \"" + key + "\"");
+  }
+}
+
+Point3 Triple(const Json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 3) throw SceneError(where, "expects [x, y, z], got " + Describe(value));
+  Point3 p;
+  for (int i = 0; i < 3; ++i) {
+    const Json& part = value[static_cast<size_t>(i)];
+    if (!part.is_number() || !std::isfinite(part.get<double>()))
+      throw SceneError(where + "[" + std::to_string(i) + "]", "expects a number, got " + Describe(part));
+    p[i] = part.get<float>();
+  }
+  return p;
+}
+
+bool Flag(const Json& value, const std::string& where) {
+  if (!value.is_boolean()) throw SceneError(where, "expects true or false, got " + Describe(value));
+  return value.get<bool>();
+}
+
+class SceneReader {
+ public:
+  explicit SceneReader(std::string path) : path(std::move(path)) {}
+
+  void Read() {
+    std::error_code fileError;
+    std::ifstream file;
+    // Reading a folder would throw from inside the stream: only regular files are opened.
+    if (fs::is_regular_file(path, fileError)) file.open(path);
+    if (!file.is_open()) throw SceneError(path, "cannot read the file");
+    Json scene;
+    try {
+      scene = Json::parse(file);
+    } catch (const Json::parse_error& e) {
+      std::string what = e.what();
+      what = what.substr(what.find(']') + 2);  // drop the library's "[json.exception...]" tag
+      throw SceneError(path, "not valid JSON: " + what);
+    }
+    if (!scene.is_object()) throw SceneError(path, "expects an object with \"nodes\", got " + Describe(scene));
+    OnlyKeys(scene, {"nodes", "selection"}, path);
+    const Json nodes = scene.value("nodes", Json::array());
+    if (!nodes.is_array()) throw SceneError(path + ": nodes", "expects a list of nodes, got " + Describe(nodes));
+
+    for (size_t i = 0; i < nodes.size(); ++i) MakeNode(nodes[i], i);
+    for (size_t i = 0; i < nodes.size(); ++i) PlaceNode(nodes[i], i);
+    for (size_t i = 0; i < nodes.size(); ++i) FinishNode(nodes[i], i);
+    if (scene.contains("selection")) Select(scene["selection"]);
+  }
+
+ private:
+  std::string Where(size_t i) const {
+    const auto found = names.find(i);
+    return path + ": nodes[" + std::to_string(i) + "]" + (found == names.end() ? "" : " (" + found->second + ")");
+  }
+
+  // First pass: the node, its name and its object made (parameters come later).
+  void MakeNode(const Json& description, size_t i) {
+    if (!description.is_object()) throw SceneError(Where(i), "expects an object, got " + Describe(description));
+    if (!description.contains("name") || !description["name"].is_string() || description["name"].get<std::string>().empty())
+      throw SceneError(Where(i), "needs a \"name\" (a non-empty string)");
+    const std::string name = description["name"].get<std::string>();
+    names[i] = name;
+    const std::string where = Where(i);
+    OnlyKeys(description,
+             {"name", "parent", "position", "rotation", "scale", "hidden", "wireColor", "material", "object"}, where);
+    if (!used.insert(name).second) throw SceneError(where, "another node has this name");
+
+    Object* object = description.contains("object") ? MakeObject(description["object"], where + ".object") : nullptr;
+    INode* node = GetCOREInterface()->CreateObjectNode(object);
+    node->SetName(name.c_str());
+    made.push_back(node);
+  }
+
+  Object* MakeObject(const Json& description, const std::string& where) {
+    if (!description.is_object()) throw SceneError(where, "expects an object, got " + Describe(description));
+    if (!description.contains("type")) {
+      // Parameters may name nodes made later: they are set in the last pass.
+      ReferenceTarget* target = CreateFromDescription(description, 0, where, false);
+      auto* object = dynamic_cast<Object*>(target);
+      if (!object) {
+        target->DeleteThis();
+        throw SceneError(where, "the class makes no object a node can hold");
+      }
+      return object;
+    }
+    if (!description["type"].is_string()) throw SceneError(where + ".type", "expects a type name, got " + Describe(description["type"]));
+    const std::string type = description["type"].get<std::string>();
+    static const std::map<std::string, std::pair<SClass_ID, Class_ID>> kTypes = {
+        {"plane", {GEOMOBJECT_CLASS_ID, kPlaneObjectClassID}},   {"box", {GEOMOBJECT_CLASS_ID, kBoxObjectClassID}},
+        {"sphere", {GEOMOBJECT_CLASS_ID, kSphereObjectClassID}}, {"cone", {GEOMOBJECT_CLASS_ID, kConeObjectClassID}},
+        {"obj", {GEOMOBJECT_CLASS_ID, kObjMeshObjectClassID}},   {"spline", {SHAPE_CLASS_ID, splineShapeClassID}},
+        {"camera", {CAMERA_CLASS_ID, kHostCameraClassID}},
+    };
+    const auto found = kTypes.find(type);
+    if (found == kTypes.end())
+      throw SceneError(where + ".type", "unknown type \"" + type + "\" (plane, box, sphere, cone, obj, spline, camera)");
+    auto* object = static_cast<Object*>(GetCOREInterface()->CreateInstance(found->second.first, found->second.second));
+    try {
+      if (type == "spline")
+        FillSpline(static_cast<SplineShape*>(object), description, where);
+      else if (type == "obj")
+        FillObjMesh(object, description, where);
+      else
+        for (const auto& [key, value] : description.items())
+          if (key != "type") SetParameter(object, key, value, where + "." + key);
+    } catch (...) {
+      object->DeleteThis();
+      throw;
+    }
+    return object;
+  }
+
+  void FillObjMesh(Object* object, const Json& description, const std::string& where) {
+    OnlyKeys(description, {"type", "file"}, where);
+    if (!description.contains("file") || !description["file"].is_string())
+      throw SceneError(where, "needs a \"file\" (a path relative to the scene file)");
+    const std::string file = description["file"].get<std::string>();
+    const fs::path full = fs::absolute(fs::path(path).parent_path() / file).lexically_normal();
+    Mesh check;
+    std::string why;
+    if (!ImportObjFile(full.string(), check, &why)) throw SceneError(where + ".file", "'" + file + "': " + why);
+    object->GetParamBlock(0)->SetValue(kObjMeshFileName, 0, full.c_str());
+  }
+
+  static SplineKnot Knot(const Json& value, const std::string& where) {
+    if (value.is_array()) return SplineKnot::Corner(Triple(value, where));
+    if (!value.is_object()) throw SceneError(where, "expects [x, y, z] or {\"point\", \"in\", \"out\"}, got " + Describe(value));
+    OnlyKeys(value, {"point", "in", "out"}, where);
+    if (!value.contains("point")) throw SceneError(where, "needs a \"point\"");
+    SplineKnot knot = SplineKnot::Corner(Triple(value["point"], where + ".point"));
+    if (value.contains("in")) knot.in = Triple(value["in"], where + ".in");
+    if (value.contains("out")) knot.out = Triple(value["out"], where + ".out");
+    return knot;
+  }
+
+  static void FillSpline(SplineShape* shape, const Json& description, const std::string& where) {
+    OnlyKeys(description, {"type", "knots", "closed", "splines", "steps"}, where);
+    if (description.contains("steps")) {
+      const Json& steps = description["steps"];
+      if (!steps.is_number_integer() || steps.get<int64_t>() < 0 || steps.get<int64_t>() > MAX_SPLINE_STEPS)
+        throw SceneError(where + ".steps", "expects a whole number from 0 to 100, got " + Describe(steps));
+      shape->shape.steps = steps.get<int>();
+    }
+    auto addSpline = [&](const Json& spline, const std::string& at) {
+      if (!spline.contains("knots") || !spline["knots"].is_array() || spline["knots"].size() < 2)
+        throw SceneError(at, "needs \"knots\", a list of at least two knots");
+      Spline3D& added = shape->shape.splines.emplace_back();
+      for (size_t k = 0; k < spline["knots"].size(); ++k)
+        added.AddKnot(Knot(spline["knots"][k], at + ".knots[" + std::to_string(k) + "]"));
+      if (spline.contains("closed")) added.SetClosed(Flag(spline["closed"], at + ".closed"));
+    };
+    if (description.contains("splines") == description.contains("knots"))
+      throw SceneError(where, "needs either \"knots\" (one spline) or \"splines\" (a list)");
+    if (description.contains("knots")) {
+      addSpline(description, where);
+      return;
+    }
+    if (description.contains("closed")) throw SceneError(where + ".closed", "belongs to each of the \"splines\"");
+    const Json& splines = description["splines"];
+    if (!splines.is_array()) throw SceneError(where + ".splines", "expects a list, got " + Describe(splines));
+    for (size_t s = 0; s < splines.size(); ++s) {
+      const std::string at = where + ".splines[" + std::to_string(s) + "]";
+      if (!splines[s].is_object()) throw SceneError(at, "expects an object, got " + Describe(splines[s]));
+      OnlyKeys(splines[s], {"knots", "closed"}, at);
+      addSpline(splines[s], at);
+    }
+  }
+
+  // Second pass: parent, transform relative to it, flags, wire colour, material.
+  void PlaceNode(const Json& description, size_t i) {
+    const std::string where = Where(i);
+    INode* node = made[i];
+    if (description.contains("parent")) {
+      const Json& parentName = description["parent"];
+      if (!parentName.is_string()) throw SceneError(where + ".parent", "expects a node name, got " + Describe(parentName));
+      INode* parent = FindMade(parentName.get<std::string>(), where + ".parent");
+      for (INode* up = parent; up; up = up->GetParentNode())
+        if (up == node) throw SceneError(where + ".parent", "\"" + parentName.get<std::string>() + "\" would make a loop of parents");
+      parent->AttachChild(node, FALSE);
+    }
+    Point3 scale(1, 1, 1), rotation, position;
+    if (description.contains("scale")) {
+      const Json& s = description["scale"];
+      if (s.is_number()) {
+        if (!std::isfinite(s.get<double>())) throw SceneError(where + ".scale", "expects a number");
+        scale = Point3(1, 1, 1) * s.get<float>();
+      } else {
+        scale = Triple(s, where + ".scale");
+      }
+    }
+    if (description.contains("rotation")) rotation = Triple(description["rotation"], where + ".rotation") * kDegree;
+    if (description.contains("position")) position = Triple(description["position"], where + ".position");
+    node->SetLocalTM(ScaleMatrix(scale) * RotateXMatrix(rotation.x) * RotateYMatrix(rotation.y) *
+                     RotateZMatrix(rotation.z) * TransMatrix(position));
+    if (description.contains("hidden")) node->Hide(Flag(description["hidden"], where + ".hidden") ? TRUE : FALSE);
+    if (description.contains("wireColor")) node->SetWireColor(WireColor(description["wireColor"], where + ".wireColor"));
+    if (description.contains("material")) node->SetMtl(MakeMaterial(description["material"], where + ".material"));
+  }
+
+  static DWORD WireColor(const Json& value, const std::string& where) {
+    if (!value.is_array() || value.size() != 3) throw SceneError(where, "expects [r, g, b] bytes, got " + Describe(value));
+    DWORD color = 0;
+    for (int i = 0; i < 3; ++i) {
+      const Json& part = value[static_cast<size_t>(i)];
+      if (!part.is_number_integer() || part.get<int64_t>() < 0 || part.get<int64_t>() > 255)
+        throw SceneError(where + "[" + std::to_string(i) + "]", "expects a whole number from 0 to 255, got " + Describe(part));
+      color |= static_cast<DWORD>(part.get<int>()) << (8 * i);  // COLORREF: red in the low byte
+    }
+    return color;
+  }
+
+  static Mtl* MakeMaterial(const Json& value, const std::string& where) {
+    if (!value.is_object()) throw SceneError(where, "expects {\"name\", \"diffuse\"}, got " + Describe(value));
+    OnlyKeys(value, {"name", "diffuse"}, where);
+    auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
+        static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
+    try {
+      if (value.contains("name")) {
+        if (!value["name"].is_string()) throw SceneError(where + ".name", "expects a string, got " + Describe(value["name"]));
+        material->SetName(value["name"].get<std::string>());
+      }
+      if (value.contains("diffuse")) SetParameter(material, "diffuse", value["diffuse"], where + ".diffuse");
+    } catch (...) {
+      material->DeleteThis();
+      throw;
+    }
+    return material;
+  }
+
+  // Last pass: the parameters of objects given by class, which may name any node.
+  void FinishNode(const Json& description, size_t i) {
+    if (!description.contains("object")) return;
+    const Json& object = description["object"];
+    if (object.contains("type") || !object.contains("params")) return;
+    SetParameters(made[i]->GetObjectRef(), object["params"], Where(i) + ".object.params");
+  }
+
+  void Select(const Json& selection) {
+    const std::string where = path + ": selection";
+    if (!selection.is_array()) throw SceneError(where, "expects a list of node names, got " + Describe(selection));
+    for (size_t i = 0; i < selection.size(); ++i) {
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      if (!selection[i].is_string()) throw SceneError(at, "expects a node name, got " + Describe(selection[i]));
+      GetCOREInterface()->SelectNode(FindMade(selection[i].get<std::string>(), at), 0);
+    }
+  }
+
+  INode* FindMade(const std::string& name, const std::string& where) const {
+    for (INode* node : made)
+      if (name == node->GetName()) return node;
+    throw SceneError(where, "no node is named \"" + name + "\"");
+  }
+
+  std::string path;
+  std::map<size_t, std::string> names;
+  std::set<std::string> used;
+  std::vector<INode*> made;
+};
+
+}  // namespace
+
+bool ReadSceneFile(const std::string& path, std::string& error) {
+  try {
+    SceneReader(path).Read();
+    return true;
+  } catch (const SceneError& e) {
+    error = e.what();
+  } catch (const Json::exception& e) {
+    error = path + ": " + e.what();
+  }
+  return false;
+}
