@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/hold.h"
 #include "host/interface.h"
 #include "host/notify.h"
 #include "host/renderer_class.h"
@@ -83,8 +84,9 @@ int main(int argc, char** argv) {
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
   const bool done = RunSceneCommands(*options, error);
 
-  // The scene's objects may belong to the plug-ins: they go first.
+  // The scene's objects and the undo records may belong to the plug-ins: they go first.
   core->ResetScene();
+  theHold.ResetAll();
   core->GetDllDir().ShutdownAndUnloadAll();
   PrintLog(*core->Log());
   return done ? 0 : Fail(error);

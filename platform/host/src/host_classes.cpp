@@ -1,5 +1,6 @@
 #include "host_classes.h"
 
+#include "host/host_maps.h"
 #include "host/shape_object.h"
 #include "host/triobj.h"
 
@@ -18,4 +19,5 @@ void RegisterHostClasses(ClassDirectory& directory) {
                           SphereClassDesc(), ConeClassDesc(), ObjMeshClassDesc(), HostCameraClassDesc(),
                           StandardMtlClassDesc(), CurveControlClassDesc()})
     directory.AddClass(desc);
+  RegisterHostMapClasses(directory);
 }
