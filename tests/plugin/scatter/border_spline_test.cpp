@@ -29,16 +29,24 @@ TEST_F(BorderSplineTest, ProjectsOntoTheSurface) {
     std::initializer_list<Point3> points;
     std::vector<Point3> expected;
   } cases[] = {
-      {"a plane at z = 5 seen from above", MakePlane(10, 10, TransMatrix(Point3(0, 0, 5))), 2,
+      {"a plane at z = 5 seen from above",
+       MakePlane(10, 10, TransMatrix(Point3(0, 0, 5))),
+       2,
        {{-3, -3, 50}, {3, -3, 50}, {20, 0, 50}, {3, 3, 50}},
        {{-3, -3, 5}, {3, -3, 5}, {20, 0, 50}, {3, 3, 5}}},
-      {"the same plane seen from below", MakePlane(10, 10, TransMatrix(Point3(0, 0, 5))), 2,
+      {"the same plane seen from below",
+       MakePlane(10, 10, TransMatrix(Point3(0, 0, 5))),
+       2,
        {{-3, -3, -20}, {3, -3, -20}, {3, 3, -20}},
        {{-3, -3, 5}, {3, -3, 5}, {3, 3, 5}}},
-      {"a box along X", MakeBox(10, 10, 10), 0,
+      {"a box along X",
+       MakeBox(10, 10, 10),
+       0,
        {{30, 0, 2}, {30, 4, 8}, {30, 20, 5}, {-30, 0, 5}},
        {{5, 0, 2}, {5, 4, 8}, {30, 20, 5}, {5, 0, 5}}},
-      {"a box along Y, an axis out of range projecting along Z", MakeBox(10, 10, 10), 7,
+      {"a box along Y, an axis out of range projecting along Z",
+       MakeBox(10, 10, 10),
+       7,
        {{1, 2, 30}, {-1, 2, -30}},
        {{1, 2, 10}, {-1, 2, 10}}},
   };
@@ -63,7 +71,8 @@ TEST_F(BorderSplineTest, SplineModeDropsOntoTheSurfaceFirst) {
   ASSERT_EQ(Build(scoped), 1);
   ASSERT_EQ(scoped.context.surfaceInSplineMode, 1);
   const std::vector<Point3> expected = {{5, 0, -10}, {5, 30, -10}, {-60, 0, 40}};
-  EXPECT_EQ(ProjectedPoints(scoped.context), expected) << "over the ribbon, the surface is hit first";
+  EXPECT_EQ(ProjectedPoints(scoped.context), expected)
+      << "over the ribbon, the surface is hit first";
 
   // The surface's open edges border the field, not the ribbon's.
   Set(kBorderUseSpline, 0);
@@ -99,8 +108,8 @@ TEST_F(BorderSplineTest, FieldTakesTheSplineAndTheOpenEdges) {
     EXPECT_EQ(border.borderInverse, c.useBorderSpline);
     ASSERT_NE(border.borderField, nullptr);
     EXPECT_NEAR(border.borderField->totalLength, c.totalLength, 1e-4f)
-        << "border spline " << c.useBorderSpline << ", closed " << c.closed << ", spline " << c.useSpline
-        << ", surface " << c.useSurface;
+        << "border spline " << c.useBorderSpline << ", closed " << c.closed << ", spline "
+        << c.useSpline << ", surface " << c.useSurface;
   }
 }
 

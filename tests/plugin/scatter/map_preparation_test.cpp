@@ -15,7 +15,8 @@ namespace {
 // A map that records its updates and map-file loads, with sub-maps it does not own.
 class RecordingMap : public Texmap {
  public:
-  RecordingMap(std::string name, std::vector<std::string>& events) : name(std::move(name)), events(events) {}
+  RecordingMap(std::string name, std::vector<std::string>& events)
+      : name(std::move(name)), events(events) {}
 
   void Update(TimeValue t, Interval& valid) override {
     events.push_back(name + " update " + std::to_string(t));
@@ -71,12 +72,17 @@ TEST_F(MapPreparationTest, UpdatedAndLoadedInOrder) {
 
   ScopedContext scoped;
   ASSERT_EQ(Build(scoped, 0, 30), 1);
+  // clang-format off
   const std::vector<std::string> expected = {
-      "scale update 30",    "scale load 30",    "x load 30",      "z load 30",         "y load 30",
-      "density update 30",  "density load 30",  "rotation update 30", "rotation load 30",
-      "colour update 30",   "colour load 30",   "shift update 30", "shift load 30",
-      "mask 0 update 30",   "mask 0 load 30",   "mask 5 update 30", "mask 5 load 30",
+      "scale update 30", "scale load 30", "x load 30", "z load 30", "y load 30",
+      "density update 30", "density load 30",
+      "rotation update 30", "rotation load 30",
+      "colour update 30", "colour load 30",
+      "shift update 30", "shift load 30",
+      "mask 0 update 30", "mask 0 load 30",
+      "mask 5 update 30", "mask 5 load 30",
   };
+  // clang-format on
   EXPECT_EQ(events, expected);
   EXPECT_EQ(scoped.valid, Interval(-50, 50)) << "the maps' updates narrow the interval";
 
