@@ -1,0 +1,159 @@
+#include "scatter/target_mesh.h"
+
+#include <cmath>
+
+#include "host/inode.h"
+#include "host/shape_object.h"
+#include "host/triobj.h"
+#include "scatter/block_reader.h"
+#include "scatter/distribution_context.h"
+#include "scatter/verrandor_params.h"
+
+namespace verrandor {
+namespace {
+
+// DeepCopy's mask for the whole mesh: topology, geometry and every map channel.
+constexpr ChannelMask kWholeMesh = 0x23FF;
+
+// Every face corner indexes a vertex of the mesh, so nothing downstream reads past the array.
+bool FacesIndexVertices(const Mesh& mesh) {
+  const auto vertCount = static_cast<DWORD>(mesh.getNumVerts());
+  const Face* faces = mesh.faces();
+  for (int i = 0; i < mesh.getNumFaces(); ++i)
+    for (DWORD v : faces[i].v)
+      if (v >= vertCount) return false;
+  return true;
+}
+
+}  // namespace
+
+int PrepareTargetMesh(DistributionContext& context, Interval& valid) {
+  Interval atZeroValid = FOREVER;
+  const BlockReader atZero(context.paramBlock, 0, atZeroValid);
+  const BlockReader atTime(context.paramBlock, context.time, valid);
+
+  context.surfaceInSplineMode = 0;
+  context.targetNode = atZero.Int(kUseSpline) ? atZero.Node(kSplineRule) : nullptr;
+  const bool useSurface = atZero.Int(kUseSurface) != 0;
+
+  if (context.targetNode != nullptr) {
+    if (useSurface) {
+      if (INode* surface = atZero.Node(kNodeMesh))
+        context.surfaceInSplineMode = BuildWorldMesh(surface, context.time, context.surfaceMesh);
+    }
+    PolyShape lines;
+    if (!BuildWorldShape(context.targetNode, context.time, context.time, lines)) return 0;
+    const float thick = atTime.Float(kSurfSplineThick);
+    const float mapU = atTime.Float(kSurfSplineMapU);
+    const float mapV = atTime.Float(kSurfSplineMapV);
+    return BuildRibbonMesh(lines, thick, mapU, mapV, context.mesh);
+  }
+
+  if (useSurface) {
+    context.targetNode = atZero.Node(kNodeMesh);
+    if (context.targetNode != nullptr) return BuildWorldMesh(context.targetNode, context.time, context.mesh);
+  }
+  context.targetNode = nullptr;
+  return 0;
+}
+
+int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh) {
+  mesh.Clear();
+  Object* object = node != nullptr ? node->EvalWorldState(t, TRUE).obj : nullptr;
+  if (object == nullptr || !object->CanConvertToType(triObjectClassID)) return 0;
+
+  const Matrix3 tm = node->GetObjectTM(t);
+  auto* tri = static_cast<TriObject*>(object->ConvertToType(t, triObjectClassID));
+  if (tri == nullptr) return 0;
+  mesh.DeepCopy(&tri->GetMesh(), kWholeMesh);
+  // The conversion hands back the evaluated object itself when it already is a triangle
+  // object; that one belongs to the node's pipeline.
+  if (tri != object) tri->DeleteThis();
+
+  if (mesh.getNumFaces() == 0 || !FacesIndexVertices(mesh)) {
+    mesh.Clear();
+    return 0;
+  }
+  Point3* verts = mesh.verts();
+  for (int i = 0; i < mesh.getNumVerts(); ++i) verts[i] = verts[i] * tm;
+  // A mirroring transform turns the faces inside out; reversing them restores their facing.
+  if (tm.Determinant() < 0.0f)
+    for (int face = 0; face < mesh.getNumFaces(); ++face) mesh.FlipNormal(face);
+  return 1;
+}
+
+int BuildWorldShape(INode* node, TimeValue t, TimeValue convertTime, PolyShape& shape) {
+  shape.NewShape();
+  Object* object = node != nullptr ? node->EvalWorldState(t, TRUE).obj : nullptr;
+  if (object == nullptr || !object->CanConvertToType(splineShapeClassID)) return 0;
+
+  const Matrix3 tm = node->GetObjectTM(t);
+  auto* spline = static_cast<ShapeObject*>(object->ConvertToType(convertTime, splineShapeClassID));
+  if (spline == nullptr) return 0;
+  spline->MakePolyShape(t, shape, PSHAPE_BUILTIN_STEPS, FALSE);
+  if (spline != object) spline->DeleteThis();
+  shape.Transform(tm);
+  return 1;
+}
+
+int BuildRibbonMesh(const PolyShape& shape, float thick, float mapU, float mapV, Mesh& ribbon) {
+  ribbon.Clear();
+  int segments = 0;
+  for (const PolyLine& line : shape.lines) segments += line.Segments();
+  if (segments == 0) return 0;
+
+  // Channel 1 carries the ribbon's texture coordinates; no other channel is claimed, so every
+  // supported channel has map vertices behind its map faces.
+  ribbon.setNumMaps(2, FALSE);
+  ribbon.setMapSupport(1, TRUE);
+  ribbon.setNumVerts(4 * segments);
+  ribbon.setNumFaces(2 * segments);
+  ribbon.setNumMapVerts(1, 4 * segments);
+  Point3* verts = ribbon.verts();
+  Face* faces = ribbon.faces();
+  UVVert* mapVerts = ribbon.mapVerts(1);
+  TVFace* mapFaces = ribbon.mapFaces(1);
+
+  const float halfWidth = thick / 2.0f;
+  const float across = thick / mapV;
+  DWORD v = 0;
+  int f = 0;
+  for (const PolyLine& line : shape.lines) {
+    const int segmentCount = line.Segments();
+    const int pointCount = line.NumPts();
+    float length = 0.0f;  // along this line so far
+    for (int k = 1; k <= segmentCount; ++k) {
+      const Point3 a = line[k - 1].p;
+      const Point3 b = line[k % pointCount].p;  // a closed line's last segment ends at point 0
+      const Point3 d = b - a;
+      Point3 side(d.y, -d.x, 0.0f);
+      const float sideLength = side.Length();
+      // A vertical segment has no horizontal direction: its ribbon piece has no width.
+      if (sideLength != 0.0f) side = side * (halfWidth / sideLength);
+      verts[v] = a - side;
+      verts[v + 1] = a + side;
+      verts[v + 2] = b - side;
+      verts[v + 3] = b + side;
+
+      faces[f].setVerts(v, v + 1, v + 2);
+      faces[f + 1].setVerts(v + 1, v + 3, v + 2);
+      mapFaces[f].setTVerts(v, v + 1, v + 2);
+      mapFaces[f + 1].setTVerts(v + 1, v + 3, v + 2);
+
+      const float segmentLength = d.Length();
+      const float start = length / mapU;
+      const float end = (length + segmentLength) / mapU;
+      mapVerts[v] = UVVert(0.0f, start, 0.0f);
+      mapVerts[v + 1] = UVVert(across, start, 0.0f);
+      mapVerts[v + 2] = UVVert(0.0f, end, 0.0f);
+      mapVerts[v + 3] = UVVert(across, end, 0.0f);
+
+      length += segmentLength;
+      v += 4;
+      f += 2;
+    }
+  }
+  return 1;
+}
+
+}  // namespace verrandor
