@@ -7,6 +7,7 @@
 #include "host/interface.h"
 #include "host/save_load.h"
 #include "scatter/class_ids.h"
+#include "scatter/distribution_context.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
 #include "scatter/verrandor_class_desc.h"
@@ -159,7 +160,13 @@ Interval Verrandor::ObjectValidity(TimeValue t) {
   pblock->GetValue(kAutoUpdatePreview, t, autoUpdate, valid);
 
   if ((previewComputed == 0 || autoUpdate) && cachedIsOn) {
-    // The source objects' own validity narrows the object's.
+    // A preview context is built only for the validity of what it reads (the target, the
+    // settings at t, the maps).
+    DistributionContext context;
+    BuildDistributionContext(context, pblock, t, 1, valid);
+    ReleaseDistributionContext(context);
+    // The source objects' own validity narrows the object's. The source entries are left as
+    // they are: only a computation refreshes them, together with their samples.
     for (int i = 0; i < kMaxSourceObjects; ++i) {
       INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i);
       if (node == nullptr) continue;
