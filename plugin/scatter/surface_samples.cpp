@@ -4,6 +4,7 @@
 #include "host/rand_generator.h"
 #include "host/triobj.h"
 #include "scatter/face_area_table.h"
+#include "scatter/plugin_log.h"
 
 namespace verrandor {
 namespace {
@@ -27,6 +28,7 @@ bool BuildSurfaceSamples(ScatterSourceEntry& entry, TimeValue t) {
   const Mesh& mesh = tri->GetMesh();
   FaceAreaTable table;
   if (mesh.getNumFaces() == 0 || !BuildFaceAreaTable(table, mesh)) {
+    if (mesh.getNumFaces() != 0) LogError(kErrorOutOfMemory);
     DeleteConverted(tri, object);
     return false;
   }

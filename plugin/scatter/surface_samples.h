@@ -9,7 +9,8 @@ namespace verrandor {
 
 // Fills the entry's sample table from its object converted to a triangle mesh at t and sets
 // its totalArea and boxCentre. False when the entry has no object or table, or the object
-// cannot become a mesh with faces; the samples are then left as they were.
+// cannot become a mesh with faces, or memory runs out (error 6 logged); the samples are then
+// left as they were.
 bool BuildSurfaceSamples(ScatterSourceEntry& entry, TimeValue t);
 
 }  // namespace verrandor

@@ -186,13 +186,12 @@ class EngineTest : public FreshHost {
     entries[e].object = node->EvalWorldState(0).obj;
   }
 
-  // A host map; the fixture deletes it.
-  Texmap* NewMap(Class_ID id) {
+  // A host map, for a parameter block: the block's reference keeps it, and it goes with the
+  // last block that lets go of it.
+  static Texmap* NewMap(Class_ID id) {
     ClassDesc* desc = GetCOREInterface()->GetDllDir().ClassDir().FindClass(TEXMAP_CLASS_ID, id);
     EXPECT_NE(desc, nullptr);
-    auto* map = static_cast<Texmap*>(desc->Create(FALSE));
-    maps.emplace_back(map);
-    return map;
+    return static_cast<Texmap*>(desc->Create(FALSE));
   }
   template <typename T>
   static void Set(Texmap* map, const char* name, T value) {
@@ -207,14 +206,7 @@ class EngineTest : public FreshHost {
     map->LoadMapFiles(0);
   }
 
-  void TearDown() override {
-    for (Texmap* map : maps) map->DeleteThis();
-    maps.clear();
-    FreshHost::TearDown();
-  }
-
   ScatterSourceEntry entries[kMaxSourceObjects];
-  std::vector<Texmap*> maps;
 };
 
 }  // namespace verrandor::engine_test
