@@ -79,14 +79,12 @@ bool PlaceCandidate(const DistributionContext& context, int32_t i, RandGenerator
 }
 
 // Step 5: the texture coordinates of every channel at the candidate, from the distribution
-// mesh (also after a drop onto the surface).
+// mesh (also after a drop onto the surface). Channels the mesh does not support are zero in
+// every shade context of the computation and are left so.
 void FillChannels(const DistributionContext& context, int face, float x0, float x1, float x2,
                   SCTex& sc) {
   for (int channel = 0; channel < MAX_MESHMAPS; ++channel) {
-    if (!context.mapSupport[channel]) {
-      sc.uvw[channel] = Point3();
-      continue;
-    }
+    if (!context.mapSupport[channel]) continue;
     const TVFace& mapFace = context.mapFaces[channel][face];
     const UVVert* mapVerts = context.mapVerts[channel];
     sc.uvw[channel] = mapVerts[mapFace.t[0]] * x0 + mapVerts[mapFace.t[1]] * x1 +

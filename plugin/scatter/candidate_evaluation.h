@@ -65,8 +65,8 @@ CandidateSources PrepareCandidateSources(const DistributionContext& context,
 bool ContextCanEvaluate(const DistributionContext& context);
 
 // Candidate i: 1 with the instance in `out`, 0 when it is rejected (then `out` holds nothing
-// usable). sc is the candidate's fresh copy of its worker's shade context; the evaluation
-// fills it before the first map is evaluated.
+// usable). sc is the candidate's fresh copy of its worker's shade context (whose channels are
+// all zero); the evaluation fills it before the first map is evaluated.
 int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
                       const CandidateSources& sources, CandidateInstance& out);
 

@@ -19,9 +19,10 @@ void EvaluateSlice(const DistributionContext& context, const ScatterSourceEntry*
   if (first >= end || !ContextCanEvaluate(context)) return;
   const CandidateSources sources = PrepareCandidateSources(context, entries);
   const SCTex workerContext(context.targetNode, context.time);
+  SCTex sc = workerContext;
   CandidateInstance instance;
   for (int32_t i = first; i < end; ++i) {
-    SCTex sc = workerContext;
+    sc.ResetForCandidate(workerContext);
     if (EvaluateCandidate(context, i, sc, sources, instance) && !emit(instance)) return;
   }
 }

@@ -8,8 +8,7 @@ template <class Record>
 bool InstanceBuffer<Record>::Init(int32_t slots) {
   Free();
   if (slots <= 0) return true;
-  records.reset(static_cast<Record*>(
-      ::operator new(sizeof(Record) * static_cast<size_t>(slots), std::nothrow)));
+  records = AllocateRecords<Record>(slots);
   if (records == nullptr) {
     LogError(kErrorOutOfMemory);
     return false;

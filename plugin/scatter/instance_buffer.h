@@ -3,6 +3,7 @@
 // claimed so far. A worker that yields an instance claims the next slot with one atomic add
 // and writes it alone; readers take min(capacity, count) records after every worker joined.
 #include <algorithm>
+#include <cstddef>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,21 @@ struct PreviewInstance {
   int32_t sourceIndex = 0;   // entry 0..199
   int32_t seed = 0;          // the instance's random value
 };
+
+// An array of records in raw storage: each record is constructed where it is written, and the
+// storage goes without running destructors (the records have none).
+struct RawRecordsFree {
+  void operator()(void* p) const { ::operator delete(p); }
+};
+template <class Record>
+using RecordArray = std::unique_ptr<Record[], RawRecordsFree>;
+
+// Storage for `count` records (at least 1), or null when memory runs out.
+template <class Record>
+RecordArray<Record> AllocateRecords(int32_t count) {
+  const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
+  return RecordArray<Record>(static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
+}
 
 template <class Record>
 class InstanceBuffer {
@@ -51,14 +67,28 @@ class InstanceBuffer {
   int32_t Size() const { return std::min(capacity, count.load()); }
   const Record* Records() const { return records.get(); }
 
+  // Hands the Size() records over as an array of exactly that many, after the workers
+  // joined: a full buffer gives its own storage, any other is copied. The buffer is empty
+  // afterwards. False when memory runs out (nothing is handed over, the buffer is kept).
+  bool TakeRecords(RecordArray<Record>& out) {
+    const int32_t size = Size();
+    if (size == capacity && records != nullptr) {
+      out = std::move(records);
+    } else {
+      RecordArray<Record> copy = AllocateRecords<Record>(size);
+      if (copy == nullptr) return false;
+      std::uninitialized_copy_n(records.get(), size, copy.get());
+      out = std::move(copy);
+    }
+    Free();
+    return true;
+  }
+
   int32_t capacity = 0;
   std::atomic<int32_t> count{0};
 
  private:
-  struct RawFree {
-    void operator()(Record* p) const { ::operator delete(p); }
-  };
-  std::unique_ptr<Record[], RawFree> records;
+  RecordArray<Record> records;
 };
 
 // Allocation of the buffers of the two sets; both log error 6 when memory runs out.

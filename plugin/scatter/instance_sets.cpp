@@ -90,16 +90,12 @@ int ComputeRenderInstances(Verrandor& object, TimeValue t) {
   if (!RunRenderWorkers(scoped.context, object.sourceEntries, buffer, object.workerCount)) return 0;
 
   const int m = buffer.Size();
-  std::unique_ptr<ScatterProxy[]> records(new (std::nothrow) ScatterProxy[m > 0 ? m : 1]);
-  if (records == nullptr) {
+  RecordArray<ScatterProxy> records;
+  if (!buffer.TakeRecords(records)) {
     LogError(kErrorOutOfMemory);
     return 0;
   }
-  const ScatterProxy* written = buffer.Records();
-  for (int k = 0; k < m; ++k) {
-    records[k] = written[k];
-    records[k].anim = &object.animSettings;
-  }
+  for (int k = 0; k < m; ++k) records[k].anim = &object.animSettings;
   object.renderInstances = std::move(records);
   object.renderInstanceCount = m;
   return m;

@@ -23,6 +23,12 @@ class SCTex : public ShadeContext {
   SCTex(const SCTex&) = default;
   SCTex& operator=(const SCTex&) = default;
 
+  // Makes this context what a fresh copy of `pristine` would be for the next candidate of the
+  // same worker, without copying the 100 channels: a map can change only the host part of a
+  // shade context (its public state and shade output), and the candidate evaluation rewrites
+  // every own field it fills, channels without coordinates staying zero.
+  void ResetForCandidate(const SCTex& pristine) { ShadeContext::operator=(pristine); }
+
   Class_ID ClassID() override { return Class_ID(0, 0); }
   BOOL InMtlEditor() override { return 0; }
   int Antialias() override { return 0; }

@@ -116,7 +116,7 @@ class Verrandor : public VerrandorBaseObject {
   int previewCount = 0;
   // The render set of the last ComputeRenderInstances, owned by its caller, who takes it
   // (and clears renderInstanceCount) when done.
-  std::unique_ptr<ScatterProxy[]> renderInstances;
+  RecordArray<ScatterProxy> renderInstances;
   Box3 previewBox;  // world space; empty without a preview
   int previewComputed = 0;
 };

@@ -307,6 +307,30 @@ TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
   }
 }
 
+// Whatever a map does to the shade context of one candidate, the next one starts afresh.
+TEST_F(InstanceSetTest, EachCandidateGetsAFreshShadeContext) {
+  class ScribblingMap : public Texmap {
+   public:
+    AColor EvalColor(ShadeContext& sc) override {
+      if (sc.out.gbufId != 0 || sc.mtlNum != 0 || !sc.doMaps) ++stale;
+      ++evaluations;
+      sc.SetGBufferID(99);
+      sc.mtlNum = 7;
+      sc.doMaps = FALSE;
+      return AColor(1, 1, 1);
+    }
+    int stale = 0, evaluations = 0;
+  } scribbler;
+  DistributionContext context;
+  BuildPlaneMesh(context.mesh, 50, 50, 5, 5);
+  engine_test::FillContext(context, 200);
+  context.colorMap = &scribbler;
+  UseSource(0, sources[0]);
+  EXPECT_EQ(engine_test::RenderSet(context, entries, 1).size(), 200u);
+  EXPECT_EQ(scribbler.evaluations, 200);
+  EXPECT_EQ(scribbler.stale, 0);
+}
+
 // A full buffer: the render workers drop what does not fit, the preview workers stop.
 TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
   DistributionContext context;
