@@ -36,36 +36,64 @@ void TryStart(const ThreadStarter& start, std::function<void()> body, std::threa
   }
 }
 
+// A worker's records on their way to the shared buffer: staged on the worker's stack and
+// written a block at a time, with one atomic claim per block. Each worker so writes whole runs
+// of slots: workers share no cache line or page of the buffer while they write.
+template <class Record>
+class RecordStage {
+ public:
+  explicit RecordStage(InstanceBuffer<Record>& buffer) : buffer(buffer) {}
+
+  Record& Add() { return records[staged++]; }
+  bool Full() const { return staged == kClaimBlock; }
+
+  // Claims slots for the staged records and writes those below the buffer's capacity; false
+  // when some did not fit.
+  bool Flush() {
+    if (staged == 0) return true;
+    const int32_t first = buffer.ClaimSlots(staged);
+    const int32_t fit = std::clamp(buffer.capacity - first, 0, staged);
+    for (int32_t k = 0; k < fit; ++k) buffer.Store(first + k, records[k]);
+    const bool all = fit == staged;
+    staged = 0;
+    return all;
+  }
+
+ private:
+  InstanceBuffer<Record>& buffer;
+  Record records[kClaimBlock];
+  int32_t staged = 0;
+};
+
 }  // namespace
 
 int PreviewWorker(const PreviewWorkerArgs& args) {
-  InstanceBuffer<PreviewInstance>& buffer = *args.buffer;
+  RecordStage<PreviewInstance> stage(*args.buffer);
+  bool room = true;
   EvaluateSlice(*args.context, args.entries, args.first, args.end,
                 [&](const CandidateInstance& instance) {
-                  const int32_t slot = buffer.Claim();
-                  if (slot < 0) return false;
-                  PreviewInstance record;
+                  PreviewInstance& record = stage.Add();
                   record.tm = instance.tm;
                   record.color[0] = instance.color.x;
                   record.color[1] = instance.color.y;
                   record.color[2] = instance.color.z;
                   record.sourceIndex = instance.sourceIndex;
                   record.seed = instance.seed;
-                  buffer.Store(slot, record);
-                  return true;
+                  // The first block the buffer has no room for ends the slice.
+                  if (stage.Full()) room = stage.Flush();
+                  return room;
                 });
+  if (room) stage.Flush();
   return 0;
 }
 
 int RenderWorker(const RenderWorkerArgs& args) {
-  InstanceBuffer<ScatterProxy>& buffer = *args.buffer;
+  RecordStage<ScatterProxy> stage(*args.buffer);
   const ScatterSourceEntry* entries = args.entries;
   EvaluateSlice(*args.context, entries, args.first, args.end,
                 [&](const CandidateInstance& instance) {
-                  const int32_t slot = buffer.Claim();
-                  if (slot < 0) return true;
                   const ScatterSourceEntry& entry = entries[instance.sourceIndex];
-                  ScatterProxy record;
+                  ScatterProxy& record = stage.Add();
                   record.tm = instance.tm;
                   record.node = entry.node;
                   record.object = entry.object;
@@ -75,9 +103,11 @@ int RenderWorker(const RenderWorkerArgs& args) {
                   record.instanceColor[1] = instance.color.y;
                   record.instanceColor[2] = instance.color.z;
                   record.anim = nullptr;  // the driver points it at the object's settings
-                  buffer.Store(slot, record);
+                  // Records the buffer has no room for are dropped; the slice goes on.
+                  if (stage.Full()) stage.Flush();
                   return true;
                 });
+  stage.Flush();
   return 0;
 }
 

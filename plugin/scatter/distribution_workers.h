@@ -1,7 +1,7 @@
 #pragma once
 // The worker threads of an instance computation. The candidates 0 .. count - 1 of a built
 // context are cut into one slice per worker; each worker evaluates its slice in increasing
-// order with its own shade context and writes every instance into the slot it claims in the
+// order with its own shade context and writes every instance into a slot it claims in the
 // shared buffer. The context and the source entries are read-only while the workers run.
 #include <cstdint>
 #include <functional>
@@ -47,8 +47,13 @@ inline int32_t SliceStart(int k, int n, int32_t count) {
   return static_cast<int32_t>(static_cast<int64_t>(k) * count / n);
 }
 
+// A worker claims buffer slots for this many instances at a time (fewer at the end of its
+// slice), writing them from a stage on its stack.
+inline constexpr int kClaimBlock = 128;
+
 // Thread bodies; each returns 0 when its slice is done. The preview worker stops at the first
-// instance the buffer has no slot for; the render worker drops it and goes on.
+// block the buffer has no room for (writing what fits); the render worker drops what does not
+// fit and goes on.
 int PreviewWorker(const PreviewWorkerArgs& args);
 int RenderWorker(const RenderWorkerArgs& args);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The workers' shared output: a fixed number of record slots and an atomic count of the slots
-// claimed so far. A worker that yields an instance claims the next slot with one atomic add
-// and writes it alone; readers take min(capacity, count) records after every worker joined.
+// claimed so far. A worker claims slots with one atomic add and writes them alone; readers
+// take min(capacity, count) records after every worker joined.
 #include <algorithm>
 #include <cstddef>
 #include <atomic>
@@ -55,12 +55,9 @@ class InstanceBuffer {
     count.store(0);
   }
 
-  // The slot for a new record, or -1 when the buffer is full. Every claim counts, so count
-  // may end above capacity.
-  int32_t Claim() {
-    const int32_t slot = count.fetch_add(1);
-    return slot < capacity ? slot : -1;
-  }
+  // Claims n consecutive slots and answers the first; the claimer writes those below
+  // capacity. Every claim counts, so count may end above capacity.
+  int32_t ClaimSlots(int32_t n) { return count.fetch_add(n); }
   void Store(int32_t slot, const Record& record) { std::construct_at(&records[slot], record); }
 
   // How many records the workers wrote.

@@ -350,7 +350,7 @@ TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
     std::vector<std::thread> threads(workers);
     RunPreviewWorkers(context, entries, preview, args, threads);
     EXPECT_EQ(preview.Size(), 100);
-    EXPECT_LE(preview.count.load(), 100 + workers) << "each preview worker stops at its first miss";
+    EXPECT_LE(preview.count.load(), workers * kClaimBlock) << "each preview worker stops at its first miss";
   }
 }
 
