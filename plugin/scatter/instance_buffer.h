@@ -64,12 +64,15 @@ class InstanceBuffer {
   int32_t Size() const { return std::min(capacity, count.load()); }
   const Record* Records() const { return records.get(); }
 
-  // Hands the Size() records over as an array of exactly that many, after the workers
-  // joined: a full buffer gives its own storage, any other is copied. The buffer is empty
-  // afterwards. False when memory runs out (nothing is handed over, the buffer is kept).
+  // Hands the Size() records over as an array of exactly that many (null for none), after
+  // the workers joined: a full buffer gives its own storage, any other is copied. The buffer
+  // is empty afterwards. False when memory runs out (nothing is handed over, the buffer is
+  // kept).
   bool TakeRecords(RecordArray<Record>& out) {
     const int32_t size = Size();
-    if (size == capacity && records != nullptr) {
+    if (size == 0) {
+      out.reset();
+    } else if (size == capacity) {
       out = std::move(records);
     } else {
       RecordArray<Record> copy = AllocateRecords<Record>(size);

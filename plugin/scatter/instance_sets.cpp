@@ -60,7 +60,8 @@ void KeepPreviewRecords(Verrandor& object, const InstanceBuffer<PreviewInstance>
 
   int kept = 0;
   for (int j = 0; j < m; ++j) kept += removed[j] == 0;
-  std::unique_ptr<PreviewInstance[]> instances(new (std::nothrow) PreviewInstance[kept > 0 ? kept : 1]);
+  if (kept == 0) return;
+  std::unique_ptr<PreviewInstance[]> instances(new (std::nothrow) PreviewInstance[kept]);
   if (instances == nullptr) {
     LogError(kErrorOutOfMemory);
     return;

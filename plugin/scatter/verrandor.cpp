@@ -136,7 +136,7 @@ IOResult Verrandor::Load(ILoad* iload) {
 }
 
 ReferenceTarget* Verrandor::Clone(RemapDir& remap) {
-  auto* copy = new Verrandor();
+  auto* copy = new Verrandor(workerCount);
   copy->ReplaceReference(0, remap.CloneRef(pblock));
   BaseClone(this, copy, remap);
   return copy;

@@ -111,11 +111,11 @@ class Verrandor : public VerrandorBaseObject {
   int cachedUseWireColor = 0;
   ScatterAnimSettings animSettings;
   ScatterSourceEntry sourceEntries[kMaxSourceObjects];
-  // The preview set; previewCount is 0 whenever previewInstances is null.
+  // The preview set: previewCount records, null exactly when there are none.
   std::unique_ptr<PreviewInstance[]> previewInstances;
   int previewCount = 0;
-  // The render set of the last ComputeRenderInstances, owned by its caller, who takes it
-  // (and clears renderInstanceCount) when done.
+  // The render set of the last ComputeRenderInstances (renderInstanceCount records, null when
+  // there are none), owned by its caller, who takes it and clears the count when done.
   RecordArray<ScatterProxy> renderInstances;
   Box3 previewBox;  // world space; empty without a preview
   int previewComputed = 0;

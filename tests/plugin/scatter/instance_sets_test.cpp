@@ -436,9 +436,11 @@ TEST_F(InstanceSetTest, NoCandidates) {
   Verrandor* scatter = MakeScatter(4);
   scatter->pblock->SetValue(kCount, 0, 0);
   EXPECT_EQ(ComputeRenderInstances(*scatter, 0), 0);
+  EXPECT_EQ(scatter->renderInstances, nullptr);
   Interval valid = FOREVER;
   ComputePreviewInstances(*scatter, 0, valid);
   EXPECT_EQ(scatter->previewCount, 0);
+  EXPECT_EQ(scatter->previewInstances, nullptr);
   EXPECT_EQ(scatter->previewComputed, 1);
   EXPECT_TRUE(scatter->previewBox.IsEmpty());
 }
