@@ -15,7 +15,8 @@ namespace verrandor {
 
 class BlockReader {
  public:
-  BlockReader(IParamBlock2* block, TimeValue t, Interval& valid) : block(block), t(t), valid(valid) {}
+  BlockReader(IParamBlock2* block, TimeValue t, Interval& valid)
+      : block(block), t(t), valid(valid) {}
 
   float Float(ParamID id, int tab = 0) const { return Read<float>(id, tab); }
   int Int(ParamID id, int tab = 0) const { return Read<int>(id, tab); }

@@ -80,7 +80,8 @@ void ReadInstanceSettings(DistributionContext& context, const BlockReader& atTim
   transform.randomRotate = atTime.Triple(kRandomRotate) * kDegreesToRadians;
   transform.constRotate = atTime.Triple(kConstRotate) * kDegreesToRadians;
   context.rotationMap = atTime.Map(kRotationMap);
-  for (int axis = 0; axis < 3; ++axis) transform.useRotationMap[axis] = atTime.Int(kUseRotationMap, axis);
+  for (int axis = 0; axis < 3; ++axis)
+    transform.useRotationMap[axis] = atTime.Int(kUseRotationMap, axis);
   transform.rotationMapValue = atTime.Float(kRotationMapVal);
   transform.randomMove1 = atTime.Triple(kRandomMove1);
   transform.randomMove2 = atTime.Triple(kRandomMove2);
@@ -119,7 +120,8 @@ void ApplyDensityLimit(DistributionContext& context, const BlockReader& atTime) 
   if (context.usePattern != 0 || !atTime.Int(kUseSurfDensity)) return;
   const double density = atTime.Float(kSurfDensity);
   const double unit = atTime.Float(kSurfDensityUnit);
-  const auto limit = static_cast<float>((1.0 / (unit * unit)) * density * context.faceTable.total * 0.5);
+  const auto limit =
+      static_cast<float>((1.0 / (unit * unit)) * density * context.faceTable.total * 0.5);
   if (static_cast<float>(context.count) > limit)
     context.count = limit > 0.0f ? static_cast<int>(limit) : 0;
 }
@@ -155,7 +157,8 @@ bool BuildBorders(DistributionContext& context, const BlockReader& atTime, Inter
   std::vector<WorldSegment> openEdges;
   if (border.borderUseSurface) openEdges = OpenEdgeSegments(surface);
   const int useSpline = border.borderRegionOn && border.borderUseSpline ? 1 : 0;
-  return BuildBorderField(border.borderField, lines, useSpline, openEdges, border.borderUseSurface) != 0;
+  return BuildBorderField(border.borderField, lines, useSpline, openEdges,
+                          border.borderUseSurface) != 0;
 }
 
 // The first curve of a curve control in the block, or null when the entry holds none.
@@ -165,7 +168,8 @@ const ICurve* FirstCurve(const BlockReader& atZero, ParamID id, int entry) {
   return static_cast<ICurveCtl*>(target)->GetControlCurve(0);
 }
 
-void ReadBorderBehaviour(DistributionContext& context, const BlockReader& atTime, const BlockReader& atZero) {
+void ReadBorderBehaviour(DistributionContext& context, const BlockReader& atTime,
+                         const BlockReader& atZero) {
   BorderSettings& border = context.border;
   border.borderDistance = atTime.Float(kBorderDistance);
   for (int entry = 0; entry < kBorderFuncCount; ++entry) {
@@ -178,7 +182,8 @@ void ReadBorderBehaviour(DistributionContext& context, const BlockReader& atTime
     context.transform.borderFuncOn[entry] = border.borderFuncOn[entry];
 }
 
-void ReadCameraBehaviour(DistributionContext& context, const BlockReader& atTime, const BlockReader& atZero) {
+void ReadCameraBehaviour(DistributionContext& context, const BlockReader& atTime,
+                         const BlockReader& atZero) {
   for (int entry = 0; entry < kCameraFuncCount; ++entry) {
     context.cameraDensityOn[entry] = atTime.Int(kCameraDensityOn, entry);
     context.cameraCurve[entry] = FirstCurve(atZero, kCameraDensityFunc, entry);
@@ -214,8 +219,9 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
   ApplyDensityLimit(context, atTime);
   ReadPatternSettings(context, atTime);
   if (context.usePattern == 1 &&
-      !BuildRegularPattern(context.pattern, context.mesh, context.patternChannel, context.patternScale,
-                           context.patternStructure, context.patternShift, context.seed, context.count))
+      !BuildRegularPattern(context.pattern, context.mesh, context.patternChannel,
+                           context.patternScale, context.patternStructure, context.patternShift,
+                           context.seed, context.count))
     return 0;
 
   if (!BuildBorders(context, atTime, valid)) return 0;

@@ -44,7 +44,8 @@ struct DistributionContext {
   float fovLimitH = 0.0f, fovLimitV = 0.0f;
   int32_t cameraDensityOn[kCameraFuncCount] = {0, 0};
 
-  // Map channels of mesh.
+  // Map channels of mesh. A channel counts as supported only when every map face points at its
+  // map vertices, so a candidate's texture coordinates never read past them.
   int32_t mapSupport[MAX_MESHMAPS] = {};
   const UVVert* mapVerts[MAX_MESHMAPS] = {};
   const TVFace* mapFaces[MAX_MESHMAPS] = {};
@@ -87,7 +88,7 @@ struct DistributionContext {
 
   // Border: switches, region, projected spline, field and curves.
   BorderSettings border;
-  PolyShape borderShape;
+  PolyShape borderShape;  // the border spline in world space, projected onto the target
 
   // Animation and camera curves.
   const ICurve* cameraCurve[kCameraFuncCount] = {nullptr, nullptr};

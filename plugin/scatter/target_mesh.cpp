@@ -12,6 +12,13 @@
 namespace verrandor {
 namespace {
 
+// The declared minimum of the ribbon's width and mapping sizes.
+constexpr float kMinRibbonSize = 0.001f;
+
+// A width or mapping size below the declared minimum (or not a number) in a damaged or scripted
+// scene is raised to it, so the ribbon keeps its facing and finite texture coordinates.
+float RibbonSize(float value) { return value >= kMinRibbonSize ? value : kMinRibbonSize; }
+
 // DeepCopy's mask for the whole mesh: topology, geometry and every map channel.
 constexpr ChannelMask kWholeMesh = 0x23FF;
 
@@ -43,15 +50,16 @@ int PrepareTargetMesh(DistributionContext& context, Interval& valid) {
     }
     PolyShape lines;
     if (!BuildWorldShape(context.targetNode, context.time, context.time, lines)) return 0;
-    const float thick = atTime.Float(kSurfSplineThick);
-    const float mapU = atTime.Float(kSurfSplineMapU);
-    const float mapV = atTime.Float(kSurfSplineMapV);
+    const float thick = RibbonSize(atTime.Float(kSurfSplineThick));
+    const float mapU = RibbonSize(atTime.Float(kSurfSplineMapU));
+    const float mapV = RibbonSize(atTime.Float(kSurfSplineMapV));
     return BuildRibbonMesh(lines, thick, mapU, mapV, context.mesh);
   }
 
   if (useSurface) {
     context.targetNode = atZero.Node(kNodeMesh);
-    if (context.targetNode != nullptr) return BuildWorldMesh(context.targetNode, context.time, context.mesh);
+    if (context.targetNode != nullptr)
+      return BuildWorldMesh(context.targetNode, context.time, context.mesh);
   }
   context.targetNode = nullptr;
   return 0;

@@ -47,7 +47,8 @@ class ContextTest : public FreshHost {
   }
 
   // A plane in XY facing +Z: width along X, length along Y, UVs 0..1 in channel 1.
-  static INode* MakePlane(float width, float length, const Matrix3& tm = Matrix3(), int segments = 1) {
+  static INode* MakePlane(float width, float length, const Matrix3& tm = Matrix3(),
+                          int segments = 1) {
     Object* plane = NewObject(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID);
     IParamBlock2* params = plane->GetParamBlock(0);
     params->SetValue(kPlaneWidth, 0, width);

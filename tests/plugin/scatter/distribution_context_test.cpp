@@ -54,9 +54,9 @@ TEST_F(ContextTest, CountAndDensityLimit) {
     int count, previewCount, preview, useDensity;
     int expected;
   } cases[] = {
-      {80, 1000, 0, 1, 80},   {500, 1000, 0, 1, 100}, {500, 1000, 0, 0, 500},
-      {500, 300, 1, 0, 300},  {200, 300, 1, 0, 200},  {500, 300, 0, 0, 500},
-      {500, 300, 1, 1, 100},  {500, 60, 1, 1, 60},    {-5, 1000, 0, 0, 0},
+      {80, 1000, 0, 1, 80},  {500, 1000, 0, 1, 100}, {500, 1000, 0, 0, 500},
+      {500, 300, 1, 0, 300}, {200, 300, 1, 0, 200},  {500, 300, 0, 0, 500},
+      {500, 300, 1, 1, 100}, {500, 60, 1, 1, 60},    {-5, 1000, 0, 0, 0},
   };
   Set(kNodeMesh, MakePlane(10.0f, 5.0f));
   Set(kSurfDensity, 2.0f);
@@ -87,7 +87,9 @@ TEST_F(ContextTest, PatternModeReplacesTheCountWithoutTheDensityLimit) {
 
   RegularPattern expected;
   int expectedCount = 500;
-  ASSERT_EQ(BuildRegularPattern(expected, scoped.context.mesh, 1, 30.0f, 0, 0.0f, 12345, expectedCount), 1);
+  ASSERT_EQ(
+      BuildRegularPattern(expected, scoped.context.mesh, 1, 30.0f, 0, 0.0f, 12345, expectedCount),
+      1);
   EXPECT_EQ(scoped.context.count, expectedCount);
   EXPECT_GT(scoped.context.count, 100) << "the density limit would have given 100";
   ReleaseRegularPattern(expected);
@@ -103,7 +105,8 @@ TEST_F(ContextTest, FailsWithoutAUsableTarget) {
       {"no target", [] { return static_cast<INode*>(nullptr); }, kNodeMesh, 0},
       {"a surface without faces", [] { return NodeOf(CreateNewTriObject()); }, kNodeMesh, 0},
       {"a surface that is not geometry", [] { return MakeCamera(Matrix3()); }, kNodeMesh, 0},
-      {"a spline of one point", [] { return MakeSpline({Point3(1, 2, 3)}, false); }, kSplineRule, 0},
+      {"a spline of one point", [] { return MakeSpline({Point3(1, 2, 3)}, false); }, kSplineRule,
+       0},
       {"a spline node that holds a mesh", [] { return MakePlane(10, 10); }, kSplineRule, 0},
       {"a pattern on a surface without texture coordinates", [] { return MakeBox(10, 10, 10); },
        kNodeMesh, 1},
@@ -198,6 +201,9 @@ TEST_F(ContextTest, SettingsInTheEngineUnits) {
   EXPECT_FLOAT_EQ(context.percent[4], 1.0f);
   EXPECT_FLOAT_EQ(context.maskContrast, 3.0f);
   EXPECT_EQ(context.animSamples, 4);
+  EXPECT_EQ(context.useDensityMap, 1);
+  EXPECT_EQ(context.densityColor, Color(1, 1, 0));
+  EXPECT_FLOAT_EQ(context.densityColorRange, 0.05f);
 
   const TransformSettings& transform = context.transform;
   EXPECT_EQ(transform.randomScale1, Point3(1, 1, 0.5f));
@@ -227,7 +233,8 @@ TEST_F(ContextTest, SettingsInTheEngineUnits) {
     EXPECT_EQ(context.border.borderCurve[entry], control->GetControlCurve(0)) << entry;
   }
   for (int entry = 0; entry < kCameraFuncCount; ++entry) {
-    auto* control = static_cast<ICurveCtl*>(block->GetReferenceTarget(kCameraDensityFunc, 0, entry));
+    auto* control =
+        static_cast<ICurveCtl*>(block->GetReferenceTarget(kCameraDensityFunc, 0, entry));
     EXPECT_EQ(context.cameraCurve[entry], control->GetControlCurve(0)) << entry;
   }
 }

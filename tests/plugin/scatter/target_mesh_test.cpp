@@ -27,7 +27,9 @@ double TwiceTheArea(const Mesh& mesh) {
 // An open line of two segments, 2 wide, mapped 10 units per V and 4 units per U.
 TEST(RibbonMesh, OpenLine) {
   Mesh ribbon;
-  ASSERT_EQ(BuildRibbonMesh(ShapeOf({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, false), 2.0f, 10.0f, 4.0f, ribbon), 1);
+  ASSERT_EQ(BuildRibbonMesh(ShapeOf({{0, 0, 0}, {10, 0, 0}, {10, 5, 0}}, false), 2.0f, 10.0f, 4.0f,
+                            ribbon),
+            1);
 
   const std::vector<Point3> verts = {{0, 1, 0}, {0, -1, 0}, {10, 1, 0}, {10, -1, 0},
                                      {9, 0, 0}, {11, 0, 0}, {9, 5, 0},  {11, 5, 0}};
@@ -56,13 +58,15 @@ TEST(RibbonMesh, OpenLine) {
   // Only channel 1 is claimed, and it is filled.
   EXPECT_FALSE(ribbon.mapSupport(0));
   EXPECT_TRUE(ribbon.mapSupport(1));
-  for (int channel = 2; channel < MAX_MESHMAPS; ++channel) EXPECT_FALSE(ribbon.mapSupport(channel)) << channel;
+  for (int channel = 2; channel < MAX_MESHMAPS; ++channel)
+    EXPECT_FALSE(ribbon.mapSupport(channel)) << channel;
 }
 
 // A closed square: its last segment runs back to the first point, and V keeps counting.
 TEST(RibbonMesh, ClosedLine) {
   Mesh ribbon;
-  ASSERT_EQ(BuildRibbonMesh(ShapeOf({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true), 1.0f, 2.0f, 1.0f, ribbon),
+  ASSERT_EQ(BuildRibbonMesh(ShapeOf({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, true), 1.0f, 2.0f,
+                            1.0f, ribbon),
             1);
   ASSERT_EQ(ribbon.getNumVerts(), 16);
   ASSERT_EQ(ribbon.getNumFaces(), 8);
@@ -84,7 +88,8 @@ TEST(RibbonMesh, EdgeCases) {
       {"no line", PolyShape(), 0, 0, 0.0},
       {"a single point", ShapeOf({{1, 1, 1}}, false), 0, 0, 0.0},
       {"a vertical segment has no width", ShapeOf({{0, 0, 0}, {0, 0, 5}}, false), 1, 2, 0.0},
-      {"a rising segment is as wide as a flat one", ShapeOf({{0, 0, 0}, {3, 0, 4}}, false), 1, 2, 10.0},
+      {"a rising segment is as wide as a flat one", ShapeOf({{0, 0, 0}, {3, 0, 4}}, false), 1, 2,
+       10.0},
   };
   for (const auto& c : cases) {
     Mesh ribbon;
@@ -96,10 +101,36 @@ TEST(RibbonMesh, EdgeCases) {
   }
 }
 
+// The ribbon's width and mapping come from the block at the computation's time; sizes below the
+// declared minimum 0.001 are raised to it.
+TEST_F(ContextTest, RibbonSettingsFromTheBlock) {
+  const struct {
+    float thick, mapU, mapV;
+    float halfWidth;
+    UVVert uvMax;
+  } cases[] = {
+      {4, 20, 2, 2, {2, 0.5f, 0}},
+      {-1, 0, 0, 0.0005f, {1, 10000, 0}},
+  };
+  Set(kSplineRule, MakeSpline({Point3(0, 0, 0), Point3(10, 0, 0)}, false));
+  for (const auto& c : cases) {
+    Set(kSurfSplineThick, c.thick);
+    Set(kSurfSplineMapU, c.mapU);
+    Set(kSurfSplineMapV, c.mapV);
+    ScopedContext scoped;
+    ASSERT_EQ(Build(scoped), 1);
+    const Mesh& ribbon = scoped.context.mesh;
+    EXPECT_FLOAT_EQ(ribbon.getBoundingBox().Max().y, c.halfWidth);
+    EXPECT_EQ(ribbon.mapVerts(1)[3], c.uvMax);
+    for (int f = 0; f < ribbon.getNumFaces(); ++f) EXPECT_GT(ribbon.FaceNormal(f).z, 0.0f) << f;
+  }
+}
+
 // A box mirrored by its node transform: its faces are reversed, so each face's normal still
 // points away from the box's centre.
 TEST_F(ContextTest, MirroredSurfaceKeepsOutwardNormals) {
-  const Matrix3 transforms[] = {Matrix3(), ScaleMatrix(Point3(-1, 1, 1)), ScaleMatrix(Point3(1, 1, -2)),
+  const Matrix3 transforms[] = {Matrix3(), ScaleMatrix(Point3(-1, 1, 1)),
+                                ScaleMatrix(Point3(1, 1, -2)),
                                 ScaleMatrix(Point3(-1, -1, -1)) * TransMatrix(Point3(5, 5, 5))};
   for (const Matrix3& tm : transforms) {
     INode* node = MakeBox(4, 4, 4, tm);
@@ -109,8 +140,10 @@ TEST_F(ContextTest, MirroredSurfaceKeepsOutwardNormals) {
     ASSERT_EQ(mesh.getNumFaces(), 12);
     for (int f = 0; f < mesh.getNumFaces(); ++f) {
       const Face& face = mesh.faces()[f];
-      const Point3 faceCentre = (mesh.getVert(face.v[0]) + mesh.getVert(face.v[1]) + mesh.getVert(face.v[2])) / 3.0f;
-      EXPECT_GT(mesh.FaceNormal(f) % (faceCentre - centre), 0.0f) << "face " << f << ", det " << tm.Determinant();
+      const Point3 faceCentre =
+          (mesh.getVert(face.v[0]) + mesh.getVert(face.v[1]) + mesh.getVert(face.v[2])) / 3.0f;
+      EXPECT_GT(mesh.FaceNormal(f) % (faceCentre - centre), 0.0f)
+          << "face " << f << ", det " << tm.Determinant();
     }
   }
 }
