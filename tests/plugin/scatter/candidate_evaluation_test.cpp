@@ -242,6 +242,29 @@ TEST_F(CandidateTest, AFaceWithoutAreaPlacesNothing) {
   }
 }
 
+// In spline mode with a surface, ribbon points drop straight down onto it; points below it
+// stay where they are. The map coordinates stay those of the ribbon.
+TEST_F(CandidateTest, RibbonPointsDropOntoTheSurfaceBelow) {
+  ProbeMap probe;
+  context.colorMap = &probe;
+  context.surfaceInSplineMode = 1;
+  const struct {
+    float surfaceHeight, instanceHeight;
+  } cases[] = {{-5.0f, -5.0f}, {5.0f, 0.0f}};
+  for (const auto& c : cases) {
+    BuildPlaneMesh(context.surfaceMesh, 200, 200, 1, 1);
+    for (int v = 0; v < context.surfaceMesh.getNumVerts(); ++v)
+      context.surfaceMesh.getVert(v).z = c.surfaceHeight;
+    for (int i = 0; i < 20; ++i) {
+      if (!Evaluate(i)) continue;
+      const Point3 p = out.tm.GetTrans();
+      EXPECT_FLOAT_EQ(p.z, c.instanceHeight) << "surface at " << c.surfaceHeight;
+      EXPECT_NEAR(probe.uvw1.x, (p.x + 50) / 100, 1e-5f) << "the ribbon's coordinates";
+      EXPECT_NEAR(std::abs(probe.normal.z), 1.0f, 1e-6f);
+    }
+  }
+}
+
 TEST_F(CandidateTest, CameraLimits) {
   // Camera at (0, 0, 10) with the identity axes; near 0, far 15; 90 degrees field of view.
   context.camera = context.targetNode;
