@@ -36,7 +36,8 @@ struct Scene {
     Interface* core = GetCOREInterface();
     core->GetDllDir().ClassDir().AddClass(GetVerrandorClassDesc());
     RegisterHostMapClasses(core->GetDllDir().ClassDir());
-    auto* plane = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
+    auto* plane =
+        static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
     IParamBlock2* params = plane->GetParamBlock(0);
     params->SetValue(kPlaneWidth, 0, 1000.0f);
     params->SetValue(kPlaneLength, 0, 1000.0f);
@@ -44,10 +45,12 @@ struct Scene {
     params->SetValue(kPlaneLengthSegments, 0, 100);
     surface = core->CreateObjectNode(plane);
     for (INode*& source : sources) {
-      auto* box = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
+      auto* box =
+          static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
       source = core->CreateObjectNode(box);
     }
-    ClassDesc* desc = core->GetDllDir().ClassDir().FindClass(TEXMAP_CLASS_ID, GRADIENT_MAP_CLASS_ID);
+    ClassDesc* desc =
+        core->GetDllDir().ClassDir().FindClass(TEXMAP_CLASS_ID, GRADIENT_MAP_CLASS_ID);
     gradient = static_cast<Texmap*>(desc->Create(FALSE));
   }
 };
@@ -67,7 +70,8 @@ Verrandor* ScatterFor(int workers, int sources, bool densityMap) {
   GetCOREInterface()->CreateObjectNode(object);
   IParamBlock2* block = object->pblock;
   block->SetValue(kNodeMesh, 0, scene.surface);
-  for (int e = 0; e < sources; ++e) block->SetValue(kScatterObjectsNodeList, 0, scene.sources[e], e);
+  for (int e = 0; e < sources; ++e)
+    block->SetValue(kScatterObjectsNodeList, 0, scene.sources[e], e);
   block->SetValue(kBaseScale, 0, 50.0f, 0);
   block->SetValue(kBaseScale, 0, 200.0f, 1);
   block->SetValue(kRandomRotate, 0, 180.0f, 2);
@@ -92,7 +96,8 @@ void RenderInstances(benchmark::State& state) {
     object->renderInstances.reset();
     object->renderInstanceCount = 0;
   }
-  state.counters["instances/s"] = benchmark::Counter(static_cast<double>(instances), benchmark::Counter::kIsRate);
+  state.counters["instances/s"] =
+      benchmark::Counter(static_cast<double>(instances), benchmark::Counter::kIsRate);
   state.counters["candidates/s"] =
       benchmark::Counter(static_cast<double>(candidates) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
@@ -107,7 +112,9 @@ void Configurations(benchmark::internal::Benchmark* b, std::initializer_list<int
 }
 
 BENCHMARK(RenderInstances)
-    ->Apply([](benchmark::internal::Benchmark* b) { Configurations(b, {100000, 1000000}); })
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      Configurations(b, {100000, 1000000});
+    })
     ->ArgNames({"candidates", "workers", "sources", "density"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -87,8 +87,8 @@ void FillChannels(const DistributionContext& context, int face, float x0, float 
     if (!context.mapSupport[channel]) continue;
     const TVFace& mapFace = context.mapFaces[channel][face];
     const UVVert* mapVerts = context.mapVerts[channel];
-    sc.uvw[channel] = mapVerts[mapFace.t[0]] * x0 + mapVerts[mapFace.t[1]] * x1 +
-                      mapVerts[mapFace.t[2]] * x2;
+    sc.uvw[channel] =
+        mapVerts[mapFace.t[0]] * x0 + mapVerts[mapFace.t[1]] * x1 + mapVerts[mapFace.t[2]] * x2;
   }
 }
 
@@ -101,7 +101,9 @@ bool PassesDensityMap(const DistributionContext& context, SCTex& sc, RandGenerat
     const float u = random.Rand01();
     const Color& dc = context.densityColor;
     const float range = context.densityColorRange;
-    const float dr = (dc.r - col.r) / range, dg = (dc.g - col.g) / range, db = (dc.b - col.b) / range;
+    const float dr = (dc.r - col.r) / range;
+    const float dg = (dc.g - col.g) / range;
+    const float db = (dc.b - col.b) / range;
     const float t = 1.0f - dr * dr - dg * dg - db * db;
     return std::sqrt(std::max(t, 0.0f)) >= u;
   }
@@ -257,7 +259,8 @@ int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
   inputs.position = p;
   inputs.scale = s;
   inputs.offsetTm = sources.entries[out.sourceIndex].offsetTm;
-  out.tm = ComposeInstanceTransform(context.transform, inputs, random, CandidateLookups(context, sc));
+  out.tm =
+      ComposeInstanceTransform(context.transform, inputs, random, CandidateLookups(context, sc));
 
   // 14. Colour.
   if (context.colorMap != nullptr) {

@@ -28,7 +28,7 @@ void EvaluateSlice(const DistributionContext& context, const ScatterSourceEntry*
 }
 
 // Starts one thread; the thread stays not joinable when it could not be started.
-void TryStart(const ThreadStarter& start, std::function<void()> body, std::thread& thread) {
+void TryStart(std::thread& thread, const ThreadStarter& start, std::function<void()> body) {
   try {
     thread = start(std::move(body));
   } catch (const std::exception&) {
@@ -131,7 +131,7 @@ bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEnt
     worker.buffer = &buffer;
     worker.first = SliceStart(k, n, count);
     worker.end = SliceStart(k + 1, n, count);
-    TryStart(start, [&worker] { RenderWorker(worker); }, worker.thread);
+    TryStart(worker.thread, start, [&worker] { RenderWorker(worker); });
   }
   // Slices whose thread did not start run here, while the others run on theirs.
   for (int k = 0; k < n; ++k)
@@ -151,7 +151,7 @@ void RunPreviewWorkers(const DistributionContext& context, const ScatterSourceEn
     worker.buffer = &buffer;
     worker.first = SliceStart(k, n, count);
     worker.end = SliceStart(k + 1, n, count);
-    TryStart(start, [&worker] { PreviewWorker(worker); }, threads[k]);
+    TryStart(threads[k], start, [&worker] { PreviewWorker(worker); });
   }
   // Slices whose thread did not start run here, while the others run on theirs.
   for (int k = 0; k < n; ++k)

@@ -3,8 +3,8 @@
 // claimed so far. A worker claims slots with one atomic add and writes them alone; readers
 // take min(capacity, count) records after every worker joined.
 #include <algorithm>
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -16,10 +16,10 @@ namespace verrandor {
 
 // One instance of the preview set.
 struct PreviewInstance {
-  Matrix3 tm;                // source object space to world
-  float color[3] = {};       // the instance colour
-  int32_t sourceIndex = 0;   // entry 0..199
-  int32_t seed = 0;          // the instance's random value
+  Matrix3 tm;               // source object space to world
+  float color[3] = {};      // the instance colour
+  int32_t sourceIndex = 0;  // entry 0..199
+  int32_t seed = 0;         // the instance's random value
 };
 
 // An array of records in raw storage: each record is constructed where it is written, and the
@@ -34,7 +34,8 @@ using RecordArray = std::unique_ptr<Record[], RawRecordsFree>;
 template <class Record>
 RecordArray<Record> AllocateRecords(int32_t count) {
   const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
-  return RecordArray<Record>(static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
+  return RecordArray<Record>(
+      static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
 }
 
 template <class Record>

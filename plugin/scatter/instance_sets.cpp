@@ -116,7 +116,8 @@ void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
   if (InitPreviewBuffer(buffer, scoped.context.count)) {
     const auto n = static_cast<size_t>(object.workerCount);
     RunPreviewWorkers(scoped.context, object.sourceEntries, buffer,
-                      std::span(object.workerArgs.get(), n), std::span(object.workerHandles.get(), n));
+                      std::span(object.workerArgs.get(), n),
+                      std::span(object.workerHandles.get(), n));
     KeepPreviewRecords(object, buffer);
   }
   object.previewComputed = 1;

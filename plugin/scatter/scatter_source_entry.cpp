@@ -32,7 +32,8 @@ void SetEntryBox(ScatterSourceEntry& entry, const Box3& deformBox, float collisi
   const Point3 lo = entry.deformBox.Min(), hi = entry.deformBox.Max();
   const float hx = (hi.x - lo.x) / 2.0f, hy = (hi.y - lo.y) / 2.0f, hz = (hi.z - lo.z) / 2.0f;
   // Centred in X and Y; in Z at the middle for height 0, at the top for 100, the bottom for -100.
-  entry.collisionCentre = Point3(lo.x + hx, lo.y + hy, lo.z + (0.01f * collisionHeight + 1.0f) * hz);
+  entry.collisionCentre =
+      Point3(lo.x + hx, lo.y + hy, lo.z + (0.01f * collisionHeight + 1.0f) * hz);
   entry.collisionRadius = 0.01f * collisionRadius * Length(Point3(hx, hy, 0.0f));
   entry.boxTm = MatrixFromBox(entry.deformBox);
 }

@@ -28,17 +28,17 @@ struct SurfaceSample {
 inline constexpr int kSurfaceSampleCount = 100000;
 
 struct ScatterSourceEntry {
-  INode* node = nullptr;      // null when the entry is empty or its node has no object
-  Object* object = nullptr;   // the node's evaluated object
-  Matrix3 offsetTm;           // object transform times the inverse of the unscaled node transform
-  double totalArea = 0.0;     // the face-area table's total of the source mesh (twice its area)
+  INode* node = nullptr;     // null when the entry is empty or its node has no object
+  Object* object = nullptr;  // the node's evaluated object
+  Matrix3 offsetTm;          // object transform times the inverse of the unscaled node transform
+  double totalArea = 0.0;    // the face-area table's total of the source mesh (twice its area)
   // kSurfaceSampleCount samples, present exactly while `node` is set (unless their
   // allocation failed).
   std::unique_ptr<SurfaceSample[]> surfaceSamples;
-  Box3 deformBox;             // the object's box at time 0
-  Matrix3 boxTm;              // maps the cube from -1 to 1 onto deformBox
+  Box3 deformBox;  // the object's box at time 0
+  Matrix3 boxTm;   // maps the cube from -1 to 1 onto deformBox
   Point3 boxCentre;
-  Point3 collisionCentre;     // the instance collision sphere, in object space
+  Point3 collisionCentre;  // the instance collision sphere, in object space
   float collisionRadius = 0.0f;
 };
 

@@ -15,7 +15,9 @@ SCTex::SCTex(INode* node, TimeValue t) : time(t), targetNode(node) {
   objectTmInverseNoTrans.NoTrans();
 }
 
-Object* SCTex::GetEvalObject() { return targetNode != nullptr ? targetNode->GetObjectRef() : nullptr; }
+Object* SCTex::GetEvalObject() {
+  return targetNode != nullptr ? targetNode->GetObjectRef() : nullptr;
+}
 
 void SCTex::ObjectBox(Point3& min, Point3& max) {
   min = Point3();

@@ -118,10 +118,12 @@ RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, P
   const TimeValue t = GetCOREInterface()->GetTime();
   if (id == kCameraFarRange) {
     const float farRange = pblock->GetFloat(kCameraFarRange, t);
-    if (farRange < pblock->GetFloat(kCameraNearRange, t)) pblock->SetValue(kCameraNearRange, t, farRange);
+    if (farRange < pblock->GetFloat(kCameraNearRange, t))
+      pblock->SetValue(kCameraNearRange, t, farRange);
   } else if (id == kCameraNearRange) {
     const float nearRange = pblock->GetFloat(kCameraNearRange, t);
-    if (nearRange > pblock->GetFloat(kCameraFarRange, t)) pblock->SetValue(kCameraFarRange, t, nearRange);
+    if (nearRange > pblock->GetFloat(kCameraFarRange, t))
+      pblock->SetValue(kCameraFarRange, t, nearRange);
   }
   GetVerrandorParamBlockDesc()->InvalidateUI(id, -1);
   return REF_SUCCEED;

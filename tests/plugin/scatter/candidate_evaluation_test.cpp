@@ -60,7 +60,8 @@ TEST_F(CandidateTest, TheShadeContextDescribesTheCandidate) {
   const Point3 p = out.tm.GetTrans();
   EXPECT_EQ(probe.p, p);
   EXPECT_EQ(probe.normal, Point3(0, 0, 1));
-  EXPECT_NEAR(probe.uvw1.x, (p.x + 50) / 100, 1e-5f) << "the plane's UVs run from (0, 0) at (-50, -50)";
+  EXPECT_NEAR(probe.uvw1.x, (p.x + 50) / 100, 1e-5f)
+      << "the plane's UVs run from (0, 0) at (-50, -50)";
   EXPECT_NEAR(probe.uvw1.y, (p.y + 50) / 100, 1e-5f);
   EXPECT_EQ(probe.node, context.targetNode);
   ASSERT_GE(probe.face, 0);
@@ -69,7 +70,8 @@ TEST_F(CandidateTest, TheShadeContextDescribesTheCandidate) {
   const Point3 b = probe.barycentric;
   EXPECT_NEAR(b.x + b.y + b.z, 1.0f, 1e-6f);
   const Point3 fromWeights = context.mesh.getVert(face.v[0]) * b.x +
-                             context.mesh.getVert(face.v[1]) * b.y + context.mesh.getVert(face.v[2]) * b.z;
+                             context.mesh.getVert(face.v[1]) * b.y +
+                             context.mesh.getVert(face.v[2]) * b.z;
   EXPECT_NEAR(Length(fromWeights - p), 0.0f, 1e-4f) << "the weights are those of the face it names";
   EXPECT_EQ(out.color, Point3(0.1f, 0.2f, 0.3f));
 
@@ -87,32 +89,38 @@ TEST_F(CandidateTest, DrawsInTheOrderOfTheTable) {
     bool pattern, camera, densityMap, border, aniShiftMap, masked;
     std::vector<Call> afterSeeding;
   } cases[] = {
+      // clang-format off
       {"every optional draw", false, true, true, true, false, true,
-       {Call::Rand01, Call::Rand01, Call::Rand01,                 // face, x0, x1
-        Call::Rand01, Call::Rand01,                               // camera density, density map
-        Call::Rand01, Call::Rand01, Call::Rand01,                 // sources 2, 5, 9
-        Call::Rand01, Call::Rand01,                               // scale, border density
-        Call::Rand01, Call::Rand01, Call::Rand01,                 // rotation
-        Call::Rand01, Call::Rand01, Call::Rand01,                 // move
-        Call::Rand01, Call::Rand01, Call::Rand01,                 // per-axis scale
-        Call::Rand01}},                                           // animation sample
+       {Call::Rand01, Call::Rand01, Call::Rand01,  // face, x0, x1
+        Call::Rand01, Call::Rand01,                // camera density, density map
+        Call::Rand01, Call::Rand01, Call::Rand01,  // sources 2, 5, 9
+        Call::Rand01, Call::Rand01,                // scale, border density
+        Call::Rand01, Call::Rand01, Call::Rand01,  // rotation
+        Call::Rand01, Call::Rand01, Call::Rand01,  // move
+        Call::Rand01, Call::Rand01, Call::Rand01,  // per-axis scale
+        Call::Rand01}},                            // animation sample
       {"only the fixed draws", false, false, false, false, true, false,
-       {Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01,
+       {Call::Rand01, Call::Rand01, Call::Rand01,  // face, x0, x1
+        Call::Rand01, Call::Rand01, Call::Rand01,  // sources
+        Call::Rand01,                              // scale
         Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01,
-        Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01}},
+        Call::Rand01, Call::Rand01, Call::Rand01}},  // rotation, move, per-axis scale
       {"regular pattern", true, false, false, false, false, false,
        {Call::Rand01, Call::Rand01, Call::Rand01,  // sources
         Call::Rand01,                              // scale
         Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01, Call::Rand01,
         Call::Rand01, Call::Rand01, Call::Rand01,  // rotation, move, per-axis scale
         Call::Rand01}},                            // animation sample
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    context.usePattern = context.transform.usePattern = c.pattern ? kRegularPattern : kRandomPositions;
+    context.usePattern = context.transform.usePattern =
+        c.pattern ? kRegularPattern : kRandomPositions;
     if (c.pattern) {
       int count = 100;
-      ASSERT_EQ(BuildRegularPattern(context.pattern, context.mesh, 1, 20, 0, 0, context.seed, count), 1);
+      ASSERT_EQ(
+          BuildRegularPattern(context.pattern, context.mesh, 1, 20, 0, 0, context.seed, count), 1);
       context.count = count;
     }
     context.camera = c.camera ? context.targetNode : nullptr;
@@ -143,7 +151,8 @@ TEST_F(CandidateTest, DrawsInTheOrderOfTheTable) {
     } else {
       seeding = 6;
       ASSERT_GE(calls.size(), seeding);
-      const std::vector<Call> kinds = {Call::Srand, Call::Rand, Call::Rand, Call::Srand, Call::Rand, Call::Rand};
+      const std::vector<Call> kinds = {Call::Srand, Call::Rand, Call::Rand,
+                                       Call::Srand, Call::Rand, Call::Rand};
       for (size_t k = 0; k < seeding; ++k) EXPECT_EQ(calls[k].call, kinds[k]) << "draw " << k;
       EXPECT_EQ(calls[0].seed, context.seed);
       EXPECT_EQ(calls[3].seed, static_cast<int>(calls[2].value) ^ i) << "reseeded with r0 XOR i";
@@ -165,12 +174,11 @@ TEST_F(CandidateTest, DrawsInTheOrderOfTheTable) {
 // The uniform scale is log-uniform between the two Base_Scale entries (50 % and 200 % here).
 TEST_F(CandidateTest, ScaleDrawBetweenTheBaseScaleEntries) {
   engine_test::SetBaseScale(context, 50, 200);
-  const struct {
-    float draw, scale;
-  } cases[] = {{0.0f, 2.0f}, {1.0f, 0.5f}, {0.5f, 1.0f}};
+  const struct { float draw, scale; } cases[] = {{0.0f, 2.0f}, {1.0f, 0.5f}, {0.5f, 1.0f}};
   for (const auto& c : cases) {
     // Four seeding rands, face, x0, x1, one source draw per entry, then the scale draw.
-    rand_testing::ScopedRandScript script({0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, c.draw});
+    rand_testing::ScopedRandScript script(
+        {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, c.draw});
     ASSERT_EQ(Evaluate(0), 1);
     EXPECT_NEAR(Length(out.tm.GetRow(0)), c.scale, 1e-5f) << "draw " << c.draw;
     EXPECT_NEAR(Length(out.tm.GetRow(2)), c.scale, 1e-5f) << "draw " << c.draw;
@@ -187,24 +195,44 @@ TEST_F(CandidateTest, RejectionsAndClamps) {
     int animSample;  // of every yielding one, -1: not checked
   };
   const Case cases[] = {
-      {"all percents 0", [](DistributionContext& c) { for (float& p : c.percent) p = 0; }, 0, -1},
-      {"every mask 0", [&](DistributionContext& c) { for (int e : {2, 5, 9}) c.mask[e] = &black; }, 0, -1},
+      {"all percents 0",
+       [](DistributionContext& c) {
+         for (float& p : c.percent) p = 0;
+       },
+       0, -1},
+      {"every mask 0",
+       [&](DistributionContext& c) {
+         for (int e : {2, 5, 9}) c.mask[e] = &black;
+       },
+       0, -1},
       {"scale below the minimum", [](DistributionContext& c) { c.minScale = 1.01f; }, 0, -1},
-      {"density colour equal", [&](DistributionContext& c) {
-         c.densityMap = &black, c.useDensityColor = 1, c.densityColor = Color(0, 0, 0), c.densityColorRange = 0.05f;
-       }, 200, -1},
-      {"density colour out of range", [&](DistributionContext& c) {
-         c.densityMap = &black, c.useDensityColor = 1, c.densityColor = Color(0.05f, 0, 0), c.densityColorRange = 0.05f;
-       }, 0, -1},
-      {"animation shift 1.0 of 10 samples", [&](DistributionContext& c) {
+      {"density colour equal",
+       [&](DistributionContext& c) {
+         c.densityMap = &black, c.useDensityColor = 1, c.densityColor = Color(0, 0, 0),
+         c.densityColorRange = 0.05f;
+       },
+       200, -1},
+      {"density colour out of range",
+       [&](DistributionContext& c) {
+         c.densityMap = &black, c.useDensityColor = 1, c.densityColor = Color(0.05f, 0, 0),
+         c.densityColorRange = 0.05f;
+       },
+       0, -1},
+      {"animation shift 1.0 of 10 samples",
+       [&](DistributionContext& c) {
          mono.answer = AColor(1, 1, 1), c.aniShiftMap = &mono, c.animSamples = 10;
-       }, 200, 9},
-      {"animation shift -0.5", [&](DistributionContext& c) {
+       },
+       200, 9},
+      {"animation shift -0.5",
+       [&](DistributionContext& c) {
          mono.answer = AColor(-0.5f, -0.5f, -0.5f), c.aniShiftMap = &mono, c.animSamples = 10;
-       }, 200, 0},
-      {"animation shift not a number", [&](DistributionContext& c) {
+       },
+       200, 0},
+      {"animation shift not a number",
+       [&](DistributionContext& c) {
          mono.answer = AColor(nan, nan, nan), c.aniShiftMap = &mono, c.animSamples = 10;
-       }, 200, 0},
+       },
+       200, 0},
   };
   for (const Case& c : cases) {
     DistributionContext local;
@@ -248,9 +276,7 @@ TEST_F(CandidateTest, RibbonPointsDropOntoTheSurfaceBelow) {
   ProbeMap probe;
   context.colorMap = &probe;
   context.surfaceInSplineMode = 1;
-  const struct {
-    float surfaceHeight, instanceHeight;
-  } cases[] = {{-5.0f, -5.0f}, {5.0f, 0.0f}};
+  const struct { float surfaceHeight, instanceHeight; } cases[] = {{-5.0f, -5.0f}, {5.0f, 0.0f}};
   for (const auto& c : cases) {
     BuildPlaneMesh(context.surfaceMesh, 200, 200, 1, 1);
     for (int v = 0; v < context.surfaceMesh.getNumVerts(); ++v)

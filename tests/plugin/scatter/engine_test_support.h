@@ -36,8 +36,10 @@ inline void FillContext(DistributionContext& context, int32_t count, int32_t see
   BuildFaceAreaTable(context.faceTable, context.mesh);
   for (int channel = 0; channel < MAX_MESHMAPS; ++channel) {
     context.mapSupport[channel] = context.mesh.mapSupport(channel) ? 1 : 0;
-    context.mapVerts[channel] = context.mapSupport[channel] ? context.mesh.mapVerts(channel) : nullptr;
-    context.mapFaces[channel] = context.mapSupport[channel] ? context.mesh.mapFaces(channel) : nullptr;
+    context.mapVerts[channel] =
+        context.mapSupport[channel] ? context.mesh.mapVerts(channel) : nullptr;
+    context.mapFaces[channel] =
+        context.mapSupport[channel] ? context.mesh.mapFaces(channel) : nullptr;
   }
   for (float& percent : context.percent) percent = 1.0f;
   context.seed = seed;
@@ -117,7 +119,10 @@ std::vector<InstanceKey> SortedRecords(const ScatterProxy* records, int count, S
   std::vector<InstanceKey> keys;
   for (int i = 0; i < count; ++i) {
     const ScatterProxy& r = records[i];
-    keys.push_back({MatrixValues(r.tm), r.seed, sourceOf(r), r.animSample,
+    keys.push_back({MatrixValues(r.tm),
+                    r.seed,
+                    sourceOf(r),
+                    r.animSample,
                     {r.instanceColor[0], r.instanceColor[1], r.instanceColor[2]}});
   }
   std::sort(keys.begin(), keys.end());
@@ -138,11 +143,14 @@ inline std::vector<InstanceKey> RenderSet(const DistributionContext& context,
 }
 
 // The closest distance from p to a triangle.
-inline float DistanceToTriangle(const Point3& p, const Point3& a, const Point3& b, const Point3& c) {
+inline float DistanceToTriangle(const Point3& p, const Point3& a, const Point3& b,
+                                const Point3& c) {
   // Inside the prism over the triangle: the distance to its plane; outside: to the nearest edge.
   const Point3 n = Normalize((b - a) ^ (c - a));
   const Point3 onPlane = p - n * ((p - a) % n);
-  auto inside = [&](const Point3& u, const Point3& v) { return (((v - u) ^ (onPlane - u)) % n) >= 0.0f; };
+  auto inside = [&](const Point3& u, const Point3& v) {
+    return (((v - u) ^ (onPlane - u)) % n) >= 0.0f;
+  };
   if (inside(a, b) && inside(b, c) && inside(c, a)) return std::abs((p - a) % n);
   auto toSegment = [&](const Point3& u, const Point3& v) {
     const float t = std::clamp(((p - u) % (v - u)) / (v - u).LengthSquared(), 0.0f, 1.0f);

@@ -80,7 +80,10 @@ class InstanceSetTest : public engine_test::EngineTest {
     std::vector<InstanceKey> keys;
     for (int i = 0; i < scatter.previewCount; ++i) {
       const PreviewInstance& r = scatter.previewInstances[i];
-      keys.push_back({engine_test::MatrixValues(r.tm), r.seed, r.sourceIndex, 0,
+      keys.push_back({engine_test::MatrixValues(r.tm),
+                      r.seed,
+                      r.sourceIndex,
+                      0,
                       {r.color[0], r.color[1], r.color[2]}});
     }
     std::sort(keys.begin(), keys.end());
@@ -89,7 +92,8 @@ class InstanceSetTest : public engine_test::EngineTest {
 
   bool LoggedOutOfMemory() {
     for (const LogRecord& entry : Log())
-      if (entry.type == SYSLOG_ERROR && entry.text.find("Out of Memoty.") != std::string::npos) return true;
+      if (entry.type == SYSLOG_ERROR && entry.text.find("Out of Memoty.") != std::string::npos)
+        return true;
     return false;
   }
 
@@ -169,7 +173,8 @@ TEST_F(InstanceSetTest, CountsHonourCountDensityLimitAndMinimumScale) {
     EXPECT_GE(count, c.low) << c.name;
     EXPECT_LE(count, c.high) << c.name;
     for (int i = 0; i < count; ++i)
-      ASSERT_GE(Length(scatter->renderInstances[i].tm.GetRow(0)), c.minScale / 100 - 1e-5f) << c.name;
+      ASSERT_GE(Length(scatter->renderInstances[i].tm.GetRow(0)), c.minScale / 100 - 1e-5f)
+          << c.name;
   }
 }
 
@@ -247,9 +252,11 @@ TEST_F(InstanceSetTest, PreviewCollisionsWhenTheObjectReceivesThem) {
   for (int a = 0; a < kept; ++a) {
     for (int b = a + 1; b < kept; ++b) {
       CollisionItem sa, sb;
-      for (auto [item, record] : {std::pair{&sa, &scatter->previewInstances[a]}, std::pair{&sb, &scatter->previewInstances[b]}}) {
+      for (auto [item, record] : {std::pair{&sa, &scatter->previewInstances[a]},
+                                  std::pair{&sb, &scatter->previewInstances[b]}}) {
         const ScatterSourceEntry& e = scatter->sourceEntries[record->sourceIndex];
-        SetInstanceSphere(*item, record->tm, e.collisionCentre, e.collisionRadius, 0, true, nullptr);
+        SetInstanceSphere(*item, record->tm, e.collisionCentre, e.collisionRadius, 0, true,
+                          nullptr);
       }
       ASSERT_GE(Length(sa.centre - sb.centre), (sa.radius + sb.radius) * 0.999f) << a << ", " << b;
     }
@@ -261,11 +268,14 @@ TEST(SliceBounds, TileTheCandidatesInSixtyFourBits) {
     int k, n;
     int32_t count, first;
   } cases[] = {
+      // clang-format off
       {0, 4, 10, 0}, {1, 4, 10, 2}, {3, 4, 10, 7}, {4, 4, 10, 10},
       {1, 8, 3, 0}, {7, 8, 3, 2},  // fewer candidates than workers: empty slices
       {63, 64, 2147483647, 2113929215}, {1, 3, 2147483647, 715827882},
+      // clang-format on
   };
-  for (const auto& c : cases) EXPECT_EQ(SliceStart(c.k, c.n, c.count), c.first) << c.k << "/" << c.n;
+  for (const auto& c : cases)
+    EXPECT_EQ(SliceStart(c.k, c.n, c.count), c.first) << c.k << "/" << c.n;
   for (int n : {1, 3, 7, 64, 128})
     for (int32_t count : {0, 5, 1000003, 2147483647}) {
       EXPECT_EQ(SliceStart(0, n, count), 0);
@@ -282,7 +292,8 @@ TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
   UseSource(4, sources[0]);
   int startCalls = 0;
   const ThreadStarter failEveryOther = [&](std::function<void()> body) {
-    if (startCalls++ % 2 == 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (startCalls++ % 2 == 0)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     return std::thread(std::move(body));
   };
   const ThreadStarter failAll = [](std::function<void()>) -> std::thread {
@@ -295,8 +306,8 @@ TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
     InstanceBuffer<ScatterProxy> render;
     InitRenderBuffer(render, context.count);
     ASSERT_TRUE(RunRenderWorkers(context, entries, render, 5, *start));
-    EXPECT_TRUE(engine_test::SortedRecords(render.Records(), render.Size(), [](const ScatterProxy&) { return 4; }) ==
-                expected);
+    EXPECT_TRUE(engine_test::SortedRecords(render.Records(), render.Size(),
+                                           [](const ScatterProxy&) { return 4; }) == expected);
 
     InstanceBuffer<PreviewInstance> preview;
     InitPreviewBuffer(preview, context.count);
@@ -350,7 +361,8 @@ TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
     std::vector<std::thread> threads(workers);
     RunPreviewWorkers(context, entries, preview, args, threads);
     EXPECT_EQ(preview.Size(), 100);
-    EXPECT_LE(preview.count.load(), workers * kClaimBlock) << "each preview worker stops at its first miss";
+    EXPECT_LE(preview.count.load(), workers * kClaimBlock)
+        << "each preview worker stops at its first miss";
   }
 }
 
@@ -399,7 +411,8 @@ TEST_F(InstanceSetTest, AllocationFailureLeavesAnEmptySet) {
       break;
     }
     EXPECT_TRUE(LoggedOutOfMemory()) << "preview, allocation " << failAt;
-    EXPECT_TRUE(scatter->previewCount == 0 || scatter->previewCount == fullSet) << "preview, allocation " << failAt;
+    EXPECT_TRUE(scatter->previewCount == 0 || scatter->previewCount == fullSet)
+        << "preview, allocation " << failAt;
     EXPECT_EQ(scatter->previewInstances == nullptr, scatter->previewCount == 0);
     emptySets += scatter->previewCount == 0;
   }

@@ -86,7 +86,8 @@ TEST_F(SourceEntryTest, EntriesFollowTheSourceTable) {
   INode* box = MakeBoxNode(4, 2, 6);  // length along Y, width along X, height
   // The object sits at (1, 2, 3) from the pivot; the node is scaled by 2 and turned.
   box->SetObjOffsetTM(TransMatrix(Point3(1, 2, 3)));
-  box->SetNodeTM(0, ScaleMatrix(Point3(2, 2, 2)) * RotateZMatrix(0.5f) * TransMatrix(Point3(10, 0, 0)));
+  box->SetNodeTM(
+      0, ScaleMatrix(Point3(2, 2, 2)) * RotateZMatrix(0.5f) * TransMatrix(Point3(10, 0, 0)));
   INode* empty = NodeOf(CreateNewTriObject());
   SetSource(1, box);
   SetSource(7, empty);
@@ -104,7 +105,8 @@ TEST_F(SourceEntryTest, EntriesFollowTheSourceTable) {
   const Matrix3 expected = TransMatrix(Point3(1, 2, 3)) * ScaleMatrix(Point3(2, 2, 2));
   for (int row = 0; row < 4; ++row)
     for (int axis = 0; axis < 3; ++axis)
-      EXPECT_NEAR(entry.offsetTm.GetRow(row)[axis], expected.GetRow(row)[axis], 1e-5f) << row << axis;
+      EXPECT_NEAR(entry.offsetTm.GetRow(row)[axis], expected.GetRow(row)[axis], 1e-5f)
+          << row << axis;
 
   const ScatterSourceEntry& none = scatter->sourceEntries[7];
   EXPECT_EQ(none.node, empty) << "an object without geometry still takes part";
@@ -134,7 +136,8 @@ TEST_F(SourceEntryTest, SurfaceSamplesSpreadOverTheSource) {
   int perMaterial[2] = {};
   for (int i = 0; i < kSurfaceSampleCount; ++i) {
     const SurfaceSample& s = entry.surfaceSamples[i];
-    ASSERT_TRUE(s.point.x >= 0 && s.point.x <= 1 && s.point.y >= 0 && s.point.y <= 1 && s.point.z == 0);
+    ASSERT_TRUE(s.point.x >= 0 && s.point.x <= 1 && s.point.y >= 0 && s.point.y <= 1 &&
+                s.point.z == 0);
     // The lower-left triangle holds material 0xFFFF, read sign-extended as -1.
     const int expected = s.point.x + s.point.y < 1 ? -1 : 5;
     if (std::abs(s.point.x + s.point.y - 1) > 1e-5f) {
@@ -152,8 +155,10 @@ TEST_F(SourceEntryTest, SurfaceSamplesSpreadOverTheSource) {
 
 // A source that cannot become a mesh with faces gets its samples at the origin.
 TEST_F(SourceEntryTest, NoSurfaceGivesSamplesAtTheOrigin) {
-  auto* shape = static_cast<Object*>(GetCOREInterface()->CreateInstance(SHAPE_CLASS_ID, splineShapeClassID));
-  for (auto [entry, node] : {std::pair{0, NodeOf(shape)}, std::pair{1, NodeOf(CreateNewTriObject())}}) {
+  auto* shape =
+      static_cast<Object*>(GetCOREInterface()->CreateInstance(SHAPE_CLASS_ID, splineShapeClassID));
+  for (auto [entry, node] :
+       {std::pair{0, NodeOf(shape)}, std::pair{1, NodeOf(CreateNewTriObject())}}) {
     SetSource(entry, node);
     UpdateSourceEntries(*scatter, 0);
     ASSERT_NE(scatter->sourceEntries[entry].surfaceSamples, nullptr);

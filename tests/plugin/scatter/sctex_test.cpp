@@ -71,8 +71,12 @@ TEST_F(SCTexTest, AnswersForAKnownCandidate) {
       {"PointFrom object", shade.PointFrom(Point3(1, 0, 0), REF_OBJECT), {10, 1, 0}},
       {"VectorTo object", shade.VectorTo(Point3(0, 1, 0), REF_OBJECT), {1, 0, 0}},
       {"VectorFrom object", shade.VectorFrom(Point3(1, 0, 0), REF_OBJECT), {0, 1, 0}},
-      {"PointTo another frame", shade.PointTo(Point3(1, 2, 3), static_cast<RefFrame>(7)), {0, 0, 0}},
-      {"VectorFrom another frame", shade.VectorFrom(Point3(1, 2, 3), static_cast<RefFrame>(-1)), {0, 0, 0}},
+      {"PointTo another frame",
+       shade.PointTo(Point3(1, 2, 3), static_cast<RefFrame>(7)),
+       {0, 0, 0}},
+      {"VectorFrom another frame",
+       shade.VectorFrom(Point3(1, 2, 3), static_cast<RefFrame>(-1)),
+       {0, 0, 0}},
   };
   for (const auto& p : points) ExpectNear(p.actual, p.expected, p.query);
 
