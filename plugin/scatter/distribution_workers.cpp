@@ -1,0 +1,163 @@
+#include "scatter/distribution_workers.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "scatter/candidate_evaluation.h"
+#include "scatter/plugin_log.h"
+#include "scatter/sctex.h"
+
+namespace verrandor {
+namespace {
+
+// Evaluates candidates first .. end - 1 in increasing order; `emit` takes each instance and
+// answers false to end the loop.
+template <class Emit>
+void EvaluateSlice(const DistributionContext& context, const ScatterSourceEntry* entries,
+                   int32_t first, int32_t end, Emit emit) {
+  if (first >= end || !ContextCanEvaluate(context)) return;
+  const CandidateSources sources = PrepareCandidateSources(context, entries);
+  const SCTex workerContext(context.targetNode, context.time);
+  SCTex sc = workerContext;
+  CandidateInstance instance;
+  for (int32_t i = first; i < end; ++i) {
+    sc.ResetForCandidate(workerContext);
+    if (EvaluateCandidate(context, i, sc, sources, instance) && !emit(instance)) return;
+  }
+}
+
+// Starts one thread; the thread stays not joinable when it could not be started.
+void TryStart(std::thread& thread, const ThreadStarter& start, std::function<void()> body) {
+  try {
+    thread = start(std::move(body));
+  } catch (const std::exception&) {
+    thread = std::thread();
+  }
+}
+
+// A worker's records on their way to the shared buffer: staged on the worker's stack and
+// written a block at a time, with one atomic claim per block. Each worker so writes whole runs
+// of slots: workers share no cache line or page of the buffer while they write.
+template <class Record>
+class RecordStage {
+ public:
+  explicit RecordStage(InstanceBuffer<Record>& buffer) : buffer(buffer) {}
+
+  Record& Add() { return records[staged++]; }
+  bool Full() const { return staged == kClaimBlock; }
+
+  // Claims slots for the staged records and writes those below the buffer's capacity; false
+  // when some did not fit.
+  bool Flush() {
+    if (staged == 0) return true;
+    const int32_t first = buffer.ClaimSlots(staged);
+    const int32_t fit = std::clamp(buffer.capacity - first, 0, staged);
+    for (int32_t k = 0; k < fit; ++k) buffer.Store(first + k, records[k]);
+    const bool all = fit == staged;
+    staged = 0;
+    return all;
+  }
+
+ private:
+  InstanceBuffer<Record>& buffer;
+  Record records[kClaimBlock];
+  int32_t staged = 0;
+};
+
+}  // namespace
+
+int PreviewWorker(const PreviewWorkerArgs& args) {
+  RecordStage<PreviewInstance> stage(*args.buffer);
+  bool room = true;
+  EvaluateSlice(*args.context, args.entries, args.first, args.end,
+                [&](const CandidateInstance& instance) {
+                  PreviewInstance& record = stage.Add();
+                  record.tm = instance.tm;
+                  record.color[0] = instance.color.x;
+                  record.color[1] = instance.color.y;
+                  record.color[2] = instance.color.z;
+                  record.sourceIndex = instance.sourceIndex;
+                  record.seed = instance.seed;
+                  // The first block the buffer has no room for ends the slice.
+                  if (stage.Full()) room = stage.Flush();
+                  return room;
+                });
+  if (room) stage.Flush();
+  return 0;
+}
+
+int RenderWorker(const RenderWorkerArgs& args) {
+  RecordStage<ScatterProxy> stage(*args.buffer);
+  const ScatterSourceEntry* entries = args.entries;
+  EvaluateSlice(*args.context, entries, args.first, args.end,
+                [&](const CandidateInstance& instance) {
+                  const ScatterSourceEntry& entry = entries[instance.sourceIndex];
+                  ScatterProxy& record = stage.Add();
+                  record.tm = instance.tm;
+                  record.node = entry.node;
+                  record.object = entry.object;
+                  record.seed = instance.seed;
+                  record.animSample = instance.animSample;
+                  record.instanceColor[0] = instance.color.x;
+                  record.instanceColor[1] = instance.color.y;
+                  record.instanceColor[2] = instance.color.z;
+                  record.anim = nullptr;  // the driver points it at the object's settings
+                  // Records the buffer has no room for are dropped; the slice goes on.
+                  if (stage.Full()) stage.Flush();
+                  return true;
+                });
+  stage.Flush();
+  return 0;
+}
+
+std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
+                      InstanceBuffer<ScatterProxy>& buffer, int workerCount,
+                      const ThreadStarter& start) {
+  const int n = std::max(workerCount, 1);
+  // Destroying the array joins the workers, from the last to the first, whatever happens.
+  std::unique_ptr<RenderWorkerArgs[]> args(new (std::nothrow) RenderWorkerArgs[n]);
+  if (args == nullptr) {
+    LogError(kErrorOutOfMemory);
+    return false;
+  }
+  const int32_t count = context.count;
+  for (int k = 0; k < n; ++k) {
+    RenderWorkerArgs& worker = args[k];
+    worker.context = &context;
+    worker.entries = entries;
+    worker.buffer = &buffer;
+    worker.first = SliceStart(k, n, count);
+    worker.end = SliceStart(k + 1, n, count);
+    TryStart(worker.thread, start, [&worker] { RenderWorker(worker); });
+  }
+  // Slices whose thread did not start run here, while the others run on theirs.
+  for (int k = 0; k < n; ++k)
+    if (!args[k].thread.joinable()) RenderWorker(args[k]);
+  return true;
+}
+
+void RunPreviewWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
+                       InstanceBuffer<PreviewInstance>& buffer, std::span<PreviewWorkerArgs> args,
+                       std::span<std::thread> threads, const ThreadStarter& start) {
+  const int n = static_cast<int>(std::min(args.size(), threads.size()));
+  const int32_t count = context.count;
+  for (int k = 0; k < n; ++k) {
+    PreviewWorkerArgs& worker = args[k];
+    worker.context = &context;
+    worker.entries = entries;
+    worker.buffer = &buffer;
+    worker.first = SliceStart(k, n, count);
+    worker.end = SliceStart(k + 1, n, count);
+    TryStart(threads[k], start, [&worker] { PreviewWorker(worker); });
+  }
+  // Slices whose thread did not start run here, while the others run on theirs.
+  for (int k = 0; k < n; ++k)
+    if (!threads[k].joinable()) PreviewWorker(args[k]);
+  for (int k = 0; k < n; ++k)
+    if (threads[k].joinable()) threads[k].join();
+}
+
+}  // namespace verrandor
