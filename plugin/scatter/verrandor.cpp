@@ -1,11 +1,15 @@
 #include "scatter/verrandor.h"
 
 #include <algorithm>
+#include <new>
 
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/save_load.h"
 #include "scatter/class_ids.h"
+#include "scatter/distribution_context.h"
+#include "scatter/plugin_log.h"
+#include "scatter/processor_count.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 
@@ -54,7 +58,9 @@ void SeedTargetFromSelection(IParamBlock2* pblock) {
 
 IObjParam* EditingInterface() { return editingInterface; }
 
-Verrandor::Verrandor() {
+Verrandor::Verrandor() : Verrandor(processorCount) {}
+
+Verrandor::Verrandor(int workers) : workerCount(std::max(workers, 1)) {
   previewBox.Init();
   GetVerrandorClassDesc()->MakeAutoParamBlocks(this);
   aboutRollup = nullptr;
@@ -62,13 +68,18 @@ Verrandor::Verrandor() {
   CreateCameraCurves();
   previewComputed = 0;
   previewDirty = true;
-  if (pblock != nullptr) {
-    SeedTargetFromSelection(pblock);
-    pblock->SetValue(kUIVersion, 0, kCurrentUIVersion);
-  }
+  workerArgs.reset(new (std::nothrow) PreviewWorkerArgs[workerCount]);
+  workerHandles.reset(new (std::nothrow) std::thread[workerCount]);
+  if (workerArgs == nullptr || workerHandles == nullptr) LogError(kErrorOutOfMemory);
+  if (pblock != nullptr) SeedTargetFromSelection(pblock);
+  UpdateSourceEntries(*this, 0);
+  previewInstances.reset();
+  previewCount = 0;
   suspendNotify = 0;
+  if (pblock != nullptr) pblock->SetValue(kUIVersion, 0, kCurrentUIVersion);
 }
 
+// The members free the worker arrays, the sample tables and both instance sets.
 Verrandor::~Verrandor() { DeleteAllRefs(); }
 
 Class_ID Verrandor::ClassID() { return VERRANDOR_CLASS_ID; }
@@ -149,7 +160,13 @@ Interval Verrandor::ObjectValidity(TimeValue t) {
   pblock->GetValue(kAutoUpdatePreview, t, autoUpdate, valid);
 
   if ((previewComputed == 0 || autoUpdate) && cachedIsOn) {
-    // The source objects' own validity narrows the object's.
+    // A preview context is built only for the validity of what it reads (the target, the
+    // settings at t, the maps).
+    DistributionContext context;
+    BuildDistributionContext(context, pblock, t, 1, valid);
+    ReleaseDistributionContext(context);
+    // The source objects' own validity narrows the object's. The source entries are left as
+    // they are: only a computation refreshes them, together with their samples.
     for (int i = 0; i < kMaxSourceObjects; ++i) {
       INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i);
       if (node == nullptr) continue;

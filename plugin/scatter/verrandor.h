@@ -2,11 +2,18 @@
 // The scatter object: a geometry object without geometry of its own that scatters copies of
 // up to 200 source objects over a surface or along a spline. Its settings live in one
 // parameter block (reference 0).
+#include <memory>
+#include <thread>
+
 #include "host/box3.h"
 #include "host/iparamb2.h"
 #include "host/mesh.h"
 #include "proxy/scatter_proxy.h"
+#include "scatter/distribution_workers.h"
+#include "scatter/instance_buffer.h"
+#include "scatter/scatter_source_entry.h"
 #include "scatter/verrandor_base_object.h"
+#include "scatter/verrandor_params.h"
 
 class ICurveCtl;
 
@@ -26,7 +33,10 @@ enum RolloutWindow {
 
 class Verrandor : public VerrandorBaseObject {
  public:
+  // The object computes its instances on processorCount workers.
   Verrandor();
+  // ... or on the given number of workers (at least 1).
+  explicit Verrandor(int workerCount);
   ~Verrandor() override;
 
   // Host queries.
@@ -78,6 +88,11 @@ class Verrandor : public VerrandorBaseObject {
   // The post-load step that brings settings saved by older versions up to date.
   void MigrateLoadedSettings();
 
+  // The preview workers' argument records and threads, made once and reused by every preview
+  // computation; both null when they could not be allocated (the object then has no preview).
+  int workerCount = 1;
+  std::unique_ptr<PreviewWorkerArgs[]> workerArgs;
+  std::unique_ptr<std::thread[]> workerHandles;
   Mesh renderMesh;
   int suspendNotify = 0;
   // Cached by ObjectValidity.
@@ -95,6 +110,13 @@ class Verrandor : public VerrandorBaseObject {
   float cachedPointBudget = 10.0f;
   int cachedUseWireColor = 0;
   ScatterAnimSettings animSettings;
+  ScatterSourceEntry sourceEntries[kMaxSourceObjects];
+  // The preview set; previewCount is 0 whenever previewInstances is null.
+  std::unique_ptr<PreviewInstance[]> previewInstances;
+  int previewCount = 0;
+  // The render set of the last ComputeRenderInstances, owned by its caller, who takes it
+  // (and clears renderInstanceCount) when done.
+  std::unique_ptr<ScatterProxy[]> renderInstances;
   Box3 previewBox;  // world space; empty without a preview
   int previewComputed = 0;
 };

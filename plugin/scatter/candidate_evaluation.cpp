@@ -1,0 +1,285 @@
+#include "scatter/candidate_evaluation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/texmap.h"
+#include "scatter/border_region.h"
+#include "scatter/instance_transform.h"
+
+namespace verrandor {
+namespace {
+
+constexpr float kDefaultGrey = 0.36f;
+constexpr float kMaxAnimFraction = 0.999f;
+
+// What the instance transform evaluates in the scene, answered from the context for one
+// candidate: its rotation map at the candidate's shade context, and the border rotate curve.
+class CandidateLookups final : public TransformLookups {
+ public:
+  CandidateLookups(const DistributionContext& context, SCTex& sc) : context(context), sc(&sc) {}
+
+  bool RotationMapColor(Color& color) const override {
+    if (context.rotationMap == nullptr) return false;
+    color = Color(context.rotationMap->EvalColor(*sc));
+    return true;
+  }
+  float BorderRotateCurve(float x) const override {
+    const ICurve* curve = context.border.borderCurve[kBorderRotate];
+    return curve != nullptr ? curve->GetValue(context.time, x) : 0.0f;
+  }
+
+ private:
+  const DistributionContext& context;
+  SCTex* sc;
+};
+
+float CurveAt(const ICurve* curve, TimeValue t, float x) {
+  return curve != nullptr ? curve->GetValue(t, x) : 0.0f;
+}
+
+// Where the candidate lies on the distribution mesh.
+struct SurfacePoint {
+  int face = 0;
+  float x0 = 0.0f, x1 = 0.0f;
+  Matrix3 invUvFrame;  // pattern mode only
+};
+
+// Step 1: the face and barycentric weights, and the candidate's seed. Leaves the generator
+// ready for the draws that follow.
+bool PlaceCandidate(const DistributionContext& context, int32_t i, RandGenerator& random,
+                    SurfacePoint& point, int32_t& seed) {
+  if (context.usePattern == kRegularPattern) {
+    PatternCandidate candidate;
+    if (!GetPatternCandidate(context.pattern, i, candidate)) return false;
+    seed = candidate.seed;
+    point.face = candidate.faceIndex;
+    point.x0 = candidate.x0;
+    point.x1 = candidate.x1;
+    point.invUvFrame = Inverse(candidate.uvFrame);
+    random.srand(seed);
+    random.rand();
+    return true;
+  }
+  random.srand(context.seed);
+  random.rand();
+  const int r0 = random.rand();
+  random.srand(r0 ^ i);
+  random.rand();
+  seed = random.rand();
+  const float r = random.Rand01();
+  point.face = LookupFace(context.faceTable, static_cast<double>(r) * context.faceTable.total);
+  point.x0 = random.Rand01();
+  point.x1 = random.Rand01();
+  if (point.x0 + point.x1 > 1.0f) {
+    point.x0 = 1.0f - point.x0;
+    point.x1 = 1.0f - point.x1;
+  }
+  return true;
+}
+
+// Step 5: the texture coordinates of every channel at the candidate, from the distribution
+// mesh (also after a drop onto the surface).
+void FillChannels(const DistributionContext& context, int face, float x0, float x1, float x2,
+                  SCTex& sc) {
+  for (int channel = 0; channel < MAX_MESHMAPS; ++channel) {
+    if (!context.mapSupport[channel]) {
+      sc.uvw[channel] = Point3();
+      continue;
+    }
+    const TVFace& mapFace = context.mapFaces[channel][face];
+    const UVVert* mapVerts = context.mapVerts[channel];
+    sc.uvw[channel] = mapVerts[mapFace.t[0]] * x0 + mapVerts[mapFace.t[1]] * x1 +
+                      mapVerts[mapFace.t[2]] * x2;
+  }
+}
+
+// Step 7: the density map keeps the candidate with the probability it gives (one draw after
+// the map).
+bool PassesDensityMap(const DistributionContext& context, SCTex& sc, RandGenerator& random) {
+  if (context.densityMap == nullptr) return true;
+  if (context.useDensityColor) {
+    const AColor col = context.densityMap->EvalColor(sc);
+    const float u = random.Rand01();
+    const Color& dc = context.densityColor;
+    const float range = context.densityColorRange;
+    const float dr = (dc.r - col.r) / range, dg = (dc.g - col.g) / range, db = (dc.b - col.b) / range;
+    const float t = 1.0f - dr * dr - dg * dg - db * db;
+    return std::sqrt(std::max(t, 0.0f)) >= u;
+  }
+  const float v = context.densityMap->EvalMono(sc);
+  const float u = random.Rand01();
+  return v >= u;
+}
+
+}  // namespace
+
+CandidateSources PrepareCandidateSources(const DistributionContext& context,
+                                         const ScatterSourceEntry* entries) {
+  CandidateSources sources;
+  sources.entries = entries;
+  sources.maskContrast = context.maskContrast;
+  for (int e = 0; e < kMaxSourceObjects; ++e) {
+    if (entries[e].node == nullptr) continue;
+    const int k = sources.count++;
+    sources.index[k] = static_cast<int16_t>(e);
+    sources.percent[k] = context.percent[e];
+    sources.mask[k] = context.mask[e];
+    const double w = context.percent[e];
+    sources.fixedWeight[k] = w > 0.0 ? std::exp(std::log(w) * sources.maskContrast) : 0.0;
+  }
+  return sources;
+}
+
+bool ContextCanEvaluate(const DistributionContext& context) {
+  if (context.faces == nullptr || context.verts == nullptr) return false;
+  if (context.usePattern == kRegularPattern) return context.pattern.valid == 1;
+  return context.faceTable.faceCount > 0 && context.faceTable.cumulative != nullptr;
+}
+
+int PassesCamera(const DistributionContext& context, const Point3& p, RandGenerator& random,
+                 float& camDist) {
+  const Matrix3& tm = context.cameraTm;
+  camDist = (Length(tm.GetTrans() - p) - context.nearRange) / context.rangeSpan;
+  if (context.useFarClipping && camDist > 1.0f) return 0;
+  if (context.useFovClipping) {
+    const Point3 x = tm.GetRow(0), y = tm.GetRow(1), z = tm.GetRow(2);
+    if (z % (context.apex - p) < 0.0f) return 0;
+    if (context.isOrtho) {
+      const Point3 q = context.apex - p;
+      if (std::abs(x % q) > context.fovLimitH || std::abs(y % q) > context.fovLimitV) return 0;
+    } else {
+      Point3 q = context.apexH - p;
+      float zq = z % q, side = x % q;
+      if (zq / std::sqrt(side * side + zq * zq) < context.fovLimitH) return 0;
+      q = context.apexV - p;
+      zq = z % q;
+      side = y % q;
+      if (zq / std::sqrt(side * side + zq * zq) < context.fovLimitV) return 0;
+    }
+  }
+  if (context.cameraDensityOn[kCameraDensity]) {
+    const float g = CurveAt(context.cameraCurve[kCameraDensity], context.time, camDist);
+    const float u = random.Rand01();
+    if (!(g >= u)) return 0;
+  }
+  return 1;
+}
+
+int ChooseSourceObject(const DistributionContext&, SCTex& sc, const CandidateSources& sources,
+                       RandGenerator& random) {
+  int chosen = -1;
+  double best = 0.0;
+  for (int k = 0; k < sources.count; ++k) {
+    const float r = random.Rand01();
+    double weight = sources.fixedWeight[k];
+    if (sources.mask[k] != nullptr) {
+      const double w = static_cast<double>(sources.percent[k]) * sources.mask[k]->EvalMono(sc);
+      weight = w > 0.0 ? std::exp(std::log(w) * sources.maskContrast) : 0.0;
+    }
+    const double key = static_cast<double>(1.0f / r) * weight;
+    if (key > best) {
+      best = key;
+      chosen = sources.index[k];
+    }
+  }
+  return chosen;
+}
+
+int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
+                      const CandidateSources& sources, CandidateInstance& out) {
+  RandGenerator random;
+
+  // 1-2. Position on the distribution mesh.
+  SurfacePoint where;
+  if (!PlaceCandidate(context, i, random, where, out.seed)) return 0;
+  const float x0 = where.x0, x1 = where.x1, x2 = 1.0f - x0 - x1;
+  const Face& face = context.faces[where.face];
+  const Point3 corners[3] = {context.verts[face.v[0]], context.verts[face.v[1]],
+                             context.verts[face.v[2]]};
+  Point3 p = corners[0] * x0 + corners[1] * x1 + corners[2] * x2;
+
+  // 3. In spline mode with a surface, points above the surface drop onto it.
+  Point3 normal;
+  bool dropped = false;
+  if (context.surfaceInSplineMode) {
+    float at = 0.0f;
+    Point3 hitNormal;
+    if (context.surfaceMesh.IntersectRay(Ray{p, Point3(0.0f, 0.0f, -1.0f)}, at, hitNormal)) {
+      p.z -= at;
+      normal = hitNormal;
+      dropped = true;
+    }
+  }
+
+  // 4. Camera limits.
+  float camDist = 0.0f;
+  if (context.camera != nullptr && !PassesCamera(context, p, random, camDist)) return 0;
+
+  // 5. The shade context of the candidate.
+  FillChannels(context, where.face, x0, x1, x2, sc);
+  sc.samplePoint = p;
+  sc.faceNumber = where.face;
+  sc.barycentric = Point3(x0, x1, x2);
+
+  // 6. The unit normal. A face without area has no orientation: its candidates place nothing
+  // (their transform would not be a number).
+  if (!dropped) normal = (corners[1] - corners[0]) ^ (corners[2] - corners[0]);
+  const float normalLength = Length(normal);
+  if (!(normalLength > 0.0f)) return 0;
+  normal = normal / normalLength;
+  sc.sampleNormal = normal;
+
+  // 7-9. Density map, source choice, border region.
+  if (!PassesDensityMap(context, sc, random)) return 0;
+  out.sourceIndex = ChooseSourceObject(context, sc, sources, random);
+  if (out.sourceIndex < 0) return 0;
+  if (!PassesBorderRegion(context.border, p)) return 0;
+
+  // 10-12. Uniform scale: log-uniform between the two Base_Scale percentages, then the scale
+  // map, the camera scale curve and the border; too small an instance is left out.
+  const float a = random.Rand01();
+  float s = std::exp((1.0f - a) * context.logScaleB + a * context.logScaleA) * 0.01f;
+  if (context.scaleMap != nullptr) s *= context.scaleMap->EvalMono(sc);
+  if (context.camera != nullptr && context.cameraDensityOn[kCameraScale])
+    s *= CurveAt(context.cameraCurve[kCameraScale], context.time, camDist);
+  Point3 field;
+  if (!ApplyBorderBehaviour(context.border, context.time, p, random, s, field)) return 0;
+  if (!(s >= context.minScale)) return 0;
+
+  // 13. The transform.
+  InstanceTransformInputs inputs;
+  inputs.faceVerts[0] = corners[0];
+  inputs.faceVerts[1] = corners[1];
+  inputs.faceVerts[2] = corners[2];
+  inputs.normal = normal;
+  inputs.normalLength = normalLength;
+  inputs.invUvFrame = where.invUvFrame;
+  inputs.borderField = field;
+  inputs.position = p;
+  inputs.scale = s;
+  inputs.offsetTm = sources.entries[out.sourceIndex].offsetTm;
+  out.tm = ComposeInstanceTransform(context.transform, inputs, random, CandidateLookups(context, sc));
+
+  // 14. Colour.
+  if (context.colorMap != nullptr) {
+    const AColor c = context.colorMap->EvalColor(sc);
+    out.color = Point3(c.r, c.g, c.b);
+  } else {
+    out.color = Point3(kDefaultGrey, kDefaultGrey, kDefaultGrey);
+  }
+
+  // 15. Animation sample.
+  float v;
+  if (context.aniShiftMap != nullptr) {
+    v = context.aniShiftMap->EvalMono(sc);
+    if (!(v >= 0.0f)) v = 0.0f;
+    if (v > kMaxAnimFraction) v = kMaxAnimFraction;
+  } else {
+    v = random.Rand01();
+  }
+  out.animSample = static_cast<int32_t>(static_cast<float>(context.animSamples) * v);
+  return 1;
+}
+
+}  // namespace verrandor

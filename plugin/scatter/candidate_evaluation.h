@@ -1,0 +1,85 @@
+#pragma once
+// One candidate of a built distribution context: it yields nothing or exactly one instance (a
+// transform, the chosen source entry, a seed, an animation sample and a colour). Its result
+// depends only on the context, its index and its own random generator, never on other
+// candidates, so any worker may evaluate any candidate and the same scene and Seed always give
+// the same instances.
+//
+// Random draws of one candidate, in order (a rejection ends the candidate):
+//   seeding        random positions: srand(Seed), rand, rand -> r0, srand(r0 ^ i), rand,
+//                  rand -> seed; regular pattern: srand(i + Seed), rand
+//   face           1 (random positions)
+//   barycentrics   2: x0, then x1 (random positions)
+//   camera density 1, after the curve (camera set, its density entry on)
+//   density map    1, after the map (density map set)
+//   source choice  1 per entry with a node, in index order, each before that entry's mask
+//   uniform scale  1
+//   border density 1, after the curve (border density entry on)
+//   rotation       3: Z, Y, X
+//   random move    3: Z, Y, X
+//   per-axis scale 3: Z, Y, X
+//   anim sample    1 (no animation-shift map)
+#include <cstdint>
+
+#include "host/matrix3.h"
+#include "host/point3.h"
+#include "host/rand_generator.h"
+#include "scatter/distribution_context.h"
+#include "scatter/scatter_source_entry.h"
+#include "scatter/sctex.h"
+#include "scatter/verrandor_params.h"
+
+class Texmap;
+
+namespace verrandor {
+
+// What a candidate that yields an instance gives.
+struct CandidateInstance {
+  Matrix3 tm;               // source object space to world
+  int32_t sourceIndex = 0;  // entry 0..199
+  int32_t animSample = 0;
+  Point3 color;
+  int32_t seed = 0;
+};
+
+// The source entries as the candidates of one computation choose among them: the entries with
+// a node, in index order, with what their weight needs. Built once per worker, read per
+// candidate.
+struct CandidateSources {
+  const ScatterSourceEntry* entries = nullptr;  // all 200, by entry index
+  int count = 0;                                // entries with a node
+  int16_t index[kMaxSourceObjects] = {};
+  float percent[kMaxSourceObjects] = {};
+  Texmap* mask[kMaxSourceObjects] = {};
+  // exp(ln(percent) * contrast) of an entry without a mask (0 for a percent that is not
+  // positive): the same for every candidate.
+  double fixedWeight[kMaxSourceObjects] = {};
+  double maskContrast = 1.0;
+};
+
+CandidateSources PrepareCandidateSources(const DistributionContext& context,
+                                         const ScatterSourceEntry* entries);
+
+// Whether the context can be evaluated at all: a face table with faces and the mesh's arrays
+// (random positions), or a valid pattern (regular pattern). Workers check it once.
+bool ContextCanEvaluate(const DistributionContext& context);
+
+// Candidate i: 1 with the instance in `out`, 0 when it is rejected (then `out` holds nothing
+// usable). sc is the candidate's fresh copy of its worker's shade context; the evaluation
+// fills it before the first map is evaluated.
+int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
+                      const CandidateSources& sources, CandidateInstance& out);
+
+// The camera tests at p: far clipping, field of view, and the camera density curve (one draw
+// after the curve). camDist, the distance from the camera normalised to the near and far
+// ranges, is always written. 1 keeps the candidate.
+int PassesCamera(const DistributionContext& context, const Point3& p, RandGenerator& random,
+                 float& camDist);
+
+// The source entry for the candidate: every entry with a node draws r (before its mask is
+// evaluated) and gets the key (1 / r) * w^contrast, w its percent times its mask; the largest
+// positive key wins, an earlier entry on a tie. -1 when no key is positive.
+int ChooseSourceObject(const DistributionContext& context, SCTex& sc,
+                       const CandidateSources& sources, RandGenerator& random);
+
+}  // namespace verrandor

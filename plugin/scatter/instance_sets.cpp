@@ -1,0 +1,128 @@
+#include "scatter/instance_sets.h"
+
+#include <memory>
+#include <new>
+#include <span>
+
+#include "scatter/collision_set.h"
+#include "scatter/distribution_context.h"
+#include "scatter/distribution_workers.h"
+#include "scatter/instance_buffer.h"
+#include "scatter/plugin_log.h"
+#include "scatter/scatter_source_entry.h"
+#include "scatter/verrandor.h"
+
+namespace verrandor {
+namespace {
+
+// Spheres of the collision objects in the scene. Collision objects are not part of the
+// plug-in yet, so there are none; the preview's collision set holds its instances alone.
+int CountCollisionSpheres() { return 0; }
+
+// A context that is released (also after a failed build) when it goes.
+struct ScopedContext {
+  DistributionContext context;
+  ~ScopedContext() { ReleaseDistributionContext(context); }
+};
+
+void ClearPreview(Verrandor& object) {
+  object.previewInstances.reset();
+  object.previewCount = 0;
+}
+
+// Settles which preview records collide away. False when memory ran out (logged).
+bool ResolvePreviewCollisions(const Verrandor& object, const PreviewInstance* records, int count,
+                              int32_t* removed) {
+  CollisionSet set;
+  if (!set.Allocate(count + CountCollisionSpheres())) return false;
+  for (int j = 0; j < count; ++j) {
+    const ScatterSourceEntry& entry = object.sourceEntries[records[j].sourceIndex];
+    SetInstanceSphere(*set.items[j], records[j].tm, entry.collisionCentre, entry.collisionRadius,
+                      object.cachedPenetration, object.cachedGenerate != 0, &removed[j]);
+  }
+  set.Resolve();
+  set.Free();
+  return true;
+}
+
+// Steps 7-9 of the preview: the records that survive collisions become the preview set, and
+// their boxes the preview box.
+void KeepPreviewRecords(Verrandor& object, const InstanceBuffer<PreviewInstance>& buffer) {
+  const int m = buffer.Size();
+  const PreviewInstance* records = buffer.Records();
+  std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[m > 0 ? m : 1]());
+  if (removed == nullptr) {
+    LogError(kErrorOutOfMemory);
+    return;
+  }
+  if (object.cachedReceive && m > 0 && !ResolvePreviewCollisions(object, records, m, removed.get()))
+    return;
+
+  int kept = 0;
+  for (int j = 0; j < m; ++j) kept += removed[j] == 0;
+  std::unique_ptr<PreviewInstance[]> instances(new (std::nothrow) PreviewInstance[kept > 0 ? kept : 1]);
+  if (instances == nullptr) {
+    LogError(kErrorOutOfMemory);
+    return;
+  }
+  int next = 0;
+  for (int j = 0; j < m; ++j) {
+    if (removed[j]) continue;
+    instances[next++] = records[j];
+    object.previewBox += object.sourceEntries[records[j].sourceIndex].deformBox * records[j].tm;
+  }
+  object.previewInstances = std::move(instances);
+  object.previewCount = kept;
+}
+
+}  // namespace
+
+int ComputeRenderInstances(Verrandor& object, TimeValue t) {
+  UpdateSourceEntries(object, 0);
+  object.renderInstanceCount = 0;
+  object.renderInstances.reset();
+  ScopedContext scoped;
+  Interval valid = FOREVER;
+  if (!BuildDistributionContext(scoped.context, object.pblock, t, 0, valid)) return 0;
+
+  InstanceBuffer<ScatterProxy> buffer;
+  if (!InitRenderBuffer(buffer, scoped.context.count)) return 0;
+  if (!RunRenderWorkers(scoped.context, object.sourceEntries, buffer, object.workerCount)) return 0;
+
+  const int m = buffer.Size();
+  std::unique_ptr<ScatterProxy[]> records(new (std::nothrow) ScatterProxy[m > 0 ? m : 1]);
+  if (records == nullptr) {
+    LogError(kErrorOutOfMemory);
+    return 0;
+  }
+  const ScatterProxy* written = buffer.Records();
+  for (int k = 0; k < m; ++k) {
+    records[k] = written[k];
+    records[k].anim = &object.animSettings;
+  }
+  object.renderInstances = std::move(records);
+  object.renderInstanceCount = m;
+  return m;
+}
+
+void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
+  ClearPreview(object);
+  if (object.workerArgs == nullptr || object.workerHandles == nullptr) return;
+  UpdateSourceEntries(object, t);
+  UpdateSurfaceSamples(object, t);
+  ScopedContext scoped;
+  if (!BuildDistributionContext(scoped.context, object.pblock, t, 1, valid)) return;
+
+  // From here on the computation ends with a set, empty when memory runs out.
+  object.previewBox.Init();
+  InstanceBuffer<PreviewInstance> buffer;
+  if (InitPreviewBuffer(buffer, scoped.context.count)) {
+    const auto n = static_cast<size_t>(object.workerCount);
+    RunPreviewWorkers(scoped.context, object.sourceEntries, buffer,
+                      std::span(object.workerArgs.get(), n), std::span(object.workerHandles.get(), n));
+    KeepPreviewRecords(object, buffer);
+  }
+  object.previewComputed = 1;
+}
+
+}  // namespace verrandor

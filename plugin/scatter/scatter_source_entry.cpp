@@ -1,0 +1,81 @@
+#include "scatter/scatter_source_entry.h"
+
+#include <cmath>
+#include <new>
+
+#include "host/inode.h"
+#include "scatter/instance_transform.h"
+#include "scatter/plugin_log.h"
+#include "scatter/surface_samples.h"
+#include "scatter/verrandor.h"
+#include "scatter/verrandor_params.h"
+
+namespace verrandor {
+namespace {
+
+// The node transform with its scale taken out: unit axes, same directions and translation.
+Matrix3 WithoutScale(const Matrix3& tm) {
+  Matrix3 m = tm;
+  for (int row = 0; row < 3; ++row) m.SetRow(row, Normalize(m.GetRow(row)));
+  return m;
+}
+
+void ClearSamples(ScatterSourceEntry& entry) {
+  for (int i = 0; i < kSurfaceSampleCount; ++i) entry.surfaceSamples[i] = SurfaceSample();
+}
+
+}  // namespace
+
+void SetEntryBox(ScatterSourceEntry& entry, const Box3& deformBox, float collisionHeight,
+                 float collisionRadius) {
+  entry.deformBox = deformBox.IsEmpty() ? Box3(Point3(), Point3()) : deformBox;
+  const Point3 lo = entry.deformBox.Min(), hi = entry.deformBox.Max();
+  const float hx = (hi.x - lo.x) / 2.0f, hy = (hi.y - lo.y) / 2.0f, hz = (hi.z - lo.z) / 2.0f;
+  // Centred in X and Y; in Z at the middle for height 0, at the top for 100, the bottom for -100.
+  entry.collisionCentre = Point3(lo.x + hx, lo.y + hy, lo.z + (0.01f * collisionHeight + 1.0f) * hz);
+  entry.collisionRadius = 0.01f * collisionRadius * Length(Point3(hx, hy, 0.0f));
+  entry.boxTm = MatrixFromBox(entry.deformBox);
+}
+
+void UpdateSourceEntries(Verrandor& object, TimeValue t) {
+  IParamBlock2* pblock = object.pblock;
+  const float height = pblock != nullptr ? pblock->GetFloat(kCollisionHeight, 0) : 0.0f;
+  const float radius = pblock != nullptr ? pblock->GetFloat(kCollisionRadius, 0) : 0.0f;
+  for (int i = 0; i < kMaxSourceObjects; ++i) {
+    ScatterSourceEntry& entry = object.sourceEntries[i];
+    entry.node = pblock != nullptr ? pblock->GetINode(kScatterObjectsNodeList, 0, i) : nullptr;
+    entry.object = nullptr;
+    if (entry.node == nullptr) continue;
+    entry.object = entry.node->EvalWorldState(0).obj;
+    if (entry.object == nullptr) {
+      entry.node = nullptr;
+      continue;
+    }
+    Box3 box;
+    entry.object->GetDeformBBox(0, box);
+    SetEntryBox(entry, box, height, radius);
+    entry.offsetTm = entry.node->GetObjectTM(0) * Inverse(WithoutScale(entry.node->GetNodeTM(0)));
+    if (t != 0)
+      if (Object* atTime = entry.node->EvalWorldState(t).obj) entry.object = atTime;
+  }
+
+  // The sample tables follow the nodes.
+  bool outOfMemory = false;
+  for (ScatterSourceEntry& entry : object.sourceEntries) {
+    if (entry.node == nullptr) {
+      entry.surfaceSamples.reset();
+    } else if (entry.surfaceSamples == nullptr) {
+      entry.surfaceSamples.reset(new (std::nothrow) SurfaceSample[kSurfaceSampleCount]);
+      outOfMemory |= entry.surfaceSamples == nullptr;
+    }
+  }
+  if (outOfMemory) LogError(kErrorOutOfMemory);
+}
+
+void UpdateSurfaceSamples(Verrandor& object, TimeValue t) {
+  for (ScatterSourceEntry& entry : object.sourceEntries)
+    if (entry.node != nullptr && entry.surfaceSamples != nullptr && !BuildSurfaceSamples(entry, t))
+      ClearSamples(entry);
+}
+
+}  // namespace verrandor

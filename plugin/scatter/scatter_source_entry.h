@@ -1,0 +1,60 @@
+#pragma once
+// The scatter object's cache of one of its 200 source objects: the node and its evaluated
+// object, the offset the instance transforms end with, the object's box, the collision sphere
+// of its instances and the surface samples of the Points preview. Refreshed at every
+// computation, kept between them.
+#include <cstdint>
+#include <memory>
+
+#include "host/box3.h"
+#include "host/interval.h"
+#include "host/matrix3.h"
+#include "host/point3.h"
+
+class INode;
+class Object;
+
+namespace verrandor {
+
+class Verrandor;
+
+// A point on a source object's surface, in object space, with the material id of its face.
+struct SurfaceSample {
+  Point3 point;
+  int32_t materialId = 0;
+};
+
+// Samples per source entry.
+inline constexpr int kSurfaceSampleCount = 100000;
+
+struct ScatterSourceEntry {
+  INode* node = nullptr;      // null when the entry is empty or its node has no object
+  Object* object = nullptr;   // the node's evaluated object
+  Matrix3 offsetTm;           // object transform times the inverse of the unscaled node transform
+  double totalArea = 0.0;     // the face-area table's total of the source mesh (twice its area)
+  // kSurfaceSampleCount samples, present exactly while `node` is set (unless their
+  // allocation failed).
+  std::unique_ptr<SurfaceSample[]> surfaceSamples;
+  Box3 deformBox;             // the object's box at time 0
+  Matrix3 boxTm;              // maps the cube from -1 to 1 onto deformBox
+  Point3 boxCentre;
+  Point3 collisionCentre;     // the instance collision sphere, in object space
+  float collisionRadius = 0.0f;
+};
+
+// Refreshes every entry from the source table at time 0 (boxes, collision sphere, offset);
+// with t other than 0 the entries' objects are those evaluated at t. Entries that lost their
+// node free their samples; entries with a node get a sample table when they have none.
+void UpdateSourceEntries(Verrandor& object, TimeValue t);
+
+// Fills the sample table of every entry with a node; a source without a usable surface gets
+// samples at the origin with material id 0.
+void UpdateSurfaceSamples(Verrandor& object, TimeValue t);
+
+// The collision sphere and box of one entry from its object's deformation box and the
+// Collision_Height and Collision_Radius percentages. An empty box (no geometry) gives a point
+// box at the origin and a sphere of radius 0 there.
+void SetEntryBox(ScatterSourceEntry& entry, const Box3& deformBox, float collisionHeight,
+                 float collisionRadius);
+
+}  // namespace verrandor
