@@ -57,3 +57,13 @@ static_assert(sizeof(ObjectMeshSample) == 44);
 #endif
 
 inline constexpr int MAX_OBJECT_MESH_SAMPLES = 10000;
+
+// The scatter proxy interface: plain functions that Verrandor.dlo exports by these names.
+// A caller binds them by name from the loaded file.
+using CalculateScatterProxyProc = void (*)(int t);
+using GetScatterProxyCountProc = int (*)();
+using GetScatterProxyProc = ScatterProxy* (*)();
+using FreeScatterProxyProc = void (*)();
+using GetObjectMeshSampleProc = ObjectMeshSample* (*)(void* object, int animSample);
+using AddObjectMeshSampleProc = void (*)(ScatterProxy* record, void* meshData, Box3* bbox, float scale);
+using DeleteObjectMeshSampleProc = void* (*)(int index);

@@ -4,7 +4,7 @@
 
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
-    "               [--scene FILE.json | --load FILE] [--save FILE]\n"
+    "               [--scene FILE.json | --load FILE] [--save FILE] [--instances FRAME]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
@@ -15,7 +15,9 @@ const char* kHostUsage =
     "  --echo            echo log entries to stderr as they are written\n"
     "  --scene FILE      read a scene description in JSON (nodes, objects, parameters)\n"
     "  --load FILE       load a scene file saved with --save\n"
-    "  --save FILE       save the scene (after --scene or --load) as a scene file\n";
+    "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
+    "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
+    "                    frame, as a renderer would, and print how many there are per source\n";
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
@@ -54,6 +56,16 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::string* v = value("a file");
       if (!v) return std::nullopt;
       (arg == "--scene" ? options.sceneFile : arg == "--load" ? options.loadFile : options.saveFile) = *v;
+    } else if (arg == "--instances") {
+      const std::string* v = value("a frame");
+      if (!v) return std::nullopt;
+      int frame = 0;
+      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), frame);
+      if (ec != std::errc() || end != v->data() + v->size() || frame < -100000 || frame > 100000) {
+        error = "--instances takes a frame number from -100000 to 100000, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.instancesFrame = frame;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

@@ -13,6 +13,7 @@ struct HostOptions {
   std::string sceneFile;                // a JSON scene description to read
   std::string loadFile;                 // a scene file to load
   std::string saveFile;                 // where to save the scene
+  std::optional<int> instancesFrame;    // compute the render instances at this frame
   bool help = false;
 };
 

@@ -241,6 +241,18 @@ TEST_F(HostScene, TheProgramRunsTheExampleSceneAndSavesAndLoadsIt) {
   EXPECT_EQ(summary(loaded.out), summary(read.out));
 }
 
+TEST_F(HostScene, TheProgramComputesTheRenderInstancesOfTheScatterExample) {
+  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/scatter_on_plane.json";
+  const ProgramRun run = RunHost("--scene '" + example.string() + "' --instances 0", root);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Instances: 20000 in "), std::string::npos) << run.out;
+  // Weights 100 and 50: the stone takes three quarters.
+  EXPECT_NE(run.out.find("  Crate: 4975\n  Stone: 15025\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[Verrandor] Render Frame End"), std::string::npos) << run.out;
+  const ProgramRun bad = RunHost("--instances soon", root);
+  EXPECT_EQ(bad.status, 2);
+}
+
 TEST_F(HostScene, TheProgramReportsABadSceneAndExitsWithAnError) {
   std::ofstream(root / "bad.json") << R"({"nodes": [{"name": "A", "object": {"type": "box", "height": "tall"}}]})";
   const ProgramRun run = RunHost("--scene '" + (root / "bad.json").string() + "'", root);

@@ -81,6 +81,9 @@ class Interface {
   int GetRendWidth() const { return renderWidth; }
   int GetRendHeight() const { return renderHeight; }
   float GetRendImageAspect() const;
+  // Whether the render settings render hidden objects (off when the host starts).
+  BOOL GetRendHidden() const { return renderHidden ? TRUE : FALSE; }
+  void SetRendHidden(BOOL onOff) { renderHidden = onOff != FALSE; }
 
   // The view of the active viewport (see viewexp.h for the view this host has).
   ViewExp& GetActiveViewExp() { return activeView; }
@@ -107,6 +110,7 @@ class Interface {
   int redrawCount = 0;
   TimeValue lastRedrawTime = 0;
   int renderWidth = 640, renderHeight = 480;
+  bool renderHidden = false;
 };
 
 // The interface handed to an object whose rollouts open.

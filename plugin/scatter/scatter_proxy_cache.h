@@ -1,0 +1,34 @@
+#pragma once
+// The state behind the scatter proxy interface: the records of one render computation, held
+// until they are freed, and the table in which connectors share the geometry they built.
+#include <memory>
+
+#include "host/interval.h"
+#include "proxy/scatter_proxy.h"
+
+namespace verrandor {
+
+struct ScatterProxyCache {
+  int computed = 0;
+  int count = 0;
+  std::unique_ptr<ScatterProxy[]> records;
+
+  // Computes every instance of every rendered object at t, resolves their collisions and
+  // packs the survivors into records; nothing while a result is held (computed is 1).
+  void Calculate(TimeValue t);
+  // Frees the held records (when computed is 1).
+  void Release();
+};
+
+ScatterProxyCache& TheScatterProxyCache();
+
+// The geometry table: MAX_OBJECT_MESH_SAMPLES slots, every bbox empty and meshData null at
+// first use.
+ObjectMeshSample* GetObjectMeshSampleTable();
+ObjectMeshSample* FindObjectMeshSample(void* object, int animSample);
+void StoreObjectMeshSample(const ScatterProxy& record, void* meshData, const Box3& bbox, float scale);
+void* TakeObjectMeshSample(int index);
+// Forgets every slot's geometry without freeing it (it belongs to the connectors).
+void ForgetObjectMeshSamples();
+
+}  // namespace verrandor

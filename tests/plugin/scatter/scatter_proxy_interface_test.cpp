@@ -1,0 +1,158 @@
+// The scatter proxy interface as the connectors use it: one computation per frame, held until
+// freed, and the shared geometry table.
+#include <gtest/gtest.h>
+
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/notify.h"
+#include "host/primitive_objects.h"
+#include "proxy/scatter_proxy.h"
+#include "scatter/render_notifications.h"
+#include "scatter/scatter_proxy_cache.h"
+#include "scatter/verrandor.h"
+#include "scatter/verrandor_params.h"
+#include "support/fresh_host.h"
+
+DLLEXPORT void calculateScatterProxy(int t);
+DLLEXPORT int getScatterProxyCount();
+DLLEXPORT ScatterProxy* getScatterProxy();
+DLLEXPORT void freeScatterProxy();
+DLLEXPORT ObjectMeshSample* getObjectMeshSample(void* object, int animSample);
+DLLEXPORT void addObjectMeshSample(ScatterProxy* record, void* meshData, Box3* bbox, float scale);
+DLLEXPORT void* deleteObjectMeshSample(int index);
+
+namespace verrandor {
+namespace {
+
+class ScatterProxyInterface : public FreshHost {
+ protected:
+  void SetUp() override {
+    FreshHost::SetUp();
+    freeScatterProxy();
+    ForgetObjectMeshSamples();
+  }
+  void TearDown() override {
+    freeScatterProxy();
+    FreshHost::TearDown();
+  }
+  INode* MakeNode(Class_ID classId, const char* name) {
+    auto* object = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, classId));
+    INode* node = GetCOREInterface()->CreateObjectNode(object);
+    node->SetName(name);
+    return node;
+  }
+  // A plane with a box scattered over it.
+  Verrandor* MakeScatter(int count, INode** scatterNode = nullptr) {
+    INode* ground = MakeNode(kPlaneObjectClassID, "Ground");
+    ground->GetObjectRef()->GetParamBlock(0)->SetValue(kPlaneLength, 0, 100.0f);
+    ground->GetObjectRef()->GetParamBlock(0)->SetValue(kPlaneWidth, 0, 100.0f);
+    INode* box = MakeNode(kBoxObjectClassID, "Box");
+    auto* scatter = new Verrandor();
+    INode* node = GetCOREInterface()->CreateObjectNode(scatter);
+    if (scatterNode) *scatterNode = node;
+    scatter->pblock->SetValue(kNodeMesh, 0, ground);
+    scatter->pblock->SetValue(kScatterObjectsNodeList, 0, box, 0);
+    scatter->pblock->SetValue(kCount, 0, count);
+    return scatter;
+  }
+};
+
+TEST_F(ScatterProxyInterface, NothingHeldBeforeACalculation) {
+  EXPECT_EQ(getScatterProxyCount(), 0);
+  EXPECT_EQ(getScatterProxy(), nullptr);
+  calculateScatterProxy(0);  // nothing to render: stays empty, the next call tries again
+  EXPECT_EQ(TheScatterProxyCache().computed, 0);
+  EXPECT_EQ(getScatterProxy(), nullptr);
+}
+
+TEST_F(ScatterProxyInterface, OneComputationIsHeldUntilFreed) {
+  Verrandor* scatter = MakeScatter(500);
+  calculateScatterProxy(0);
+  const ScatterProxy* first = getScatterProxy();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(getScatterProxyCount(), 500);
+  EXPECT_EQ(first[0].anim, &scatter->animSettings);
+  scatter->pblock->SetValue(kCount, 0, 10);
+  calculateScatterProxy(4800);
+  EXPECT_EQ(getScatterProxy(), first) << "a held result is kept whatever the time";
+  EXPECT_EQ(getScatterProxyCount(), 500);
+  freeScatterProxy();
+  freeScatterProxy();
+  EXPECT_EQ(getScatterProxyCount(), 0);
+  calculateScatterProxy(4800);
+  EXPECT_EQ(getScatterProxyCount(), 10);
+}
+
+TEST_F(ScatterProxyInterface, AnObjectWithoutSourcesStillCompletesTheComputation) {
+  Verrandor* scatter = MakeScatter(100);
+  scatter->pblock->SetValue(kScatterObjectsNodeList, 0, static_cast<INode*>(nullptr), 0);
+  calculateScatterProxy(0);
+  EXPECT_EQ(TheScatterProxyCache().computed, 1);
+  EXPECT_EQ(getScatterProxyCount(), 0);
+  EXPECT_NE(getScatterProxy(), nullptr);
+}
+
+TEST_F(ScatterProxyInterface, RenderListTakesObjectsThatAreOnAndShown) {
+  INode* node = nullptr;
+  Verrandor* scatter = MakeScatter(50, &node);
+  node->Hide(TRUE);
+  calculateScatterProxy(0);
+  EXPECT_EQ(TheScatterProxyCache().computed, 0) << "its only node is hidden";
+  GetCOREInterface()->SetRendHidden(TRUE);
+  calculateScatterProxy(0);
+  EXPECT_EQ(getScatterProxyCount(), 50);
+  freeScatterProxy();
+  scatter->SetOn(0);
+  calculateScatterProxy(0);
+  EXPECT_EQ(TheScatterProxyCache().computed, 0) << "an object that is off is never rendered";
+}
+
+TEST_F(ScatterProxyInterface, CollisionsThinTheRenderSet) {
+  Verrandor* scatter = MakeScatter(400);
+  calculateScatterProxy(0);
+  const int all = getScatterProxyCount();
+  freeScatterProxy();
+  scatter->pblock->SetValue(kGenerateCollisions, 0, 1);
+  scatter->pblock->SetValue(kReceiveCollisions, 0, 1);
+  calculateScatterProxy(0);
+  EXPECT_GT(getScatterProxyCount(), 0);
+  EXPECT_LT(getScatterProxyCount(), all) << "overlapping boxes on a small plane are thinned";
+}
+
+TEST_F(ScatterProxyInterface, PostRenderFrameReleasesTheRecordsAndForgetsGeometry) {
+  MakeScatter(20);
+  calculateScatterProxy(0);
+  ScatterProxy* records = getScatterProxy();
+  int geometry = 0;
+  Box3 box(Point3(0, 0, 0), Point3(1, 1, 1));
+  addObjectMeshSample(&records[0], &geometry, &box, 1.0f);
+  ASSERT_NE(getObjectMeshSample(records[0].object, records[0].animSample), nullptr);
+  OnPostRenderFrame(nullptr, nullptr);
+  EXPECT_EQ(getScatterProxyCount(), 0);
+  EXPECT_EQ(getScatterProxy(), nullptr);
+  EXPECT_EQ(getObjectMeshSample(records[0].object, records[0].animSample), nullptr) << "forgotten, not freed";
+}
+
+TEST_F(ScatterProxyInterface, MeshSampleTable) {
+  ScatterProxy record{};
+  int objectKey = 0, meshA = 0, meshB = 0;
+  record.object = &objectKey;
+  Box3 box(Point3(-1, -1, -1), Point3(1, 1, 1));
+  addObjectMeshSample(&record, nullptr, &box, 1.0f);
+  EXPECT_EQ(getObjectMeshSample(&objectKey, 0), nullptr) << "a null geometry leaves the slot free";
+  addObjectMeshSample(&record, &meshA, &box, 2.0f);
+  record.animSample = 1;
+  addObjectMeshSample(&record, &meshB, &box, 3.0f);
+  addObjectMeshSample(&record, &meshA, &box, 4.0f);
+  ASSERT_NE(getObjectMeshSample(&objectKey, 0), nullptr);
+  EXPECT_EQ(getObjectMeshSample(&objectKey, 0)->meshData, &meshA);
+  EXPECT_EQ(getObjectMeshSample(&objectKey, 1)->meshData, &meshB) << "the same pair finds the first slot";
+  EXPECT_EQ(getObjectMeshSample(&objectKey, 1)->scale, 3.0f);
+  EXPECT_EQ(deleteObjectMeshSample(0), &meshA);
+  EXPECT_EQ(getObjectMeshSample(&objectKey, 0), nullptr);
+  EXPECT_EQ(deleteObjectMeshSample(10000), nullptr);
+  EXPECT_EQ(deleteObjectMeshSample(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace verrandor
