@@ -4,6 +4,7 @@
 #include <new>
 #include <span>
 
+#include "scatter/collision_object_spheres.h"
 #include "scatter/collision_set.h"
 #include "scatter/distribution_context.h"
 #include "scatter/distribution_workers.h"
@@ -14,10 +15,6 @@
 
 namespace verrandor {
 namespace {
-
-// Spheres of the collision objects in the scene. Collision objects are not part of the
-// plug-in yet, so there are none; the preview's collision set holds its instances alone.
-int CountCollisionSpheres() { return 0; }
 
 // A context that is released (also after a failed build) when it goes.
 struct ScopedContext {
@@ -32,7 +29,7 @@ void ClearPreview(Verrandor& object) {
 
 // Settles which preview records collide away. False when memory ran out (logged).
 bool ResolvePreviewCollisions(const Verrandor& object, const PreviewInstance* records, int count,
-                              int32_t* removed) {
+                              int32_t* removed, TimeValue t) {
   CollisionSet set;
   if (!set.Allocate(count + CountCollisionSpheres())) return false;
   for (int j = 0; j < count; ++j) {
@@ -40,6 +37,7 @@ bool ResolvePreviewCollisions(const Verrandor& object, const PreviewInstance* re
     SetInstanceSphere(*set.items[j], records[j].tm, entry.collisionCentre, entry.collisionRadius,
                       object.cachedPenetration, object.cachedGenerate != 0, &removed[j]);
   }
+  AddCollisionObjectSpheres(set.items + count, t);
   set.Resolve();
   set.Free();
   return true;
@@ -47,7 +45,7 @@ bool ResolvePreviewCollisions(const Verrandor& object, const PreviewInstance* re
 
 // Steps 7-9 of the preview: the records that survive collisions become the preview set, and
 // their boxes the preview box.
-void KeepPreviewRecords(Verrandor& object, const InstanceBuffer<PreviewInstance>& buffer) {
+void KeepPreviewRecords(Verrandor& object, const InstanceBuffer<PreviewInstance>& buffer, TimeValue t) {
   const int m = buffer.Size();
   const PreviewInstance* records = buffer.Records();
   std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[m > 0 ? m : 1]());
@@ -55,7 +53,7 @@ void KeepPreviewRecords(Verrandor& object, const InstanceBuffer<PreviewInstance>
     LogError(kErrorOutOfMemory);
     return;
   }
-  if (object.cachedReceive && m > 0 && !ResolvePreviewCollisions(object, records, m, removed.get()))
+  if (object.cachedReceive && m > 0 && !ResolvePreviewCollisions(object, records, m, removed.get(), t))
     return;
 
   int kept = 0;
@@ -118,7 +116,7 @@ void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
     RunPreviewWorkers(scoped.context, object.sourceEntries, buffer,
                       std::span(object.workerArgs.get(), n),
                       std::span(object.workerHandles.get(), n));
-    KeepPreviewRecords(object, buffer);
+    KeepPreviewRecords(object, buffer, t);
   }
   object.previewComputed = 1;
 }

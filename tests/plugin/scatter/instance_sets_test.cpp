@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "paint/collision_object.h"
+#include "paint/collision_object_class_desc.h"
 #include "failing_allocations.h"
 #include "host/triobj.h"
 #include "scatter/collision_set.h"
@@ -261,6 +263,29 @@ TEST_F(InstanceSetTest, PreviewCollisionsWhenTheObjectReceivesThem) {
       ASSERT_GE(Length(sa.centre - sb.centre), (sa.radius + sb.radius) * 0.999f) << a << ", " << b;
     }
   }
+}
+
+// A collision object's sphere takes part in the preview of a receiving object: no preview
+// instance is left inside it, while the instances outside stay.
+TEST_F(InstanceSetTest, PreviewCollisionsWithACollisionObject) {
+  surface = MakePlane(100, 100, 4);
+  Verrandor* scatter = MakeScatter();
+  scatter->pblock->SetValue(kPreviewCount, 0, 300);
+  scatter->pblock->SetValue(kCollisionRadius, 0, 1.0f);  // instances small enough not to meet
+  scatter->pblock->SetValue(kReceiveCollisions, 0, 1);
+  scatter->ObjectValidity(0);
+  Interval valid = FOREVER;
+  ComputePreviewInstances(*scatter, 0, valid);
+  const int without = scatter->previewCount;
+
+  auto* blocker = new VerrandorCollision();
+  blocker->pblock->SetValue(kCollisionObjectRadius, 0, 20.0f);
+  GetCOREInterface()->CreateObjectNode(blocker);  // at the origin
+  ComputePreviewInstances(*scatter, 0, valid);
+  EXPECT_LT(scatter->previewCount, without);
+  EXPECT_GT(scatter->previewCount, without / 2);
+  for (int i = 0; i < scatter->previewCount; ++i)
+    EXPECT_GT(Length(scatter->previewInstances[i].tm.GetTrans()), 20.0f - 1.5f) << i;
 }
 
 TEST(SliceBounds, TileTheCandidatesInSixtyFourBits) {
