@@ -126,11 +126,13 @@ TEST_F(ScatterProxyInterface, PostRenderFrameReleasesTheRecordsAndForgetsGeometr
   int geometry = 0;
   Box3 box(Point3(0, 0, 0), Point3(1, 1, 1));
   addObjectMeshSample(&records[0], &geometry, &box, 1.0f);
-  ASSERT_NE(getObjectMeshSample(records[0].object, records[0].animSample), nullptr);
+  void* const key = records[0].object;
+  const int sample = records[0].animSample;
+  ASSERT_NE(getObjectMeshSample(key, sample), nullptr);
   OnPostRenderFrame(nullptr, nullptr);
   EXPECT_EQ(getScatterProxyCount(), 0);
   EXPECT_EQ(getScatterProxy(), nullptr);
-  EXPECT_EQ(getObjectMeshSample(records[0].object, records[0].animSample), nullptr) << "forgotten, not freed";
+  EXPECT_EQ(getObjectMeshSample(key, sample), nullptr) << "forgotten, not freed";
 }
 
 TEST_F(ScatterProxyInterface, MeshSampleTable) {
