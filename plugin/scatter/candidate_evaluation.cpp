@@ -260,7 +260,8 @@ int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
   inputs.scale = s;
   inputs.offsetTm = sources.entries[out.sourceIndex].offsetTm;
   out.tm =
-      ComposeInstanceTransform(context.transform, inputs, random, CandidateLookups(context, sc));
+      ComposeInstanceTransform(context.transform, context.border, inputs, random,
+                               CandidateLookups(context, sc));
 
   // 14. Colour.
   if (context.colorMap != nullptr) {

@@ -176,10 +176,6 @@ void ReadBorderBehaviour(DistributionContext& context, const BlockReader& atTime
     border.borderFuncOn[entry] = atTime.Int(kBorderFuncOn, entry);
     border.borderCurve[entry] = FirstCurve(atZero, kBorderFunc, entry);
   }
-  // The instance transform's border tilt reads the same settings.
-  context.transform.borderDistance = border.borderDistance;
-  for (int entry = 0; entry < kBorderFuncCount; ++entry)
-    context.transform.borderFuncOn[entry] = border.borderFuncOn[entry];
 }
 
 void ReadCameraBehaviour(DistributionContext& context, const BlockReader& atTime,

@@ -19,7 +19,7 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
 
 }  // namespace
 
-Matrix3 ComposeInstanceTransform(const TransformSettings& settings,
+Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const BorderSettings& border,
                                  const InstanceTransformInputs& inputs, RandGenerator& random,
                                  const TransformLookups& lookups) {
   Matrix3 m;
@@ -27,7 +27,7 @@ Matrix3 ComposeInstanceTransform(const TransformSettings& settings,
     ApplyPatternTransform(settings, inputs.faceVerts,
                           inputs.normal * std::sqrt(inputs.normalLength), inputs.invUvFrame, m);
   ApplyRotation(settings, inputs.normal, random, lookups, m);
-  ApplyBorderTilt(settings, inputs.borderField, lookups, m);
+  ApplyBorderTilt(border, inputs.borderField, lookups, m);
   ApplyZRecovery(m, settings.zRecovery);
   ApplyRandomMove(settings, inputs.position, random, m);
   ApplyRandomScale(settings, inputs.scale, random, m);
@@ -101,16 +101,16 @@ Point3 RotationMapVector(const TransformSettings& settings, const TransformLooku
 // Tilts the instance about the horizontal axis across the field vector. For a single long
 // straight border piece at distance D, |V| = 4 / (3 D^3), so the curve's x is about
 // 0.9994 D / borderDistance; x is not clamped.
-void ApplyBorderTilt(const TransformSettings& settings, Point3 field,
-                     const TransformLookups& lookups, Matrix3& m) {
-  if (settings.borderFuncOn[2] == 0) return;
+void ApplyBorderTilt(const BorderSettings& border, Point3 field, const TransformLookups& lookups,
+                     Matrix3& m) {
+  if (border.borderFuncOn[kBorderRotate] == 0) return;
   Matrix3 rotationOnly = m;
   rotationOnly.NoTrans();
   const Matrix3 inverse = Inverse(rotationOnly);
   const float strength = Length(field);
   if (!(strength > 0.0f)) return;
   field = field / strength;
-  const float x = std::pow(strength, -1.0f / 3.0f) * (1.1f / settings.borderDistance);
+  const float x = std::pow(strength, -1.0f / 3.0f) * (1.1f / border.borderDistance);
   const float degrees = lookups.BorderRotateCurve(x);
   field = field * (degrees * -kPi / 180.0f);
   field = VectorTransform(inverse, field);

@@ -7,6 +7,7 @@
 #include "host/matrix3.h"
 #include "host/point3.h"
 #include "host/rand_generator.h"
+#include "scatter/border_settings.h"
 
 namespace verrandor {
 
@@ -40,10 +41,6 @@ struct TransformSettings {
   // Per-axis scale (X, Y, Z), the "fm" and "to" columns.
   Point3 randomScale1{1.0f, 1.0f, 1.0f};
   Point3 randomScale2{1.0f, 1.0f, 1.0f};
-
-  // Border behaviour: density, scale, rotate switches; the tilt reads the rotate entry.
-  int borderFuncOn[3] = {0, 0, 0};
-  float borderDistance = 10.0f;
 };
 
 // What the transform evaluates in the scene for one candidate: the rotation map at the
@@ -80,8 +77,9 @@ struct InstanceTransformInputs {
 };
 
 // The whole composition, M starting as the identity. Draws 9 numbers from the candidate's
-// generator: rotation, move and scale, three each.
-Matrix3 ComposeInstanceTransform(const TransformSettings& settings,
+// generator: rotation, move and scale, three each. The border tilt reads the rotate switch
+// and Border_Distance of the border settings.
+Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const BorderSettings& border,
                                  const InstanceTransformInputs& inputs, RandGenerator& random,
                                  const TransformLookups& lookups);
 
@@ -91,8 +89,8 @@ void ApplyPatternTransform(const TransformSettings& settings, const Point3 faceV
 void ApplyRotation(const TransformSettings& settings, const Point3& normal, RandGenerator& random,
                    const TransformLookups& lookups, Matrix3& m);
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups);
-void ApplyBorderTilt(const TransformSettings& settings, Point3 field,
-                     const TransformLookups& lookups, Matrix3& m);
+void ApplyBorderTilt(const BorderSettings& border, Point3 field, const TransformLookups& lookups,
+                     Matrix3& m);
 void ApplyZRecovery(Matrix3& m, float amount);
 void ApplyRandomMove(const TransformSettings& settings, const Point3& position,
                      RandGenerator& random, Matrix3& m);

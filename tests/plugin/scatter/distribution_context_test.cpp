@@ -221,8 +221,6 @@ TEST_F(ContextTest, SettingsInTheEngineUnits) {
   EXPECT_EQ(transform.patternAffectTm, 1);
   EXPECT_EQ(transform.patternAffectScale, 1);
   EXPECT_FLOAT_EQ(transform.patternScaleXY, 0.5f);
-  EXPECT_FLOAT_EQ(transform.borderDistance, 25.0f);
-  EXPECT_EQ(transform.borderFuncOn[2], 1);
 
   EXPECT_FLOAT_EQ(context.border.borderDistance, 25.0f);
   EXPECT_EQ(context.border.borderFuncOn[2], 1);

@@ -152,12 +152,13 @@ class ComposeInstanceTransform : public ::testing::Test {
   Matrix3 Compose(std::vector<float> draws) {
     rand_testing::ScopedRandScript script(std::move(draws));
     RandGenerator random;
-    const Matrix3 m = verrandor::ComposeInstanceTransform(settings, inputs, random, lookups);
+    const Matrix3 m = verrandor::ComposeInstanceTransform(settings, border, inputs, random, lookups);
     drawCount = script.Calls().size();
     return m;
   }
 
   TransformSettings settings;
+  verrandor::BorderSettings border;
   verrandor::InstanceTransformInputs inputs = NeutralInputs();
   FixedLookups lookups;
   size_t drawCount = 0;
@@ -247,8 +248,8 @@ TEST_F(ComposeInstanceTransform, MapRotationActsBeforeAndAfterTheNormalAlignment
 }
 
 TEST_F(ComposeInstanceTransform, BorderTiltTurnsZAlongTheField) {
-  settings.borderFuncOn[2] = 1;
-  settings.borderDistance = 1.1f;
+  border.borderFuncOn[2] = 1;
+  border.borderDistance = 1.1f;
   inputs.borderField = {4.0f / 3.0f, 0, 0};  // one long border piece at distance 1
 
   lookups.curveDegrees = 0.0f;
@@ -259,9 +260,9 @@ TEST_F(ComposeInstanceTransform, BorderTiltTurnsZAlongTheField) {
   lookups.curveDegrees = 90.0f;
   ExpectRows(Compose(halfDraws), {0, 0, -2}, {0, 2, 0}, {2, 0, 0}, inputs.position, "curve 90");
 
-  settings.borderFuncOn[2] = 0;
+  border.borderFuncOn[2] = 0;
   ExpectRows(Compose(halfDraws), {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, inputs.position, "switch off");
-  settings.borderFuncOn[2] = 1;
+  border.borderFuncOn[2] = 1;
   inputs.borderField = {};
   lookups.curveQueries.clear();
   ExpectRows(Compose(halfDraws), {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, inputs.position, "no field");
