@@ -9,6 +9,7 @@
 #include "host/primitive_objects.h"
 #include "host/shape_object.h"
 #include "scatter/class_ids.h"
+#include "scatter/find_node.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
@@ -282,6 +283,21 @@ TEST_F(VerrandorTest, AnimationSettingsFromTheParameters) {
   pblock->SetValue(kAnimationSamples, 0, 100000);
   scatter->ReadAnimSettings();
   EXPECT_EQ(scatter->animSettings.samples, 100) << "a stored count outside its range is used clamped";
+}
+
+TEST_F(VerrandorTest, FindNodeOfObjectSearchesDepthFirst) {
+  INode* parent = MakePlane();
+  INode* child = nullptr;
+  Verrandor* scatter = MakeScatter(&child);
+  parent->AttachChild(child);
+  INode* root = GetCOREInterface()->GetRootNode();
+  EXPECT_EQ(FindNodeOfObject(scatter, root), child);
+  EXPECT_EQ(FindNodeOfObject(parent->GetObjectRef(), root), parent);
+  EXPECT_EQ(FindNodeOfObject(scatter, child), child);
+  Verrandor* loose = new Verrandor();
+  EXPECT_EQ(FindNodeOfObject(loose, root), nullptr);
+  EXPECT_EQ(FindNodeOfObject(nullptr, root), nullptr);
+  loose->DeleteThis();
 }
 
 }  // namespace
