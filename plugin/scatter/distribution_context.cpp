@@ -207,7 +207,9 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
   ReadCount(context, atTime, preview);
   ReadInstanceSettings(context, atTime);
   ReadSourceSettings(context, atTime);
-  context.animSamples = atZero.Int(kAnimationSamples);
+  // The sample count of the records must agree with the object's animation settings, which
+  // use a stored count outside 1..100 clamped.
+  context.animSamples = std::clamp(atZero.Int(kAnimationSamples), 1, 100);
   context.aniShiftMap = atTime.Int(kUseAniShiftMap) ? atTime.Map(kAniShiftMap) : nullptr;
   PrepareMaps(context, valid);
 

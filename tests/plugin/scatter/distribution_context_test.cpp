@@ -73,6 +73,17 @@ TEST_F(ContextTest, CountAndDensityLimit) {
   }
 }
 
+// A damaged scene's sample count is used clamped, as the object's animation settings use it.
+TEST_F(ContextTest, AnimationSamplesAreUsedClamped) {
+  Set(kNodeMesh, MakePlane(10.0f, 5.0f));
+  for (const auto& [stored, used] : {std::pair{100000, 100}, {0, 1}, {-7, 1}, {12, 12}}) {
+    Set(kAnimationSamples, stored);
+    ScopedContext scoped;
+    ASSERT_EQ(Build(scoped, 0), 1);
+    EXPECT_EQ(scoped.context.animSamples, used) << stored;
+  }
+}
+
 TEST_F(ContextTest, PatternModeReplacesTheCountWithoutTheDensityLimit) {
   Set(kNodeMesh, MakePlane(10.0f, 5.0f));
   Set(kCount, 500);
