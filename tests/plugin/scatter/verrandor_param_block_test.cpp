@@ -3,18 +3,11 @@
 #include <memory>
 
 #include "host/interface.h"
+#include "support/owner_class_desc.h"
 #include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {
-
-class OwnerDesc : public ClassDesc2 {
- public:
-  void* Create(BOOL) override { return nullptr; }
-  const MCHAR* ClassName() override { return "Owner"; }
-  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
-  Class_ID ClassID() override { return Class_ID(1, 2); }
-};
 
 class VerrandorBlock : public ::testing::Test {
  protected:
@@ -25,7 +18,7 @@ class VerrandorBlock : public ::testing::Test {
   }
   void TearDown() override { block->DeleteThis(); }
 
-  OwnerDesc owner;
+  OwnerClassDesc owner;
   std::unique_ptr<ParamBlockDesc2> desc;
   IParamBlock2* block = nullptr;
 };
