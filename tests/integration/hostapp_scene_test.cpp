@@ -253,6 +253,19 @@ TEST_F(HostScene, TheProgramComputesTheRenderInstancesOfTheScatterExample) {
   EXPECT_EQ(bad.status, 2);
 }
 
+// A honeycomb pattern inside a closed border spline, thinned by a gradient density map: about
+// a quarter of the lattice's 1067 kept points lie inside the spline, half of those pass the map.
+TEST_F(HostScene, ThePatternExampleKeepsItsInstancesInsideTheBorder) {
+  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/pattern_in_a_border.json";
+  const ProgramRun run = RunHost("--scene '" + example.string() + "' --instances 0", root);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const size_t at = run.out.find("Instances: ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const int count = std::stoi(run.out.substr(at + 11));
+  EXPECT_GT(count, 120) << run.out;
+  EXPECT_LT(count, 400) << run.out;
+}
+
 TEST_F(HostScene, TheProgramReportsABadSceneAndExitsWithAnError) {
   std::ofstream(root / "bad.json") << R"({"nodes": [{"name": "A", "object": {"type": "box", "height": "tall"}}]})";
   const ProgramRun run = RunHost("--scene '" + (root / "bad.json").string() + "'", root);
