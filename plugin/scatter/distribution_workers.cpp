@@ -113,6 +113,19 @@ int RenderWorker(const RenderWorkerArgs& args) {
 
 std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
 
+namespace {
+// Points worker k of n at the computation and gives it its slice of the candidates.
+template <class WorkerArgs, class Buffer>
+void AssignSlice(WorkerArgs& worker, const DistributionContext& context,
+                 const ScatterSourceEntry* entries, Buffer& buffer, int k, int n) {
+  worker.context = &context;
+  worker.entries = entries;
+  worker.buffer = &buffer;
+  worker.first = SliceStart(k, n, context.count);
+  worker.end = SliceStart(k + 1, n, context.count);
+}
+}  // namespace
+
 bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
                       InstanceBuffer<ScatterProxy>& buffer, int workerCount,
                       const ThreadStarter& start) {
@@ -123,14 +136,9 @@ bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEnt
     LogError(kErrorOutOfMemory);
     return false;
   }
-  const int32_t count = context.count;
   for (int k = 0; k < n; ++k) {
     RenderWorkerArgs& worker = args[k];
-    worker.context = &context;
-    worker.entries = entries;
-    worker.buffer = &buffer;
-    worker.first = SliceStart(k, n, count);
-    worker.end = SliceStart(k + 1, n, count);
+    AssignSlice(worker, context, entries, buffer, k, n);
     TryStart(worker.thread, start, [&worker] { RenderWorker(worker); });
   }
   // Slices whose thread did not start run here, while the others run on theirs.
@@ -143,14 +151,9 @@ void RunPreviewWorkers(const DistributionContext& context, const ScatterSourceEn
                        InstanceBuffer<PreviewInstance>& buffer, std::span<PreviewWorkerArgs> args,
                        std::span<std::thread> threads, const ThreadStarter& start) {
   const int n = static_cast<int>(std::min(args.size(), threads.size()));
-  const int32_t count = context.count;
   for (int k = 0; k < n; ++k) {
     PreviewWorkerArgs& worker = args[k];
-    worker.context = &context;
-    worker.entries = entries;
-    worker.buffer = &buffer;
-    worker.first = SliceStart(k, n, count);
-    worker.end = SliceStart(k + 1, n, count);
+    AssignSlice(worker, context, entries, buffer, k, n);
     TryStart(threads[k], start, [&worker] { PreviewWorker(worker); });
   }
   // Slices whose thread did not start run here, while the others run on theirs.
