@@ -6,7 +6,7 @@
 
 #include "host/host_maps.h"
 #include "host_map.h"
-#include "png_image.h"
+#include "host/png_image.h"
 
 namespace {
 

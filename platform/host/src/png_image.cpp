@@ -1,4 +1,4 @@
-#include "png_image.h"
+#include "host/png_image.h"
 
 #include <png.h>
 
@@ -46,5 +46,26 @@ bool ReadPngFile(const std::string& path, PngImage& image, std::string& error) {
   image.width = static_cast<int>(png.width);
   image.height = static_cast<int>(png.height);
   image.rgba = std::move(rgba);
+  return true;
+}
+
+bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgb,
+                  std::string& error) {
+  if (width <= 0 || height <= 0 || width > kMaxPngSide || height > kMaxPngSide || !rgb) {
+    error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels is empty or too large";
+    return false;
+  }
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(width);
+  png.height = png_uint_32(height);
+  png.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, rgb, 0, nullptr)) {
+    error = std::string("cannot write the PNG image (") + png.message + ")";
+    png_image_free(&png);
+    return false;
+  }
   return true;
 }

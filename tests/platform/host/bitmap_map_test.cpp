@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/png_image.h"
 #include "platform/host/map_test_support.h"
 
 namespace {
@@ -160,3 +161,22 @@ TEST_F(BitmapMap, AMissingOrBadFileIsLoggedAndAnswersBlack) {
 }
 
 }  // namespace
+
+TEST(PngFile, WrittenRgbReadsBackAsOpaqueRgba) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "verrandor_png_round_trip.png").string();
+  const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+  std::string error;
+  ASSERT_TRUE(WritePngFile(path, 3, 2, rgb.data(), error)) << error;
+  PngImage image;
+  ASSERT_TRUE(ReadPngFile(path, image, error)) << error;
+  ASSERT_EQ(image.width, 3);
+  ASSERT_EQ(image.height, 2);
+  for (int i = 0; i < 6; ++i)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(image.rgba[i * 4 + c], c < 3 ? rgb[i * 3 + c] : 255) << "pixel " << i;
+  std::filesystem::remove(path);
+
+  EXPECT_FALSE(WritePngFile(path, 0, 2, rgb.data(), error));
+  EXPECT_FALSE(WritePngFile("/nonexistent-folder/x.png", 3, 2, rgb.data(), error));
+}

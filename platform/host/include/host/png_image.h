@@ -1,5 +1,5 @@
 #pragma once
-// Reading PNG files into 8-bit RGBA pixels, through libpng.
+// Reading and writing PNG files, through libpng.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,3 +18,8 @@ constexpr int64_t kMaxPngPixels = int64_t(1) << 26;
 // left alone, when the file is missing or unreadable, is not a PNG, is corrupt or truncated,
 // or is larger than the limits above.
 bool ReadPngFile(const std::string& path, PngImage& image, std::string& error);
+
+// Writes 8-bit RGB pixels (3 bytes per pixel, rows from the top down) as a PNG file. False,
+// with a message in error, when the size is empty or the file cannot be written.
+bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgb,
+                  std::string& error);
