@@ -17,7 +17,7 @@ ClassDesc* SplineShapeClassDesc() {
 void RegisterHostClasses(ClassDirectory& directory) {
   for (ClassDesc* desc : {TriObjectClassDesc(), SplineShapeClassDesc(), PlaneClassDesc(), BoxClassDesc(),
                           SphereClassDesc(), ConeClassDesc(), ObjMeshClassDesc(), HostCameraClassDesc(),
-                          StandardMtlClassDesc(), CurveControlClassDesc()})
+                          StandardMtlClassDesc(), MultiMtlClassDesc(), CurveControlClassDesc()})
     directory.AddClass(desc);
   RegisterHostMapClasses(directory);
 }

@@ -11,6 +11,7 @@
 #include "host/interval.h"
 #include "host/scene_graph.h"
 #include "host_classes.h"
+#include "win/win_testing.h"
 
 Interface::Interface() : scene(new SceneGraph) {}
 
@@ -136,4 +137,5 @@ void host_testing::ResetHost() {
   RegisterHostClasses(classes);
   ClearNotifications();
   core->Log()->Clear();
+  win_testing::ClearMessageBoxes();
 }

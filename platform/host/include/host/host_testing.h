@@ -11,4 +11,6 @@ std::vector<int> RegisteredNotificationCodes();
 // shut down and unloaded, the class directory back to the host's own classes, notifications
 // and the log cleared, time 0, render size 640 x 480.
 void ResetHost();
+// How many command modes exist (made and not yet deleted).
+int LiveCommandModes();
 }  // namespace host_testing
