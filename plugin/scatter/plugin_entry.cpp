@@ -5,6 +5,7 @@
 #include "host/notify.h"
 #include "host/plugin_api.h"
 #include "paint/collision_object_class_desc.h"
+#include "paint/painter_class_desc.h"
 #include "scatter/connector_loading.h"
 #include "scatter/list_box_classes.h"
 #include "scatter/plugin_log.h"
@@ -36,6 +37,7 @@ ClassDesc* ClassDescAt(int i) {
   switch (i) {
     case 0: return GetVerrandorClassDesc();
     case 1: return GetVerrandorCollisionDesc();
+    case 5: return GetVerrandorPainterDesc();
     default: return nullptr;
   }
 }

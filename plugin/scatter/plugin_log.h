@@ -11,6 +11,7 @@ inline constexpr const char* kVersionString = "1.2.0.12";
 enum ErrorCode : int {
   kErrorOutOfMemory = 0x0006,
   kErrorNoCameraObject = 0x0101,
+  kErrorDamagedInstances = 0x0102,
 };
 
 // A non-error entry; the text gets the "[Verrandor] " prefix.

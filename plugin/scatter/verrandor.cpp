@@ -6,6 +6,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/save_load.h"
+#include "scatter/anim_settings_reader.h"
 #include "scatter/class_ids.h"
 #include "scatter/distribution_context.h"
 #include "scatter/plugin_log.h"
@@ -222,15 +223,10 @@ bool Verrandor::IsOn() {
 }
 
 void Verrandor::ReadAnimSettings() {
-  if (pblock == nullptr) return;
-  animSettings.offsetFrom = pblock->GetInt(kAnimationOffsetFrom, 0);
-  animSettings.offsetTo = pblock->GetInt(kAnimationOffsetTo, 0);
-  // The sample count sizes tables downstream: a stored value outside 1..100 is used clamped.
-  const int samples = std::clamp(pblock->GetInt(kAnimationSamples, 0), 1, 100);
-  animSettings.samples = animSettings.offsetFrom == animSettings.offsetTo ? 1 : samples;
-  animSettings.fractionalFrames = pblock->GetInt(kEnableFractionalFrame, 0) != 0 ? 1 : 0;
-  animSettings.speed = pblock->GetFloat(kAnimationSpeed, 0);
-  animSettings.type = pblock->GetInt(kAnimationType, 0);
+  ReadAnimSettingsFrom(pblock,
+                       {kAnimationSamples, kAnimationSpeed, kAnimationType, kEnableFractionalFrame,
+                        kAnimationOffsetFrom, kAnimationOffsetTo},
+                       animSettings);
 }
 
 // The render hand-off and the source-list edits are built with their rollouts; until then

@@ -1,0 +1,40 @@
+// The painted instances as the renderers get them: ScatterProxy records after those of the
+// scatter objects.
+#include "paint/verrandor_painter.h"
+
+namespace verrandor {
+
+namespace {
+bool Renders(const PaintedInstance& instance, const PainterSourceSlot* slot) {
+  return slot != nullptr && slot->node != nullptr && !instance.hidden;
+}
+}  // namespace
+
+int VerrandorPainter::CountRenderableInstances() const {
+  int count = 0;
+  for (int32_t i = 0; i < instanceCount; ++i) count += Renders(instances[i], SlotOf(instances[i]));
+  return count;
+}
+
+// Selection plays no part; the seed is the instance's place in the array, so hidden instances
+// leave gaps in the seeds.
+void VerrandorPainter::AppendScatterProxies(std::span<ScatterProxy> records, int& counter) {
+  ReadAnimSettings();
+  for (int32_t i = 0; i < instanceCount; ++i) {
+    const PaintedInstance& instance = instances[i];
+    const PainterSourceSlot* slot = SlotOf(instance);
+    if (!Renders(instance, slot)) continue;
+    if (counter < 0 || static_cast<size_t>(counter) >= records.size()) return;
+    ScatterProxy& record = records[static_cast<size_t>(counter)];
+    record.tm = slot->offsetTm * instance.tm;
+    record.node = slot->node;
+    record.object = slot->object;
+    record.seed = i;
+    record.animSample = 0;
+    record.instanceColor[0] = record.instanceColor[1] = record.instanceColor[2] = 0.5f;
+    record.anim = &animSettings;
+    ++counter;
+  }
+}
+
+}  // namespace verrandor
