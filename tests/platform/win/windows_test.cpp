@@ -60,7 +60,7 @@ TEST(MessageBoxes, AnswerTheScriptedAnswersThenTheDefaultButtonAndRecordEveryBox
   const struct {
     UINT type;
     int answer;
-  } defaults[] = {{MB_OK, IDOK},       {MB_OKCANCEL, IDOK},         {MB_YESNO | MB_ICONWARNING, IDYES},
+  } defaults[] = {{0u /* MB_OK */, IDOK},       {MB_OKCANCEL, IDOK},         {MB_YESNO | MB_ICONWARNING, IDYES},
                   {MB_YESNOCANCEL, IDYES}, {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL, IDRETRY}};
   for (const auto& c : defaults) EXPECT_EQ(MessageBox(nullptr, "", "", c.type), c.answer) << c.type;
 

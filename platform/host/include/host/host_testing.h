@@ -3,6 +3,8 @@
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
 namespace host_testing {
+// How many command modes exist (made and not yet deleted).
+int LiveCommandModes();
 // Drops every notification registration.
 void ClearNotifications();
 // The codes of all registrations, in registration order.
@@ -11,6 +13,4 @@ std::vector<int> RegisteredNotificationCodes();
 // shut down and unloaded, the class directory back to the host's own classes, notifications
 // and the log cleared, time 0, render size 640 x 480.
 void ResetHost();
-// How many command modes exist (made and not yet deleted).
-int LiveCommandModes();
 }  // namespace host_testing

@@ -90,16 +90,4 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* windowClass);
 void GetSystemInfo(SYSTEM_INFO* info);
 DWORD GetLastError();
 
-// Message boxes. Headless, nobody sees the box: it answers with the next answer scripted by
-// win_testing::QueueMessageBoxAnswer, or, without one, with its default button (the first:
-// OK, Yes, Abort, Retry), as a user pressing Enter would.
-constexpr UINT MB_OK = 0x0;
-constexpr UINT MB_OKCANCEL = 0x1;
-constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
-constexpr UINT MB_YESNOCANCEL = 0x3;
-constexpr UINT MB_YESNO = 0x4;
-constexpr UINT MB_RETRYCANCEL = 0x5;
-constexpr UINT MB_TYPEMASK = 0xF;
-constexpr UINT MB_ICONWARNING = 0x30;
-constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+#include "win/message_box.h"
