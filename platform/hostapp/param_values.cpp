@@ -55,6 +55,13 @@ Point3 TripleValue(const Json& value, const std::string& where) {
 
 // The parameter block of the object that has the parameter, and the parameter's id.
 IParamBlock2* FindParameter(ReferenceTarget* target, const std::string& name, ParamID& id, const std::string& where) {
+  // "#3" names the parameter of id 3, for parameters that share an internal name.
+  if (name.size() > 1 && name.size() <= 6 && name[0] == '#' && name.find_first_not_of("0123456789", 1) == std::string::npos &&
+      std::stoi(name.substr(1)) <= SHRT_MAX) {
+    id = static_cast<ParamID>(std::stoi(name.substr(1)));
+    for (int i = 0; i < target->NumParamBlocks(); ++i)
+      if (IParamBlock2* block = target->GetParamBlock(i); block && block->GetDesc()->GetParamDef(id)) return block;
+  }
   std::string known;
   for (int i = 0; i < target->NumParamBlocks(); ++i) {
     IParamBlock2* block = target->GetParamBlock(i);

@@ -6,7 +6,8 @@
 // for strings, a node's name for nodes, {"class": name, "params": {...}} for texture maps and
 // other reference targets, and null for no node, map or target. A table takes a list (entry
 // 0 first; null leaves a node, map or target entry empty) or an object of entries by index
-// ({"3": value}). Every value is set at time 0 through the object's parameter block.
+// ({"3": value}). Every value is set at time 0 through the object's parameter block. A
+// parameter is also named by its id, "#3", which tells apart parameters that share a name.
 #include <string>
 
 #include "host/class_id.h"

@@ -15,6 +15,7 @@
 #include "host/primitive_objects.h"
 #include "host/camera.h"
 #include "host/shape_object.h"
+#include "painted_instances_json.h"
 #include "param_values.h"
 
 namespace fs = std::filesystem;
@@ -105,11 +106,17 @@ class SceneReader {
     if (!description.is_object()) throw SceneError(where, "expects an object, got " + Describe(description));
     if (!description.contains("type")) {
       // Parameters may name nodes made later: they are set in the last pass.
-      ReferenceTarget* target = CreateFromDescription(description, 0, where, false);
+      Json byClass = description;
+      byClass.erase("paintedInstances");
+      ReferenceTarget* target = CreateFromDescription(byClass, 0, where, false);
       auto* object = dynamic_cast<Object*>(target);
-      if (!object) {
+      try {
+        if (!object) throw SceneError(where, "the class makes no object a node can hold");
+        if (description.contains("paintedInstances"))
+          GivePaintedInstances(object, description["paintedInstances"], where + ".paintedInstances");
+      } catch (...) {
         target->DeleteThis();
-        throw SceneError(where, "the class makes no object a node can hold");
+        throw;
       }
       return object;
     }

@@ -1,0 +1,115 @@
+// Paint objects in the host program's scenes: sources, surfaces, the Collision Rate by id and
+// painted instances listed in a JSON description, read into the loaded plug-in's object and
+// checked through the object's own saved data; faulty instance lists; the example run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "host/inode.h"
+#include "host/iparamb2.h"
+#include "scene_reader.h"
+#include "support/fresh_host.h"
+
+namespace {
+
+// One painted instance as the object saves it.
+struct SavedInstance {
+  Matrix3 tm;
+  uint8_t selected, padding1[3];
+  int32_t sourceIndex;
+  float reserved[3];
+  int32_t random;
+  uint8_t hidden, padding2[3];
+};
+static_assert(sizeof(SavedInstance) == 80);
+
+class PainterScene : public FreshHost {
+ protected:
+  void SetUp() override {
+    FreshHost::SetUp();
+    Install(VERRANDOR_PLUGIN_FILE, "Verrandor.dlo", "plugins");
+    ASSERT_TRUE(GetCOREInterface()->GetDllDir().LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+  }
+  bool Read(const std::string& text, std::string& error) {
+    const std::string path = (root / "scene.json").string();
+    std::ofstream(path) << text;
+    return ReadSceneFile(path, error);
+  }
+  // The instances the object of the node saves.
+  static std::vector<SavedInstance> SavedInstances(const char* nodeName) {
+    INode* node = GetCOREInterface()->GetINodeByName(nodeName);
+    ISave isave;
+    isave.BeginChunk(1);
+    EXPECT_EQ(node->GetObjectRef()->Save(&isave), IO_OK);
+    isave.EndChunk();
+    const std::vector<uint8_t>& data = isave.Data();
+    // Stream header 8, outer chunk header 6, instance chunk header 6, count 4.
+    int32_t count = 0;
+    std::memcpy(&count, &data[20], 4);
+    std::vector<SavedInstance> instances(static_cast<size_t>(count));
+    std::memcpy(instances.data(), &data[24], instances.size() * 80);
+    return instances;
+  }
+};
+
+TEST_F(PainterScene, ADescriptionGivesAPaintObjectItsTablesAndInstances) {
+  std::string error;
+  ASSERT_TRUE(Read(R"({"nodes": [
+    {"name": "Ground", "object": {"type": "plane"}},
+    {"name": "Stone", "object": {"type": "box"}},
+    {"name": "Painter", "object": {"class": "VerrandorPainter",
+      "params": {"Scatter_Object": [null, "Stone"], "Scatter_Object_Percent": {"1": 30}, "#3": {"1": 70},
+                 "Scatter_Surface": ["Ground"]},
+      "paintedInstances": [
+        {"source": 1, "position": [1, 2, 3], "rotation": [0, 0, 90], "scale": 2, "random": -5, "selected": true},
+        {"source": 199, "hidden": true}]}}]})", error))
+      << error;
+  IParamBlock2* block = GetCOREInterface()->GetINodeByName("Painter")->GetObjectRef()->GetParamBlock(0);
+  EXPECT_EQ(block->GetINode(1, 0, 1), GetCOREInterface()->GetINodeByName("Stone"));
+  EXPECT_EQ(block->GetFloat(2, 0, 1), 30.0f);
+  EXPECT_EQ(block->GetFloat(3, 0, 1), 70.0f) << "the Collision Rate, by id";
+  EXPECT_EQ(block->GetINode(4, 0, 0), GetCOREInterface()->GetINodeByName("Ground"));
+
+  const std::vector<SavedInstance> instances = SavedInstances("Painter");
+  ASSERT_EQ(instances.size(), 2u);
+  EXPECT_EQ(instances[0].sourceIndex, 1);
+  EXPECT_EQ(instances[0].random, -5);
+  EXPECT_EQ(instances[0].selected, 1);
+  EXPECT_EQ(instances[0].hidden, 0);
+  const Point3 x = instances[0].tm.GetRow(0);
+  EXPECT_NEAR(x.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(x.y, 2.0f, 1e-5f);
+  EXPECT_EQ(instances[0].tm.GetTrans(), Point3(1, 2, 3));
+  EXPECT_EQ(instances[1].sourceIndex, 199);
+  EXPECT_EQ(instances[1].hidden, 1);
+  EXPECT_EQ(instances[1].tm, Matrix3());
+}
+
+TEST_F(PainterScene, AFaultyInstanceListIsRefusedWithAMessageNamingThePlace) {
+  const struct {
+    const char* instances;
+    const char* message;
+  } cases[] = {
+      {R"([{"position": [0, 0, 0]}])", "paintedInstances[0]: needs a \"source\""},
+      {R"([{"source": 200}])", "paintedInstances[0].source: expects a whole number from 0 to 199"},
+      {R"([{"source": 0}, {"source": 0, "scale": "big"}])", "paintedInstances[1].scale: expects [x, y, z]"},
+      {R"([{"source": 0, "colour": 1}])", "paintedInstances[0]: unknown key \"colour\""},
+      {R"({"source": 0})", "paintedInstances: expects a list of instances"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Read(std::string(R"({"nodes": [{"name": "P", "object": {"class": "VerrandorPainter", "paintedInstances": )") +
+                          c.instances + "}}]}",
+                      error));
+    EXPECT_NE(error.find(std::string("nodes[0] (P).object.") + c.message), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(Read(R"({"nodes": [{"name": "S", "object": {"class": "Verrandor", "paintedInstances": []}}]})", error));
+  EXPECT_NE(error.find("only a VerrandorPainter has painted instances"), std::string::npos) << error;
+}
+
+}  // namespace
