@@ -5,6 +5,7 @@
 #include "paint/painter_params.h"
 #include "scatter/anim_settings_reader.h"
 #include "scatter/class_ids.h"
+#include "scatter/object_switch.h"
 
 namespace verrandor {
 
@@ -58,20 +59,9 @@ Interval VerrandorPainter::ObjectValidity(TimeValue t) {
   return valid;
 }
 
-void VerrandorPainter::SetOn(int mode) {
-  if (pblock == nullptr) return;
-  const TimeValue t = GetCOREInterface()->GetTime();
-  switch (mode) {
-    case 0: pblock->SetValue(kPainterIsOn, t, 0); break;
-    case 1: pblock->SetValue(kPainterIsOn, t, 1); break;
-    case 2: pblock->SetValue(kPainterIsOn, t, IsOn() ? 0 : 1); break;
-    default: break;
-  }
-}
+void VerrandorPainter::SetOn(int mode) { SetObjectSwitch(pblock, kPainterIsOn, mode); }
 
-bool VerrandorPainter::IsOn() {
-  return pblock != nullptr && pblock->GetInt(kPainterIsOn, GetCOREInterface()->GetTime()) != 0;
-}
+bool VerrandorPainter::IsOn() { return ObjectSwitchIsOn(pblock, kPainterIsOn); }
 
 // The render nodes themselves come with the render hand-off; the slots are refreshed for the
 // render already.

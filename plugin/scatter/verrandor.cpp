@@ -8,6 +8,7 @@
 #include "host/save_load.h"
 #include "scatter/anim_settings_reader.h"
 #include "scatter/class_ids.h"
+#include "scatter/object_switch.h"
 #include "scatter/distribution_context.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
@@ -207,20 +208,9 @@ Mesh* Verrandor::GetRenderMesh(TimeValue, INode*, View&, BOOL& needDelete) {
   return &renderMesh;
 }
 
-void Verrandor::SetOn(int mode) {
-  if (pblock == nullptr) return;
-  const TimeValue t = GetCOREInterface()->GetTime();
-  switch (mode) {
-    case 0: pblock->SetValue(kScatterIsOn, t, 0); break;
-    case 1: pblock->SetValue(kScatterIsOn, t, 1); break;
-    case 2: pblock->SetValue(kScatterIsOn, t, IsOn() ? 0 : 1); break;
-    default: break;
-  }
-}
+void Verrandor::SetOn(int mode) { SetObjectSwitch(pblock, kScatterIsOn, mode); }
 
-bool Verrandor::IsOn() {
-  return pblock != nullptr && pblock->GetInt(kScatterIsOn, GetCOREInterface()->GetTime()) != 0;
-}
+bool Verrandor::IsOn() { return ObjectSwitchIsOn(pblock, kScatterIsOn); }
 
 void Verrandor::ReadAnimSettings() {
   ReadAnimSettingsFrom(pblock,
