@@ -176,5 +176,37 @@ TEST_F(PainterInstancesTest, DeletingASourceKeepsItsInstancesUnrenderedUntilANod
   EXPECT_EQ(painter->CountRenderableInstances(), 4);
 }
 
+// A pending edit that records the transforms it is handed.
+class RecordingModifier : public ObjectModifier {
+ public:
+  using ObjectModifier::ObjectModifier;
+  void Apply() override {}
+  void Revert() override {}
+  void TransformPending(IObjParam* ip, const Matrix3& transform) override {
+    interfaces.push_back(ip);
+    transforms.push_back(transform);
+  }
+  std::vector<IObjParam*> interfaces;
+  std::vector<Matrix3> transforms;
+};
+
+TEST_F(PainterInstancesTest, TransformsGoToThePendingEditWithTheEditingInterface) {
+  const Matrix3 move = TransMatrix(Point3(1, 2, 3));
+  painter->TransformSelectedInstances(move);  // nothing pending: nothing happens
+  RecordingModifier pending(painter);
+  pendingModifier = &pending;
+  painter->TransformSelectedInstances(move);
+  painter->BeginEditParams(GetCOREInterface(), 0, nullptr);
+  const int redraws = GetCOREInterface()->RedrawCount();
+  painter->TransformSelectedInstances(RotateZMatrix(1.0f));
+  EXPECT_EQ(GetCOREInterface()->RedrawCount(), redraws + 1) << "the views follow while edited";
+  painter->EndEditParams(GetCOREInterface(), 0, nullptr);
+  pendingModifier = nullptr;
+  ASSERT_EQ(pending.transforms.size(), 2u);
+  EXPECT_EQ(pending.interfaces, (std::vector<IObjParam*>{nullptr, GetCOREInterface()}));
+  EXPECT_EQ(pending.transforms[0], move);
+  EXPECT_EQ(Randoms(), (std::vector<int>{100, 101, 102, 103, 104})) << "the array waits for the edit's end";
+}
+
 }  // namespace
 }  // namespace verrandor
