@@ -106,6 +106,7 @@ TEST_F(VerrandorTest, CreationSizesTheIcon) {
               CREATE_STOP);
     EXPECT_FLOAT_EQ(scatter->pblock->GetFloat(kDummySize), c.size);
     EXPECT_EQ(tm.GetTrans(), first) << "the node stays at the first point";
+    EXPECT_EQ(callback->proc(&view, MOUSE_ABORT, 1, 0, IPoint2(0, 0), tm), -1) << "CREATE_ABORT";
   }
 }
 
