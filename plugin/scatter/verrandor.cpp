@@ -10,6 +10,7 @@
 #include "scatter/distribution_context.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
+#include "scatter/render_nodes.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 
@@ -233,9 +234,14 @@ void Verrandor::ReadAnimSettings() {
   animSettings.type = pblock->GetInt(kAnimationType, 0);
 }
 
-// The render hand-off and the source-list edits are built with their rollouts; until then
-// the object asks for no render nodes and its source table is edited through the block.
-void Verrandor::AddRenderNodes() {}
+void Verrandor::AddRenderNodes() {
+  if (pblock == nullptr) return;
+  for (int i = 0; i < kMaxSourceObjects; ++i)
+    if (INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i)) AddRenderNode(node);
+}
+
+// The source-list edits are built with their rollouts; until then the source table is edited
+// through the block.
 BOOL Verrandor::AddObjects(const INodeTab&) { return FALSE; }
 BOOL Verrandor::AddObject(INode*) { return FALSE; }
 
