@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "host/interface.h"
 
@@ -15,13 +16,18 @@ const char* ErrorMessage(int code) {
   }
 }
 
+// The text is formatted at its full length: a long folder must not cut off what follows it.
 void LogMessage(DWORD type, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
   va_end(args);
-  GetCOREInterface()->Log()->LogEntry(type, FALSE, kLogTitle, "[Verrandor] %s", text);
+  GetCOREInterface()->Log()->LogEntry(type, FALSE, kLogTitle, "[Verrandor] %s", text.c_str());
 }
 
 void LogError(int code) {
