@@ -147,6 +147,9 @@ TEST_F(VerrandorTest, DefaultCurves) {
   ASSERT_EQ(step->GetNumPts(), 4);
   EXPECT_EQ(step->GetPoint(0, 0).flags, 0x102);
   EXPECT_EQ(step->GetPoint(0, 1).flags, 0x2);
+  for (ParamID id : {kBorderFunc, kCameraDensityFunc})
+    for (int entry = 0; entry < (id == kBorderFunc ? kBorderFuncCount : kCameraFuncCount); ++entry)
+      EXPECT_EQ(control(id, entry)->GetControlCurve(0)->GetLookupTableSize(), 1) << id << " " << entry;
   EXPECT_FLOAT_EQ(step->GetValue(0, 0.25f), 0.0f);
   EXPECT_FLOAT_EQ(step->GetValue(0, 0.5f), 1.0f) << "the step at the middle takes the later point";
   EXPECT_STREQ(control(kBorderFunc, kBorderRotate)->GetTitle(), "Rotate Function");
@@ -166,6 +169,7 @@ TEST_F(VerrandorTest, DefaultCurves) {
 TEST_F(VerrandorTest, MigratesOlderSettingsAfterLoading) {
   INode* plane = MakePlane();
   INode* spline = MakeSpline();
+  INode* empty = GetCOREInterface()->CreateObjectNode(nullptr);
   const struct {
     int uiVersion, previewType;
     INode* surface;
@@ -179,6 +183,7 @@ TEST_F(VerrandorTest, MigratesOlderSettingsAfterLoading) {
       {0, 1, plane, kPreviewAlways, 0, plane, nullptr},
       {0, 1, spline, kPreviewAlways, 0, nullptr, spline},
       {1, 1, spline, kPreviewAlways, 0, spline, nullptr},  // only the first layout kept splines there
+      {0, 1, empty, kPreviewAlways, 0, nullptr, nullptr},  // a node without an object is no surface
       {2, 3, spline, kPreviewWhenSelected, 3, spline, nullptr},  // current settings stay as they are
   };
   for (const auto& c : cases) {
