@@ -8,6 +8,7 @@
 #include "host/save_load.h"
 #include "scatter/class_ids.h"
 #include "scatter/distribution_context.h"
+#include "scatter/pattern_warnings.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
 #include "scatter/render_nodes.h"
@@ -81,7 +82,10 @@ Verrandor::Verrandor(int workers) : workerCount(std::max(workers, 1)) {
 }
 
 // The members free the worker arrays, the sample tables and both instance sets.
-Verrandor::~Verrandor() { DeleteAllRefs(); }
+Verrandor::~Verrandor() {
+  ForgetPatternWarning(pblock);
+  DeleteAllRefs();
+}
 
 Class_ID Verrandor::ClassID() { return VERRANDOR_CLASS_ID; }
 
@@ -115,6 +119,8 @@ RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, P
                                       RefMessage message) {
   if (suspendNotify) return REF_SUCCEED;
   if (message != REFMSG_CHANGE || target != pblock || pblock == nullptr) return REF_SUCCEED;
+  // Changed settings may cure or change what the pattern warned about: it may say it again.
+  ForgetPatternWarning(pblock);
   const ParamID id = pblock->LastNotifyParamID();
   const TimeValue t = GetCOREInterface()->GetTime();
   if (id == kCameraFarRange) {
@@ -164,9 +170,10 @@ Interval Verrandor::ObjectValidity(TimeValue t) {
 
   if ((previewComputed == 0 || autoUpdate) && cachedIsOn) {
     // A preview context is built only for the validity of what it reads (the target, the
-    // settings at t, the maps).
+    // settings at t, the maps); without its pattern, which reads nothing of the scene's time
+    // and could keep the host waiting.
     DistributionContext context;
-    BuildDistributionContext(context, pblock, t, 1, valid);
+    BuildDistributionContext(context, pblock, t, 1, valid, PatternBuild::kSkip);
     ReleaseDistributionContext(context);
     // The source objects' own validity narrows the object's. The source entries are left as
     // they are: only a computation refreshes them, together with their samples.

@@ -10,6 +10,7 @@
 #include "host/shape_object.h"
 #include "scatter/class_ids.h"
 #include "scatter/find_node.h"
+#include "scatter/instance_sets.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
@@ -304,6 +305,48 @@ TEST_F(VerrandorTest, FindNodeOfObjectSearchesDepthFirst) {
   EXPECT_EQ(FindNodeOfObject(loose, root), nullptr);
   EXPECT_EQ(FindNodeOfObject(nullptr, root), nullptr);
   loose->DeleteThis();
+}
+
+}  // namespace
+}  // namespace verrandor
+
+namespace verrandor {
+namespace {
+
+// A pattern that cannot be built (its channel has no texture coordinates) leaves the object
+// without instances at every computation, but its warning is written once per change of the
+// object's parameters; the validity query builds no pattern and writes nothing.
+TEST_F(VerrandorTest, ThePatternWarnsOncePerChangeAndNotFromTheValidityQuery) {
+  Verrandor* scatter = MakeScatter();
+  IParamBlock2* pblock = scatter->pblock;
+  pblock->SetValue(kNodeMesh, 0, MakePlane());
+  pblock->SetValue(kScatterObjectsNodeList, 0, MakeNode(GEOMOBJECT_CLASS_ID, kBoxObjectClassID), 0);
+  pblock->SetValue(kUsePattern, 0, 1);
+  pblock->SetValue(kPatternChannel, 0, 7);
+  auto warnings = [] {
+    int n = 0;
+    for (const LogRecord& entry : GetCOREInterface()->Log()->Entries()) n += entry.type == SYSLOG_WARN;
+    return n;
+  };
+  auto render = [&] {
+    const int n = ComputeRenderInstances(*scatter, 0);
+    scatter->renderInstances.reset();
+    scatter->renderInstanceCount = 0;
+    return n;
+  };
+  GetCOREInterface()->Log()->Clear();
+  scatter->ObjectValidity(0);
+  EXPECT_EQ(warnings(), 0) << "the validity query builds no pattern";
+  EXPECT_EQ(render(), 0);
+  EXPECT_EQ(render(), 0);
+  scatter->ObjectValidity(0);
+  EXPECT_EQ(warnings(), 1) << "said once";
+  pblock->SetValue(kCount, 0, 500);
+  EXPECT_EQ(render(), 0);
+  EXPECT_EQ(warnings(), 2) << "said again after a change";
+  pblock->SetValue(kPatternChannel, 0, 1);
+  EXPECT_GT(render(), 0) << "the plane's channel 1 has texture coordinates";
+  EXPECT_EQ(warnings(), 2);
 }
 
 }  // namespace
