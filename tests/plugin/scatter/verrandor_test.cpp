@@ -307,12 +307,6 @@ TEST_F(VerrandorTest, FindNodeOfObjectSearchesDepthFirst) {
   loose->DeleteThis();
 }
 
-}  // namespace
-}  // namespace verrandor
-
-namespace verrandor {
-namespace {
-
 // A pattern that cannot be built (its channel has no texture coordinates) leaves the object
 // without instances at every computation, but its warning is written once per change of the
 // object's parameters; the validity query builds no pattern and writes nothing.
