@@ -6,6 +6,7 @@
 #include "scatter/anim_settings_reader.h"
 #include "scatter/class_ids.h"
 #include "scatter/object_switch.h"
+#include "scatter/render_nodes.h"
 
 namespace verrandor {
 
@@ -63,11 +64,11 @@ void VerrandorPainter::SetOn(int mode) { SetObjectSwitch(pblock, kPainterIsOn, m
 
 bool VerrandorPainter::IsOn() { return ObjectSwitchIsOn(pblock, kPainterIsOn); }
 
-// The render nodes themselves come with the render hand-off; the slots are refreshed for the
-// render already.
 void VerrandorPainter::AddRenderNodes() {
   Interval valid = FOREVER;
   RebuildSourceSlots(0, valid);
+  for (const PainterSourceSlot& slot : sourceSlots)
+    if (slot.node != nullptr) AddRenderNode(slot.node);
 }
 
 void VerrandorPainter::ReadAnimSettings() {

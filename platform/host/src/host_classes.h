@@ -15,6 +15,7 @@ ClassDesc* HostCameraClassDesc();
 ClassDesc* StandardMtlClassDesc();
 ClassDesc* MultiMtlClassDesc();
 ClassDesc* CurveControlClassDesc();
+ClassDesc* ScanlineRendererClassDesc();
 
 void RegisterHostClasses(ClassDirectory& directory);
 
