@@ -20,6 +20,8 @@
 #include "host/render_sequence.h"
 #include "host/renderer_class.h"
 #include "host/scene_graph.h"
+#include "paint/painter_params.h"
+#include "paint/verrandor_painter.h"
 #include "scatter/class_ids.h"
 #include "scatter/render_nodes.h"
 #include "scatter/render_notifications.h"
@@ -176,6 +178,16 @@ TEST_F(RenderHandOff, RenderNodesOfScenes) {
          node->Hide(TRUE);
        },
        VRAY_RENDERER_CLASS_ID, 0, none, false},
+      {"a paint object's sources, one shared with a scatter object",
+       [](RenderHandOff& f) {
+         INode* rock = f.Box("Rock");
+         f.Scatter({rock});
+         auto* painter = new VerrandorPainter();
+         f.core->CreateObjectNode(painter);
+         painter->pblock->SetValue(kPainterObjects, 0, rock, 3);
+         painter->pblock->SetValue(kPainterObjects, 0, f.Box("Tree"), 7);
+       },
+       VRAY_RENDERER_CLASS_ID, 2, LUMIVANE_CLASS_ID, true},
       {"a hidden object when hidden objects render",
        [](RenderHandOff& f) {
          INode* node = nullptr;
