@@ -66,7 +66,7 @@ void Verrandor::ConvertToPainter() {
   painter->ConvertFromScatter(*this, removed.get());
 
   const Matrix3 tm = PlacementBeside(*this);
-  painter->pblock->SetValue(kPainterDummySize, 0, cachedDummySize * 0.5f);
+  if (painter->pblock != nullptr) painter->pblock->SetValue(kPainterDummySize, 0, cachedDummySize * 0.5f);
   INode* node = core->CreateObjectNode(painter);
   if (node != nullptr) node->SetNodeTM(0, tm);
   renderInstances.reset();

@@ -104,7 +104,7 @@ TEST_F(CollapseTest, EveryInstanceCopiesItsSourceInWorldSpaceWithMaterialsAndMap
   INode* box = MakeBox(2, 2, 2, TransMatrix(Point3(0, 0, 50)));
   box->SetObjOffsetTM(TransMatrix(Point3(0, 0, 1)));
   box->SetMtl(red);
-  INode* multiSource = MakeTriangles(4, {0, 1, 2, 4});
+  INode* multiSource = MakeTriangles(5, {0, 1, 2, 4, 1003});
   MultiMtl* multi = NewDefaultMultiMtl();
   multi->SetNumSubMtls(3);
   multi->SetSubMtlAndName(0, red, "a");
@@ -124,7 +124,7 @@ TEST_F(CollapseTest, EveryInstanceCopiesItsSourceInWorldSpaceWithMaterialsAndMap
 
   // Slot order: the two planes (hidden one too), the box, the multi-material triangles.
   ASSERT_EQ(mesh->getNumVerts(), 4 + 4 + 8 + 3);
-  ASSERT_EQ(mesh->getNumFaces(), 2 + 2 + 12 + 4);
+  ASSERT_EQ(mesh->getNumFaces(), 2 + 2 + 12 + 5);
   Mesh planeMesh, boxMesh;
   BuildPlaneMesh(planeMesh, 2, 2, 1, 1);
   BuildBoxMesh(boxMesh, 2, 2, 2);
@@ -137,11 +137,11 @@ TEST_F(CollapseTest, EveryInstanceCopiesItsSourceInWorldSpaceWithMaterialsAndMap
   EXPECT_EQ(mesh->faces()[16].smGroup, 4u);
   EXPECT_EQ(mesh->faces()[16].flags & 0xFFFF, EDGE_ALL) << "the low flags are kept";
 
-  // Red (both plain sources and the multi's slot 0) is sub-material 0, Green 1; id 4 wraps to
-  // slot 1, the empty slot 2 falls back to 0.
-  const MtlID expectedIds[] = {0, 1, 0, 1};
+  // Red (both plain sources and the multi's slot 0) is sub-material 0, Green 1; ids 4 and 1003
+  // wrap to slot 1, the empty slot 2 falls back to 0.
+  const MtlID expectedIds[] = {0, 1, 0, 1, 1};
   for (int f = 0; f < 16; ++f) EXPECT_EQ(mesh->faces()[f].getMatID(), 0) << f;
-  for (int f = 0; f < 4; ++f) EXPECT_EQ(mesh->faces()[16 + f].getMatID(), expectedIds[f]) << f;
+  for (int f = 0; f < 5; ++f) EXPECT_EQ(mesh->faces()[16 + f].getMatID(), expectedIds[f]) << f;
   auto* material = dynamic_cast<MultiMtl*>(collapsedNode->GetMtl());
   ASSERT_NE(material, nullptr);
   ASSERT_EQ(material->NumSubMtls(), 2);
@@ -156,6 +156,22 @@ TEST_F(CollapseTest, EveryInstanceCopiesItsSourceInWorldSpaceWithMaterialsAndMap
   EXPECT_EQ(mesh->mapVerts(1)[4], planeMesh.mapVerts(1)[0]);
   EXPECT_EQ(mesh->mapFaces(1)[2].t[0], planeMesh.mapFaces(1)[0].t[0] + 4);
   EXPECT_EQ(mesh->mapFaces(1)[10].t[1], 0u);
+}
+
+TEST_F(CollapseTest, AResultNoMeshCanHoldIsRefusedBeforeAnything) {
+  // 40000 copies of 60000 faces: 2.4 billion faces, beyond what a mesh counts.
+  SetSources(*painter, {{0, MakeTriangles(60000)}});
+  SetInstances(*painter, std::vector<PaintedInstance>(40000, Instance(0)));
+  GetCOREInterface()->Log()->Clear();
+  EXPECT_EQ(Collapse(), nullptr);
+  EXPECT_TRUE(win_testing::MessageBoxesShown().empty()) << "nothing to confirm";
+  bool warned = false, failed = false;
+  for (const LogRecord& entry : GetCOREInterface()->Log()->Entries()) {
+    warned |= entry.type == SYSLOG_WARN && entry.text.find("2400000000 faces") != std::string::npos;
+    failed |= entry.type == SYSLOG_ERROR && entry.text.find("0x0006") != std::string::npos;
+  }
+  EXPECT_TRUE(warned);
+  EXPECT_TRUE(failed);
 }
 
 TEST_F(CollapseTest, AMultiMaterialWithoutSlotsAndNoSourceAtAllGiveMeshesToo) {
