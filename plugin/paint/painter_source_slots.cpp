@@ -5,28 +5,26 @@
 #include <new>
 
 #include "host/inode.h"
-#include "host/triobj.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/face_area_table.h"
 #include "scatter/instance_transform.h"
-#include "scatter/mesh_samples.h"
+#include "scatter/surface_sampling.h"
 #include "scatter/plugin_log.h"
 
 namespace verrandor {
 
 namespace {
 
-// The node, object, transforms, box, Collision Rate and wire colour of slot i; false when the
-// entry has no node or the node no object (the slot is then empty).
-bool RefreshSlot(PainterSourceSlot& slot, IParamBlock2* pblock, int i, TimeValue t, Interval& valid) {
+// The node, object, transforms, box, Collision Rate and wire colour of slot i; the slot is
+// empty when the entry has no node or the node no object.
+void RefreshSlot(PainterSourceSlot& slot, IParamBlock2* pblock, int i, TimeValue t, Interval& valid) {
   slot.node = nullptr;
   slot.object = nullptr;
   INode* node = nullptr;
   pblock->GetValue(kPainterObjects, t, node, valid, i);
-  if (node == nullptr) return false;
+  if (node == nullptr) return;
   Object* object = node->EvalWorldState(t).obj;
-  if (object == nullptr) return false;
+  if (object == nullptr) return;
   slot.node = node;
   slot.object = object;
   object->GetDeformBBox(t, slot.box);
@@ -39,12 +37,6 @@ bool RefreshSlot(PainterSourceSlot& slot, IParamBlock2* pblock, int i, TimeValue
   slot.sphereSet.collisionRate = collisionRate;
   const DWORD wire = node->GetWireColor();  // 0x00BBGGRR
   for (int c = 0; c < 3; ++c) slot.wireColor[c] = static_cast<float>((wire >> (8 * c)) & 0xFF) / 255.0f;
-  return true;
-}
-
-// Deletes a converted copy, never the object it was made from.
-void DeleteConverted(Object* converted, Object* source) {
-  if (converted != nullptr && converted != source) converted->DeleteThis();
 }
 
 }  // namespace
@@ -54,19 +46,7 @@ int SampleSourceSurface(Object* object, PainterSourceSlot& slot, TimeValue t) {
   slot.totalArea = 0.0;
   if (slot.surfaceSamples == nullptr) return 0;
   std::fill_n(slot.surfaceSamples.get(), kSurfaceSampleCount, SurfaceSample());
-  if (object == nullptr || !object->CanConvertToType(triObjectClassID)) return 0;
-  auto* tri = static_cast<TriObject*>(object->ConvertToType(t, triObjectClassID));
-  if (tri == nullptr) return 0;
-  const Mesh& mesh = tri->GetMesh();
-  FaceAreaTable table;
-  const bool sampled = mesh.getNumFaces() > 0 && BuildFaceAreaTable(table, mesh);
-  if (mesh.getNumFaces() > 0 && !sampled) LogError(kErrorOutOfMemory);
-  if (sampled) {
-    slot.totalArea = table.total;
-    SampleMeshSurface(mesh, table, slot.surfaceSamples.get());
-  }
-  DeleteConverted(tri, object);
-  return sampled ? 1 : 0;
+  return SampleObjectSurface(object, t, slot.surfaceSamples.get(), slot.totalArea) ? 1 : 0;
 }
 
 void VerrandorPainter::RebuildSourceSlots(TimeValue t, Interval& valid) {
