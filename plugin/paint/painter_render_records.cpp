@@ -25,7 +25,7 @@ void VerrandorPainter::AppendScatterProxies(std::span<ScatterProxy> records, int
     const PainterSourceSlot* slot = SlotOf(instance);
     if (!Renders(instance, slot)) continue;
     if (counter < 0 || static_cast<size_t>(counter) >= records.size()) return;
-    ScatterProxy& record = records[static_cast<size_t>(counter)];
+    ScatterProxy record;
     record.tm = slot->offsetTm * instance.tm;
     record.node = slot->node;
     record.object = slot->object;
@@ -33,6 +33,8 @@ void VerrandorPainter::AppendScatterProxies(std::span<ScatterProxy> records, int
     record.animSample = 0;
     record.instanceColor[0] = record.instanceColor[1] = record.instanceColor[2] = 0.5f;
     record.anim = &animSettings;
+    // The array may be raw storage: the record goes in whole.
+    records[static_cast<size_t>(counter)] = record;
     ++counter;
   }
 }
