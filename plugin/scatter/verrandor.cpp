@@ -10,6 +10,7 @@
 #include "scatter/distribution_context.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 
@@ -100,7 +101,12 @@ IParamBlock2* Verrandor::GetParamBlockByID(BlockID id) {
 
 void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   editingInterface = ip;
+  // The rollouts keep the procedures of the last editing: they must initialise with this
+  // object.
+  VerrandorBaseDlgProc* baseProc = GetVerrandorBaseDlgProc();
+  baseProc->SetThing(this);
   GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
+  GetVerrandorParamBlockDesc()->SetUserDlgProc(kMapBaseParam, baseProc);
 }
 
 void Verrandor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
@@ -116,7 +122,11 @@ RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, P
   if (message != REFMSG_CHANGE || target != pblock || pblock == nullptr) return REF_SUCCEED;
   const ParamID id = pblock->LastNotifyParamID();
   const TimeValue t = GetCOREInterface()->GetTime();
-  if (id == kCameraFarRange) {
+  if (id >= kScatterObjectsNodeList && id <= kScatterObjectMaskOn && rolloutWindows[kBaseParamWindow]) {
+    VerrandorBaseDlgProc* baseProc = GetVerrandorBaseDlgProc();
+    baseProc->UpdateList();
+    baseProc->UpdateControls();
+  } else if (id == kCameraFarRange) {
     const float farRange = pblock->GetFloat(kCameraFarRange, t);
     if (farRange < pblock->GetFloat(kCameraNearRange, t))
       pblock->SetValue(kCameraNearRange, t, farRange);
@@ -233,10 +243,7 @@ void Verrandor::ReadAnimSettings() {
   animSettings.type = pblock->GetInt(kAnimationType, 0);
 }
 
-// The render hand-off and the source-list edits are built with their rollouts; until then
-// the object asks for no render nodes and its source table is edited through the block.
+// The render hand-off is built later; until then the object asks for no render nodes.
 void Verrandor::AddRenderNodes() {}
-BOOL Verrandor::AddObjects(const INodeTab&) { return FALSE; }
-BOOL Verrandor::AddObject(INode*) { return FALSE; }
 
 }  // namespace verrandor

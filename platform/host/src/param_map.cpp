@@ -30,6 +30,7 @@ INT_PTR IParamMap2::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 void IParamMap2::SetUserDlgProc(ParamMap2UserDlgProc* userProc) {
+  if (userProc == proc) return;
   proc = userProc;
   if (proc && window) proc->DlgProc(GetCOREInterface()->GetTime(), this, window, WM_INITDIALOG, 0, 0);
 }

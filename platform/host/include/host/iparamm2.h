@@ -9,7 +9,7 @@
 // Decisions of this host: a map whose dialog is among the resources of its class's module
 // (ClassDesc2::HInstance) has a window, made from that template when the map opens, shown,
 // without a parent (the host has no command panel window); other maps have none. The window
-// hands its messages to the user procedure; a procedure set while the window exists
+// hands its messages to the user procedure; a procedure newly set while the window exists
 // receives WM_INITDIALOG at once. Closing the map destroys the window (the procedure gets
 // WM_DESTROY) before the procedure's DeleteThis.
 #include <cstdint>
