@@ -14,6 +14,8 @@ struct HostOptions {
   std::string loadFile;                 // a scene file to load
   std::string saveFile;                 // where to save the scene
   std::optional<int> instancesFrame;    // compute the render instances at this frame
+  std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
+  std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
   bool help = false;
 };
 
