@@ -93,9 +93,14 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
   return code;
 }
 
-int Ascent(FT_Face face) { return static_cast<int>(face->size->metrics.ascender >> 6); }
+// The font's ascender and descender at its size, in pixels, unrounded: the cell of a font
+// made with a positive height is that height.
+double Scaled(FT_Face face, FT_Short units) {
+  return static_cast<double>(FT_MulFix(units, face->size->metrics.y_scale)) / 64.0;
+}
+int Ascent(FT_Face face) { return static_cast<int>(std::lround(Scaled(face, face->ascender))); }
 int CellHeight(FT_Face face) {
-  return static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+  return static_cast<int>(std::lround(Scaled(face, face->ascender) - Scaled(face, face->descender)));
 }
 
 void Blend(uint8_t* pixel, COLORREF color, int coverage) {
