@@ -10,12 +10,13 @@ namespace {
 std::mutex resourcesMutex;
 std::vector<const ModuleResources*> registered;
 
-// The resources declared in the file of the module.
-const ModuleResources* ResourcesOf(HINSTANCE instance) {
+// The resource tables declared in the file of the module (a file may declare several).
+std::vector<const ModuleResources*> ResourcesOf(HINSTANCE instance) {
   std::lock_guard lock(resourcesMutex);
+  std::vector<const ModuleResources*> tables;
   for (const ModuleResources* resources : registered)
-    if (win_internal::ModuleFileHolds(instance, resources)) return resources;
-  return nullptr;
+    if (win_internal::ModuleFileHolds(instance, resources)) tables.push_back(resources);
+  return tables;
 }
 }  // namespace
 
@@ -32,24 +33,22 @@ ResourceRegistration::~ResourceRegistration() {
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
-  const ModuleResources* resources = ResourcesOf(instance);
-  if (resources == nullptr) return 0;
-  for (const StringResource& string : resources->strings) {
-    if (string.id != id || string.text == nullptr) continue;
-    const size_t length = std::min<size_t>(std::strlen(string.text), size - 1);
-    std::memcpy(buffer, string.text, length);
-    buffer[length] = '\0';
-    return static_cast<int>(length);
-  }
+  for (const ModuleResources* resources : ResourcesOf(instance))
+    for (const StringResource& string : resources->strings) {
+      if (string.id != id || string.text == nullptr) continue;
+      const size_t length = std::min<size_t>(std::strlen(string.text), size - 1);
+      std::memcpy(buffer, string.text, length);
+      buffer[length] = '\0';
+      return static_cast<int>(length);
+    }
   return 0;
 }
 
 const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName) {
   if (templateName == nullptr || !IS_INTRESOURCE(templateName)) return nullptr;
   const int id = static_cast<int>(reinterpret_cast<uintptr_t>(templateName));
-  const ModuleResources* resources = ResourcesOf(instance);
-  if (resources == nullptr) return nullptr;
-  for (const DialogTemplate& dialog : resources->dialogs)
-    if (dialog.id == id) return &dialog;
+  for (const ModuleResources* resources : ResourcesOf(instance))
+    for (const DialogTemplate& dialog : resources->dialogs)
+      if (dialog.id == id) return &dialog;
   return nullptr;
 }
