@@ -33,7 +33,10 @@ bool PickSources(const std::string& objectNode, const std::vector<std::string>& 
                  std::string& error) {
   Interface* core = GetCOREInterface();
   EditedObject edited;
-  if (!edited.Open(objectNode, error)) return false;
+  if (!edited.Open(objectNode, error)) {
+    error = "--pick: " + error;
+    return false;
+  }
   for (const std::string& name : nodes)
     if (core->GetINodeByName(name.c_str()) == nullptr) {
       error = "--pick: the scene has no node named '" + name + "'";
