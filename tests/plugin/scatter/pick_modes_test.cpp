@@ -246,5 +246,28 @@ TEST_F(SourceListTest, TheSurfaceModeAddsSurfacesThroughThePaintObjectAndLeavesO
   DestroyWindow(window);
 }
 
+TEST_F(SourceListTest, ThePainterListShowsProbabilitiesAndKeepsCollisionRates) {
+  PainterDouble painter;
+  INode* bush = Box("Bush");
+  painter.block->SetValue(1, 0, bush, 4);
+  painter.block->SetValue(2, 0, 75.0f, 4);
+  painter.block->SetValue(3, 0, 0.25f, 4);
+  PainterListBox list;
+  list.hwnd = CreateWindowEx(0, "PainterListBoxView", "", WS_VISIBLE, 0, 0, 150, 152, nullptr, nullptr, nullptr,
+                             nullptr);
+  SetWindowLongPtr(list.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&list));
+  list.FillFromParamBlock(painter.block, 1);
+  ASSERT_EQ(list.rowCount, 1);
+  EXPECT_EQ(list.rows[0].sourceIndex, 4);
+  EXPECT_EQ(list.rows[0].percent, 75.0f);
+  EXPECT_EQ(list.rows[0].collisionRate, 0.25f);
+  UpdateWindow(list.hwnd);
+  std::vector<std::string> texts;
+  for (const auto& call : win_testing::GetPaintRecord(list.hwnd))
+    if (call.kind == win_testing::GdiCall::kText) texts.push_back(call.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Bush", " 75.0"}));
+  DestroyWindow(list.hwnd);
+}
+
 }  // namespace
 }  // namespace verrandor
