@@ -110,6 +110,12 @@ void Line(WindowImage& surface, POINT a, POINT b, COLORREF colour) {
   }
 }
 
+// Sets one of the context's colours; answers the one before (0 for an unknown context).
+COLORREF SetColour(HDC dc, COLORREF DeviceContext::*colour, COLORREF value) {
+  DeviceContext* context = FindContext(dc);
+  return context ? std::exchange(context->*colour, value) : 0;
+}
+
 void Record(win_internal::Window& window, GdiCall call) { window.paintRecord.push_back(std::move(call)); }
 }  // namespace
 
@@ -157,25 +163,10 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
   return previous;
 }
 
-COLORREF SetDCPenColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindContext(dc);
-  return context ? std::exchange(context->dcPen, color) : 0;
-}
-
-COLORREF SetDCBrushColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindContext(dc);
-  return context ? std::exchange(context->dcBrush, color) : 0;
-}
-
-COLORREF SetTextColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindContext(dc);
-  return context ? std::exchange(context->text, color) : 0;
-}
-
-COLORREF SetBkColor(HDC dc, COLORREF color) {
-  DeviceContext* context = FindContext(dc);
-  return context ? std::exchange(context->background, color) : 0;
-}
+COLORREF SetDCPenColor(HDC dc, COLORREF color) { return SetColour(dc, &DeviceContext::dcPen, color); }
+COLORREF SetDCBrushColor(HDC dc, COLORREF color) { return SetColour(dc, &DeviceContext::dcBrush, color); }
+COLORREF SetTextColor(HDC dc, COLORREF color) { return SetColour(dc, &DeviceContext::text, color); }
+COLORREF SetBkColor(HDC dc, COLORREF color) { return SetColour(dc, &DeviceContext::background, color); }
 
 int SetBkMode(HDC dc, int mode) {
   DeviceContext* context = FindContext(dc);
