@@ -74,6 +74,7 @@ TEST_F(ListWindowTest, ClicksSelectByTheKeysAndTheAnchorAndTellTheDialogOnce) {
       {"shift without anchor", {0, 3}, -1, 3, true, false, {}, -1, true},
       {"below the last row", {0}, 0, 5, false, false, {0}, 0, false},
       {"above the first row", {0}, 0, -1, false, false, {0}, 0, false},
+      {"an anchor a refill left beyond the rows", {}, 7, 2, true, false, {2, 3, 4}, 7, true},
   };
   for (const Case& c : cases) {
     list.rowCount = 5;
@@ -83,6 +84,7 @@ TEST_F(ListWindowTest, ClicksSelectByTheKeysAndTheAnchorAndTellTheDialogOnce) {
     CommandLog::commands.clear();
     list.ClickRow(c.row, c.shift, c.ctrl);
     EXPECT_EQ(Selected(list), c.selectedAfter) << c.what;
+    for (int r = list.rowCount; r < 10; ++r) EXPECT_EQ(list.rows[r].selected, 0) << c.what << ": row " << r;
     EXPECT_EQ(list.anchor, c.anchorAfter) << c.what;
     EXPECT_EQ(CommandLog::commands, c.notifies ? std::vector<WPARAM>{kListControlId} : std::vector<WPARAM>{})
         << c.what;
