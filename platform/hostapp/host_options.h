@@ -2,6 +2,7 @@
 // Command-line options of the host program.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HostOptions {
@@ -14,6 +15,9 @@ struct HostOptions {
   std::string loadFile;                 // a scene file to load
   std::string saveFile;                 // where to save the scene
   std::optional<int> instancesFrame;    // compute the render instances at this frame
+  std::optional<std::pair<int, int>> renderFrames;  // render these frames (first, last)
+  bool listNodes = false;               // list the render nodes while the render runs
+  std::string exportFile;               // write the records of --instances as CSV
   std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
   std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
   bool help = false;

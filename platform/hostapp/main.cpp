@@ -13,8 +13,8 @@
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
-#include "instance_summary.h"
 #include "pick_command.h"
+#include "render_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "ui_list_command.h"
@@ -50,8 +50,7 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
       !PickSources(options.pick[0], {options.pick.begin() + 1, options.pick.end()}, stdout, error))
     return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
-  if (options.instancesFrame && !PrintInstanceSummary(*options.instancesFrame * GetTicksPerFrame(), stdout, error))
-    return false;
+  if (!RunRenderCommand(options, stdout, error)) return false;
   return options.uiList.empty() || DrawSourceList(options.uiList[0], options.uiList[1], stdout, error);
 }
 

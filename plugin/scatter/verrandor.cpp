@@ -8,8 +8,10 @@
 #include "host/save_load.h"
 #include "scatter/class_ids.h"
 #include "scatter/distribution_context.h"
+#include "scatter/pattern_warnings.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
+#include "scatter/render_nodes.h"
 #include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
@@ -81,7 +83,10 @@ Verrandor::Verrandor(int workers) : workerCount(std::max(workers, 1)) {
 }
 
 // The members free the worker arrays, the sample tables and both instance sets.
-Verrandor::~Verrandor() { DeleteAllRefs(); }
+Verrandor::~Verrandor() {
+  ForgetPatternWarning(pblock);
+  DeleteAllRefs();
+}
 
 Class_ID Verrandor::ClassID() { return VERRANDOR_CLASS_ID; }
 
@@ -120,6 +125,8 @@ RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, P
                                       RefMessage message) {
   if (suspendNotify) return REF_SUCCEED;
   if (message != REFMSG_CHANGE || target != pblock || pblock == nullptr) return REF_SUCCEED;
+  // Changed settings may cure or change what the pattern warned about: it may say it again.
+  ForgetPatternWarning(pblock);
   const ParamID id = pblock->LastNotifyParamID();
   const TimeValue t = GetCOREInterface()->GetTime();
   if (id >= kScatterObjectsNodeList && id <= kScatterObjectMaskOn && rolloutWindows[kBaseParamWindow]) {
@@ -173,9 +180,10 @@ Interval Verrandor::ObjectValidity(TimeValue t) {
 
   if ((previewComputed == 0 || autoUpdate) && cachedIsOn) {
     // A preview context is built only for the validity of what it reads (the target, the
-    // settings at t, the maps).
+    // settings at t, the maps); without its pattern, which reads nothing of the scene's time
+    // and could keep the host waiting.
     DistributionContext context;
-    BuildDistributionContext(context, pblock, t, 1, valid);
+    BuildDistributionContext(context, pblock, t, 1, valid, PatternBuild::kSkip);
     ReleaseDistributionContext(context);
     // The source objects' own validity narrows the object's. The source entries are left as
     // they are: only a computation refreshes them, together with their samples.
@@ -243,7 +251,10 @@ void Verrandor::ReadAnimSettings() {
   animSettings.type = pblock->GetInt(kAnimationType, 0);
 }
 
-// The render hand-off is built later; until then the object asks for no render nodes.
-void Verrandor::AddRenderNodes() {}
+void Verrandor::AddRenderNodes() {
+  if (pblock == nullptr) return;
+  for (int i = 0; i < kMaxSourceObjects; ++i)
+    if (INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i)) AddRenderNode(node);
+}
 
 }  // namespace verrandor

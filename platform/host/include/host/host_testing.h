@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@ void ClearNotifications();
 std::vector<int> RegisteredNotificationCodes();
 // Brings the host back to its start state: undo steps dropped, the scene emptied, plug-ins
 // shut down and unloaded, the class directory back to the host's own classes, notifications
-// and the log cleared, time 0, render size 640 x 480.
+// and the log cleared, time 0, render size 640 x 480 and the default render settings, node
+// handles counted from 1 again.
 void ResetHost();
+// The handle the next new node gets (counting on from there).
+void SetNextNodeHandle(uint32_t handle);
 
 // The user's clicks in the active viewport under the host's pick mode: a left click at the
 // screen point (HitTest, then Pick when it hit; false when there is no mode or no hit), and
