@@ -2,6 +2,7 @@
 #include "host/hold.h"
 #include "paint/object_modifier.h"
 #include "paint/verrandor_painter.h"
+#include "scatter/list_box.h"
 
 namespace verrandor {
 
@@ -10,13 +11,15 @@ void VerrandorPainter::AnnounceInstanceChange() {
   if (IObjParam* ip = PainterEditingInterface()) ip->RedrawViews(ip->GetTime(), REDRAW_NORMAL);
 }
 
-// With rows selected, exactly the instances of their sources become selected; with none,
-// every instance.
-void VerrandorPainter::SelectByList(const ListSelection& list) {
+void VerrandorPainter::SelectByList(BaseListBox* list) {
   bool allowed[kPainterSlotCount] = {};
-  for (int entry : list.selectedEntries)
-    if (IsSourceIndex(entry)) allowed[entry] = true;
-  const bool anySelected = !list.selectedEntries.empty();
+  bool anySelected = false;
+  for (int r = 0; list != nullptr && r < list->rowCount; ++r) {
+    const SurfaceRow* row = list->GetRow(r);
+    if (!row->selected) continue;
+    anySelected = true;
+    if (IsSourceIndex(row->sourceIndex)) allowed[row->sourceIndex] = true;
+  }
   for (int32_t i = 0; i < instanceCount; ++i) {
     PaintedInstance& instance = instances[i];
     instance.selected = !anySelected || (IsSourceIndex(instance.sourceIndex) && allowed[instance.sourceIndex]);

@@ -4,6 +4,7 @@
 #include "host/hold.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
+#include "scatter/list_edits.h"
 
 namespace verrandor {
 
@@ -11,8 +12,6 @@ namespace {
 
 // A new source gets the full weight and the full Collision Rate, not the parameters' default.
 constexpr float kNewEntryPercent = 100.0f;
-
-bool IsTableIndex(int i) { return i >= 0 && i < kPainterTableSize; }
 
 // Puts node k of the list into the k-th empty entry of the table (with full weight and
 // Collision Rate in the source table) as one step; a table with too few empty entries, or a
@@ -42,18 +41,6 @@ BOOL AddNodes(IParamBlock2* pblock, ParamID table, std::span<INode* const> nodes
   return TRUE;
 }
 
-// Writes one value into the entry of every selected row as one step; a list without rows
-// records nothing. Rows naming no entry of the table are passed over.
-template <class Value>
-void WriteSelectedEntries(IParamBlock2* pblock, ParamID param, Value value, const ListSelection& list,
-                          const MCHAR* stepName) {
-  if (pblock == nullptr || list.rowCount <= 0) return;
-  theHold.Begin();
-  for (int entry : list.selectedEntries)
-    if (IsTableIndex(entry)) pblock->SetValue(param, 0, value, entry);
-  theHold.Accept(stepName);
-}
-
 }  // namespace
 
 BOOL VerrandorPainter::AddObject(INode* node) {
@@ -73,24 +60,24 @@ BOOL VerrandorPainter::AddSurfaces(const INodeTab& nodes) {
 }
 
 // Clearing an entry keeps its probability and Collision Rate.
-void VerrandorPainter::DeleteObjects(const ListSelection& list) {
+void VerrandorPainter::DeleteObjects(BaseListBox* list) {
   suspendNotify = 1;
-  WriteSelectedEntries(pblock, kPainterObjects, static_cast<INode*>(nullptr), list, _M("Delete Objects"));
+  WriteSelectedRows(pblock, list, kPainterObjects, static_cast<INode*>(nullptr), _M("Delete Objects"));
   suspendNotify = 0;
 }
 
-void VerrandorPainter::DeleteSurfaces(const ListSelection& list) {
+void VerrandorPainter::DeleteSurfaces(BaseListBox* list) {
   suspendNotify = 1;
-  WriteSelectedEntries(pblock, kPainterSurfaces, static_cast<INode*>(nullptr), list, _M("Delete Objects"));
+  WriteSelectedRows(pblock, list, kPainterSurfaces, static_cast<INode*>(nullptr), _M("Delete Objects"));
   suspendNotify = 0;
 }
 
-void VerrandorPainter::SetObjectProbability(float value, const ListSelection& list) {
-  WriteSelectedEntries(pblock, kPainterObjectPercent, value, list, _M("Edit Objects"));
+void VerrandorPainter::SetObjectProbability(float value, BaseListBox* list) {
+  WriteSelectedRows(pblock, list, kPainterObjectPercent, value, _M("Edit Objects"));
 }
 
-void VerrandorPainter::SetObjectCollisionRate(float value, const ListSelection& list) {
-  WriteSelectedEntries(pblock, kPainterCollisionRate, value, list, _M("Edit Objects"));
+void VerrandorPainter::SetObjectCollisionRate(float value, BaseListBox* list) {
+  WriteSelectedRows(pblock, list, kPainterCollisionRate, value, _M("Edit Objects"));
 }
 
 }  // namespace verrandor

@@ -8,7 +8,6 @@
 
 #include "host/iparamb2.h"
 #include "host/mesh.h"
-#include "paint/list_selection.h"
 #include "paint/painted_instance.h"
 #include "paint/painter_source_slot.h"
 #include "proxy/scatter_proxy.h"
@@ -16,6 +15,7 @@
 
 namespace verrandor {
 
+class BaseListBox;
 class Verrandor;
 
 inline constexpr int kPainterSlotCount = 200;
@@ -70,13 +70,15 @@ class VerrandorPainter : public VerrandorBaseObject {
   // Table edits, each one undo step; the adds answer 1 on success, 0 when nothing changed.
   BOOL AddSurface(INode* node);
   BOOL AddSurfaces(const INodeTab& nodes);
-  void DeleteObjects(const ListSelection& list);
-  void DeleteSurfaces(const ListSelection& list);
-  void SetObjectProbability(float value, const ListSelection& list);
-  void SetObjectCollisionRate(float value, const ListSelection& list);
+  void DeleteObjects(BaseListBox* list);
+  void DeleteSurfaces(BaseListBox* list);
+  void SetObjectProbability(float value, BaseListBox* list);
+  void SetObjectCollisionRate(float value, BaseListBox* list);
 
   // Instance operations; each ends with AnnounceInstanceChange. Only the delete is undoable.
-  void SelectByList(const ListSelection& list);
+  // With rows selected in the list, exactly the instances of their sources become selected;
+  // with none, every instance.
+  void SelectByList(BaseListBox* list);
   // Hides every instance whose selection equals flag != 0 (1: Hide Selected, 0: Hide
   // Unselected).
   void HideInstances(int flag);

@@ -11,6 +11,7 @@
 namespace verrandor {
 namespace {
 
+using painter_test::List;
 using painter_test::Near;
 using painter_test::PainterTest;
 
@@ -54,17 +55,18 @@ class PainterInstancesTest : public PainterTest {
 TEST_F(PainterInstancesTest, SelectByListSelectsTheInstancesOfTheSelectedRows) {
   const struct {
     const char* name;
-    ListSelection list;
+    std::unique_ptr<PainterListBox> list;
     std::vector<int> selected;
   } cases[] = {
-      {"row of entry 1", {2, {1}}, {0, 1, 0, 1, 0}},
-      {"rows of entries 0 and 1", {2, {0, 1}}, {1, 1, 1, 1, 0}},
-      {"no row selected: every instance", {2, {}}, {1, 1, 1, 1, 1}},
-      {"a row naming no entry", {2, {300}}, {0, 0, 0, 0, 0}},
+      {"row of entry 1", List({{0, false}, {1, true}}), {0, 1, 0, 1, 0}},
+      {"rows of entries 0 and 1", List({{0, true}, {1, true}}), {1, 1, 1, 1, 0}},
+      {"no row selected: every instance", List({{0, false}, {1, false}}), {1, 1, 1, 1, 1}},
+      {"an empty list: every instance", List({}), {1, 1, 1, 1, 1}},
+      {"a row naming no entry", List({{0, false}, {300, true}}), {0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     Select({4});
-    painter->SelectByList(c.list);
+    painter->SelectByList(c.list.get());
     EXPECT_EQ(Flags(&PaintedInstance::selected), c.selected) << c.name;
   }
   EXPECT_EQ(theHold.UndoCount(), 0) << "not undoable";

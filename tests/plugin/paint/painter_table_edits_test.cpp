@@ -10,6 +10,7 @@
 namespace verrandor {
 namespace {
 
+using painter_test::List;
 using painter_test::PainterTest;
 
 class PainterTableTest : public PainterTest {
@@ -112,11 +113,11 @@ TEST_F(PainterTableTest, TheOwnNodeIsRefusedAsASource) {
 TEST_F(PainterTableTest, SelectedRowsAreDeletedAndReweightedAsOneStepEach) {
   for (int i = 0; i < 3; ++i) painter->AddObject(nodes[i]);
   painter->AddSurfaces({nodes[3], nodes[4]});
-  const ListSelection rows0and2{3, {0, 2}};
+  const auto rows0and2 = List({{0, true}, {1, false}, {2, true}});
 
-  painter->SetObjectProbability(25.0f, rows0and2);
+  painter->SetObjectProbability(25.0f, rows0and2.get());
   EXPECT_EQ(LastStep(), "Edit Objects");
-  painter->SetObjectCollisionRate(60.0f, ListSelection{3, {1}});
+  painter->SetObjectCollisionRate(60.0f, List({{0, false}, {1, true}, {2, false}}).get());
   EXPECT_EQ(LastStep(), "Edit Objects");
   EXPECT_FLOAT_EQ(block->GetFloat(kPainterObjectPercent, 0, 0), 25.0f);
   EXPECT_FLOAT_EQ(block->GetFloat(kPainterObjectPercent, 0, 1), 100.0f);
@@ -124,13 +125,13 @@ TEST_F(PainterTableTest, SelectedRowsAreDeletedAndReweightedAsOneStepEach) {
   EXPECT_FLOAT_EQ(block->GetFloat(kPainterCollisionRate, 0, 1), 60.0f);
   EXPECT_FLOAT_EQ(block->GetFloat(kPainterCollisionRate, 0, 0), 100.0f) << "kept apart from the probability";
 
-  painter->DeleteObjects(rows0and2);
+  painter->DeleteObjects(rows0and2.get());
   EXPECT_EQ(LastStep(), "Delete Objects");
   EXPECT_EQ(Entry(kPainterObjects, 0), nullptr);
   EXPECT_EQ(Entry(kPainterObjects, 1), nodes[1]);
   EXPECT_FLOAT_EQ(block->GetFloat(kPainterObjectPercent, 0, 0), 25.0f) << "a cleared entry keeps its weight";
   EXPECT_EQ(painter->suspendNotify, 0);
-  painter->DeleteSurfaces(ListSelection{2, {1}});
+  painter->DeleteSurfaces(List({{0, false}, {1, true}}).get());
   EXPECT_EQ(Entry(kPainterSurfaces, 0), nodes[3]);
   EXPECT_EQ(Entry(kPainterSurfaces, 1), nullptr);
 
@@ -138,12 +139,13 @@ TEST_F(PainterTableTest, SelectedRowsAreDeletedAndReweightedAsOneStepEach) {
   EXPECT_EQ(Entry(kPainterObjects, 0), nodes[5]) << "the next add fills entry 0";
 
   const int steps = theHold.UndoCount();
-  painter->DeleteObjects(ListSelection{0, {}});
-  painter->SetObjectProbability(3.0f, ListSelection{0, {}});
+  painter->DeleteObjects(List({}).get());
+  painter->SetObjectProbability(3.0f, List({}).get());
+  painter->SetObjectProbability(3.0f, nullptr);
   EXPECT_EQ(theHold.UndoCount(), steps) << "a list without rows records nothing";
-  painter->SetObjectProbability(3.0f, ListSelection{3, {}});
+  painter->SetObjectProbability(3.0f, List({{0, false}, {1, false}, {2, false}}).get());
   EXPECT_EQ(theHold.UndoCount(), steps + 1) << "rows but none selected: an empty step";
-  painter->SetObjectProbability(3.0f, ListSelection{3, {-1, 200}});
+  painter->SetObjectProbability(3.0f, List({{-1, true}, {200, true}}).get());
   EXPECT_FLOAT_EQ(block->GetFloat(kPainterObjectPercent, 0, 199), 1.0f) << "rows naming no entry are passed over";
 }
 

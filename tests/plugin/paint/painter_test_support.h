@@ -3,6 +3,7 @@
 // owns them), box and plane nodes, triangle objects built by hand, and painted instances.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "host/inode.h"
@@ -14,6 +15,7 @@
 #include "paint/painter_class_desc.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
+#include "scatter/list_box.h"
 #include "scatter/verrandor_class_desc.h"
 #include "support/fresh_host.h"
 
@@ -89,6 +91,21 @@ class PainterTest : public FreshHost {
     return std::vector<PaintedInstance>(painter.instances.get(), painter.instances.get() + painter.instanceCount);
   }
 };
+
+// A source list whose rows show the given entries, the marked ones selected.
+struct Row {
+  int entry;
+  bool selected;
+};
+inline std::unique_ptr<PainterListBox> List(std::initializer_list<Row> rows) {
+  auto list = std::make_unique<PainterListBox>();
+  for (const Row& row : rows) {
+    SurfaceRow* written = list->GetRow(list->rowCount++);
+    written->sourceIndex = row.entry;
+    written->selected = row.selected;
+  }
+  return list;
+}
 
 inline bool Near(const Matrix3& a, const Matrix3& b, float tolerance = 1e-4f) {
   for (int row = 0; row < 4; ++row)
