@@ -16,6 +16,7 @@
 #include "host/camera.h"
 #include "host/shape_object.h"
 #include "painted_instances_json.h"
+#include "painter_conversion_command.h"
 #include "param_values.h"
 
 namespace fs = std::filesystem;
@@ -68,7 +69,7 @@ class SceneReader {
       throw SceneError(path, "not valid JSON: " + what);
     }
     if (!scene.is_object()) throw SceneError(path, "expects an object with \"nodes\", got " + Describe(scene));
-    OnlyKeys(scene, {"nodes", "selection"}, path);
+    OnlyKeys(scene, {"nodes", "selection", "convertToPainter"}, path);
     const Json nodes = scene.value("nodes", Json::array());
     if (!nodes.is_array()) throw SceneError(path + ": nodes", "expects a list of nodes, got " + Describe(nodes));
 
@@ -76,6 +77,7 @@ class SceneReader {
     for (size_t i = 0; i < nodes.size(); ++i) PlaceNode(nodes[i], i);
     for (size_t i = 0; i < nodes.size(); ++i) FinishNode(nodes[i], i);
     if (scene.contains("selection")) Select(scene["selection"]);
+    if (scene.contains("convertToPainter")) ConvertScattersToPainters(scene["convertToPainter"], path + ": convertToPainter");
   }
 
  private:

@@ -15,7 +15,8 @@
 //         "object": ...                  optional, below
 //       }
 //     ],
-//     "selection": ["Ground"]
+//     "selection": ["Ground"],
+//     "convertToPainter": ["Scatter"]  scatter objects turned into paint objects, last
 //   }
 //
 // Objects: {"type": "plane", "length", "width", "lengthSegments", "widthSegments"};

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "host/inode.h"
+#include "host/interface.h"
 #include "host/iparamb2.h"
 #include "scene_reader.h"
 #include "support/fresh_host.h"
@@ -110,6 +111,41 @@ TEST_F(PainterScene, AFaultyInstanceListIsRefusedWithAMessageNamingThePlace) {
   std::string error;
   EXPECT_FALSE(Read(R"({"nodes": [{"name": "S", "object": {"class": "Verrandor", "paintedInstances": []}}]})", error));
   EXPECT_NE(error.find("only a VerrandorPainter has painted instances"), std::string::npos) << error;
+}
+
+TEST_F(PainterScene, ADescriptionConvertsAScatterObjectIntoAPaintObject) {
+  std::string error;
+  ASSERT_TRUE(Read(R"({"nodes": [
+    {"name": "Ground", "object": {"type": "plane", "length": 100, "width": 100}},
+    {"name": "Stone", "position": [0, 0, -50], "object": {"type": "box"}},
+    {"name": "Scatter", "position": [5, 0, 0], "object": {"class": "Verrandor",
+      "params": {"Node_Mesh": "Ground", "ScatterObjectsNodeList": [null, "Stone"], "Count": 40}}}],
+    "convertToPainter": ["Scatter"]})", error))
+      << error;
+  Interface* core = GetCOREInterface();
+  ASSERT_EQ(core->GetSelNodeCount(), 1);
+  INode* painterNode = core->GetSelNode(0);
+  EXPECT_STREQ(painterNode->GetName(), "VerrandorPainter_001");
+  EXPECT_EQ(painterNode->GetNodeTM(0).GetTrans(), Point3(5 + 40, 0, 0)) << "4 icon sizes along X";
+  const std::vector<SavedInstance> instances = SavedInstances("VerrandorPainter_001");
+  ASSERT_EQ(instances.size(), 40u);
+  for (const SavedInstance& instance : instances) EXPECT_EQ(instance.sourceIndex, 1);
+  EXPECT_EQ(core->GetINodeByName("Scatter")->GetObjectRef()->GetParamBlock(0)->GetInt(0), 0) << "switched off";
+
+  const struct {
+    const char* names;
+    const char* message;
+  } faults[] = {
+      {R"(["Nowhere"])", "convertToPainter[0]: the scene has no object node named 'Nowhere'"},
+      {R"(["Ground"])", "convertToPainter[0]: the object of 'Ground' has no source list"},
+      {R"("Scatter")", "convertToPainter: expects a list of node names"},
+  };
+  for (const auto& f : faults) {
+    EXPECT_FALSE(Read(std::string(R"({"nodes": [{"name": "Ground", "object": {"type": "plane"}}], "convertToPainter": )") +
+                          f.names + "}",
+                      error));
+    EXPECT_NE(error.find(f.message), std::string::npos) << error;
+  }
 }
 
 }  // namespace
