@@ -130,6 +130,7 @@ void host_testing::ResetHost() {
   core->SetTime(0);
   core->SetRendWidth(640);
   core->SetRendHeight(480);
+  core->GetActiveViewExp().Reset();
   core->GetDllDir().ShutdownAndUnloadAll();
   ClassDirectory& classes = core->GetDllDir().ClassDir();
   while (classes.Count() > 0) classes.RemoveClass(classes[0]);

@@ -9,6 +9,6 @@ void ClearNotifications();
 std::vector<int> RegisteredNotificationCodes();
 // Brings the host back to its start state: undo steps dropped, the scene emptied, plug-ins
 // shut down and unloaded, the class directory back to the host's own classes, notifications
-// and the log cleared, time 0, render size 640 x 480.
+// and the log cleared, time 0, render size 640 x 480, the active viewport as at start.
 void ResetHost();
 }  // namespace host_testing
