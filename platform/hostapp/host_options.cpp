@@ -5,6 +5,7 @@
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
     "               [--scene FILE.json | --load FILE] [--save FILE] [--instances FRAME]\n"
+    "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
@@ -17,7 +18,13 @@ const char* kHostUsage =
     "  --load FILE       load a scene file saved with --save\n"
     "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
     "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
-    "                    frame, as a renderer would, and print how many there are per source\n";
+    "                    frame, as a renderer would, and print how many there are per source\n"
+    "  --select NAME     select the node (repeatable)\n"
+    "  --preview FILE    draw the scene as a viewport shows it (meshes and splines as\n"
+    "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
+    "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
+    "                    perspective:CAMERA through a camera node\n"
+    "  --size WxH        the preview's size in pixels (default 800x600)\n";
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
@@ -66,6 +73,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       options.instancesFrame = frame;
+    } else if (IsPreviewOption(arg)) {
+      const std::string* v = value("a value");
+      if (!v || !ParsePreviewOption(arg, *v, options.preview, error)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

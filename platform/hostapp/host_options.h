@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "preview_command.h"
+
 struct HostOptions {
   std::string rootFolder;               // empty: the program's own folder
   std::optional<std::string> vrayName;  // register the stand-in V-Ray renderer with this name
@@ -14,6 +16,7 @@ struct HostOptions {
   std::string loadFile;                 // a scene file to load
   std::string saveFile;                 // where to save the scene
   std::optional<int> instancesFrame;    // compute the render instances at this frame
+  PreviewOptions preview;               // draw a viewport preview
   bool help = false;
 };
 

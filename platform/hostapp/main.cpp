@@ -14,6 +14,7 @@
 #include "host/scene_file.h"
 #include "host_options.h"
 #include "instance_summary.h"
+#include "preview_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "win/win_testing.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
-  const bool done = RunSceneCommands(*options, error);
+  const bool done = RunSceneCommands(*options, error) && RunPreviewCommand(options->preview, error);
 
   // The scene's objects and the undo records may belong to the plug-ins: they go first.
   core->ResetScene();
