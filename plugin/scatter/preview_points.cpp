@@ -71,9 +71,13 @@ void DrawRecordPoints(GraphicsWindow* gw, const ScatterSourceEntry& entry,
   const Color tint = withColors ? PointTint(record, seedFraction) : Color();
   int colorId = -1;
   Color source;
-  for (int j = 0; j < points; ++j) {
-    const uint32_t index =
-        (static_cast<uint32_t>(j) + static_cast<uint32_t>(record.seed)) % kSurfaceSampleCount;
+  // Sample (j + seed) mod 100000, the sum taken in unsigned 32 bits: stepped rather than
+  // divided, wrapping where the table ends and where the sum does.
+  uint32_t sum = static_cast<uint32_t>(record.seed);
+  uint32_t index = sum % kSurfaceSampleCount;
+  for (int j = 0; j < points; ++j, ++sum, ++index) {
+    if (sum == 0) index = 0;
+    if (index == kSurfaceSampleCount) index = 0;
     const SurfaceSample& sample = entry.surfaceSamples[index];
     if (withColors) {
       const int materialId = sample.materialId & 0xFFFF;

@@ -19,9 +19,38 @@ uint8_t ToByte(float value) {
   return value >= 1.0f ? 255 : static_cast<uint8_t>(value * 255.0f + 0.5f);
 }
 
-// Rounds a window coordinate to a pixel index; far-away points stay far away.
+// Rounds a window coordinate to a pixel index; far-away points (and NaN) stay far away.
 int ToPixel(float value) {
-  return static_cast<int>(std::floor(std::clamp(value, -1e9f, 1e9f) + 0.5f));
+  if (!(value > -1e9f)) value = -1e9f;
+  if (value > 1e9f) value = 1e9f;
+  return static_cast<int>(std::floor(value + 0.5f));
+}
+
+// A colour as the picture stores it.
+using Rgb8 = std::array<uint8_t, 3>;
+
+Rgb8 ToRgb8(const Color& color) {
+  return {ToByte(color.r), ToByte(color.g), ToByte(color.b)};
+}
+
+// The picture, for the loops that fill it.
+struct Canvas {
+  PicturePixel* pixels;
+  unsigned width, height;
+};
+
+// Lights a pixel of the window unless something nearer is there (with the depth test).
+inline void Plot(const Canvas& canvas, int x, int y, float depthKey, const Rgb8& color,
+                 bool depthTest) {
+  if (static_cast<unsigned>(x) >= canvas.width || static_cast<unsigned>(y) >= canvas.height) return;
+  PicturePixel& pixel = canvas.pixels[static_cast<size_t>(y) * canvas.width + static_cast<unsigned>(x)];
+  if (depthTest) {
+    if (depthKey > pixel.depthKey) return;
+    pixel.depthKey = depthKey;
+  }
+  pixel.rgb[0] = color[0];
+  pixel.rgb[1] = color[1];
+  pixel.rgb[2] = color[2];
 }
 
 }  // namespace
@@ -34,7 +63,10 @@ void GraphicsWindow::setTransform(const Matrix3& m) {
 }
 
 void GraphicsWindow::setColor(ColorType t, float r, float g, float b) {
-  if (t == LINE_COLOR) lineColor = Color(r, g, b);
+  if (t == LINE_COLOR) {
+    lineColor = Color(r, g, b);
+    lineBytes = ToRgb8(lineColor);
+  }
   if (t == FILL_COLOR) fillColor = Color(r, g, b);
 }
 
@@ -45,7 +77,7 @@ void GraphicsWindow::polyline(int ct, Point3* xyz, Point3* rgb, int closed, int*
   Record(DrawnPrimitive::kPolyline, xyz, ct, closed != 0, 0);
   const int edges = closed ? ct : ct - 1;
   for (int i = 0; i < edges; ++i) {
-    const Color color = rgb != nullptr ? Color(rgb[i].x, rgb[i].y, rgb[i].z) : lineColor;
+    const Rgb8 color = rgb != nullptr ? ToRgb8(Color(rgb[i].x, rgb[i].y, rgb[i].z)) : lineBytes;
     DrawEdge(xyz[i], xyz[(i + 1) % ct], color);
   }
 }
@@ -71,7 +103,7 @@ void GraphicsWindow::hPolyline(int ct, IPoint3* xyz, Point3* rgb, int closed, in
       const RegionMeeting meeting = MeetSegment(region, a.x, a.y, b.x, b.y);
       NoteTested(meeting.touching, meeting.inside, meeting.distance);
     } else {
-      const Color color = rgb != nullptr ? Color(rgb[i].x, rgb[i].y, rgb[i].z) : lineColor;
+      const Rgb8 color = rgb != nullptr ? ToRgb8(Color(rgb[i].x, rgb[i].y, rgb[i].z)) : lineBytes;
       DrawWindowLine(a, b, color, false);
     }
   }
@@ -80,7 +112,7 @@ void GraphicsWindow::hPolyline(int ct, IPoint3* xyz, Point3* rgb, int closed, in
 void GraphicsWindow::segment(Point3* xyz, int vis) {
   if (xyz == nullptr || vis == 0) return;
   Record(DrawnPrimitive::kSegment, xyz, 2, false, 0);
-  DrawEdge(xyz[0], xyz[1], lineColor);
+  DrawEdge(xyz[0], xyz[1], lineBytes);
 }
 
 void GraphicsWindow::marker(Point3* xyz, MarkerType type) {
@@ -94,16 +126,7 @@ void GraphicsWindow::marker(Point3* xyz, MarkerType type) {
     const RegionMeeting meeting = MeetPoint(region, p.x, p.y);
     return NoteTested(meeting.touching, meeting.inside, meeting.distance);
   }
-  if (!shows || !camera.InWindow(p)) return;
-  EnsurePicture();
-  const int x = ToPixel(p.x), y = ToPixel(p.y);
-  const float key = DepthKey(p.depth);
-  Plot(x, y, key, lineColor, true);
-  if (type != ASTERISK_MRKR) return;
-  // Four strokes through the centre, two pixels each way.
-  static constexpr int kStrokes[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
-  for (int d = 1; d <= 2; ++d)
-    for (const auto& stroke : kStrokes) Plot(x + d * stroke[0], y + d * stroke[1], key, lineColor, true);
+  if (shows && camera.InWindow(p)) DrawMarker(p, type);
 }
 
 DWORD GraphicsWindow::wTransPoint(const Point3* in, IPoint3* out) {
@@ -139,23 +162,30 @@ void GraphicsWindow::SetCamera(const ViewportCamera& newCamera) {
       newCamera.Width() != camera.Width() || newCamera.Height() != camera.Height();
   camera = newCamera;
   objectToCamera = transform * camera.WorldToCamera();
-  if (resized) {
-    picture.clear();
-    depthKeys.clear();
-  }
+  if (resized) pixels.clear();
 }
 
 void GraphicsWindow::ClearPicture(const Color& background) {
-  const size_t pixels = static_cast<size_t>(camera.Width()) * camera.Height();
-  picture.resize(pixels * 3);
-  depthKeys.assign(pixels, std::numeric_limits<float>::infinity());
-  const uint8_t rgb[3] = {ToByte(background.r), ToByte(background.g), ToByte(background.b)};
-  for (size_t i = 0; i < pixels; ++i) std::copy(rgb, rgb + 3, picture.begin() + 3 * i);
+  const PicturePixel clear{std::numeric_limits<float>::infinity(),
+                           {ToByte(background.r), ToByte(background.g), ToByte(background.b)}};
+  pixels.assign(static_cast<size_t>(camera.Width()) * camera.Height(), clear);
+}
+
+std::vector<uint8_t> GraphicsWindow::Picture() const {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (const PicturePixel& pixel : pixels) rgb.insert(rgb.end(), pixel.rgb, pixel.rgb + 3);
+  return rgb;
+}
+
+std::array<uint8_t, 3> GraphicsWindow::PixelAt(int x, int y) const {
+  const PicturePixel& pixel = pixels[static_cast<size_t>(y) * camera.Width() + x];
+  return {pixel.rgb[0], pixel.rgb[1], pixel.rgb[2]};
 }
 
 bool GraphicsWindow::WritePicture(const std::string& path, std::string& error) {
   EnsurePicture();
-  return WritePngFile(path, camera.Width(), camera.Height(), picture.data(), error);
+  return WritePngFile(path, camera.Width(), camera.Height(), Picture().data(), error);
 }
 
 bool GraphicsWindow::Project(const Point3& object, WindowPoint& out) const {
@@ -180,7 +210,7 @@ bool GraphicsWindow::ProjectSegment(const Point3& a, const Point3& b, WindowPoin
   return camera.ToWindow(ca, pa) && camera.ToWindow(cb, pb);
 }
 
-void GraphicsWindow::DrawEdge(const Point3& a, const Point3& b, const Color& color) {
+void GraphicsWindow::DrawEdge(const Point3& a, const Point3& b, Rgb8 color) {
   WindowPoint pa, pb;
   bool clipped = false;
   const bool shows = ProjectSegment(a, b, pa, pb, clipped);
@@ -218,27 +248,30 @@ void GraphicsWindow::NoteTested(bool touching, bool inside, float distance) {
 }
 
 void GraphicsWindow::EnsurePicture() {
-  if (picture.size() != static_cast<size_t>(camera.Width()) * camera.Height() * 3)
+  if (pixels.size() != static_cast<size_t>(camera.Width()) * camera.Height())
     ClearPicture(kBackground);
 }
 
-void GraphicsWindow::Plot(int x, int y, float depthKey, const Color& color, bool depthTest) {
-  if (x < 0 || y < 0 || x >= camera.Width() || y >= camera.Height()) return;
-  const size_t index = static_cast<size_t>(y) * camera.Width() + x;
-  if (depthTest) {
-    if (depthKey > depthKeys[index]) return;
-    depthKeys[index] = depthKey;
-  }
-  uint8_t* rgb = &picture[3 * index];
-  rgb[0] = ToByte(color.r);
-  rgb[1] = ToByte(color.g);
-  rgb[2] = ToByte(color.b);
+void GraphicsWindow::DrawMarker(const WindowPoint& p, MarkerType type) {
+  EnsurePicture();
+  const Canvas canvas{pixels.data(), static_cast<unsigned>(camera.Width()),
+                      static_cast<unsigned>(camera.Height())};
+  const int x = ToPixel(p.x), y = ToPixel(p.y);
+  const float key = DepthKey(p.depth);
+  Plot(canvas, x, y, key, lineBytes, true);
+  if (type != ASTERISK_MRKR) return;
+  // Four strokes through the centre, two pixels each way.
+  static constexpr int kStrokes[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+  for (int d = 1; d <= 2; ++d)
+    for (const auto& stroke : kStrokes) Plot(canvas, x + d * stroke[0], y + d * stroke[1], key, lineBytes, true);
 }
 
 // Steps along the longer axis one pixel at a time, after cutting the line to the window
-// (Liang-Barsky); depth keys are linear in window space.
-void GraphicsWindow::DrawWindowLine(const WindowPoint& a, const WindowPoint& b,
-                                    const Color& color, bool depthTest) {
+// (Liang-Barsky), so that every step lands on a pixel of the window; depth keys are linear in
+// window space.
+void GraphicsWindow::DrawWindowLine(const WindowPoint& a, const WindowPoint& b, Rgb8 color,
+                                    bool depthTest) {
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
   const float dx = b.x - a.x, dy = b.y - a.y;
   float t0 = 0.0f, t1 = 1.0f;
   auto cut = [&](float p, float q) {
@@ -254,13 +287,16 @@ void GraphicsWindow::DrawWindowLine(const WindowPoint& a, const WindowPoint& b,
     return;
   EnsurePicture();
   const float keyA = DepthKey(a.depth), keyB = DepthKey(b.depth);
-  const float x0 = a.x + dx * t0, y0 = a.y + dy * t0, k0 = keyA + (keyB - keyA) * t0;
-  const float x1 = a.x + dx * t1, y1 = a.y + dy * t1, k1 = keyA + (keyB - keyA) * t1;
+  // Shifted by half a pixel: truncation of these non-negative coordinates rounds them.
+  const float x0 = a.x + dx * t0 + 0.5f, y0 = a.y + dy * t0 + 0.5f, k0 = keyA + (keyB - keyA) * t0;
+  const float x1 = a.x + dx * t1 + 0.5f, y1 = a.y + dy * t1 + 0.5f, k1 = keyA + (keyB - keyA) * t1;
   const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0)))));
-  const float step = 1.0f / static_cast<float>(steps);
+  const float sx = (x1 - x0) / steps, sy = (y1 - y0) / steps, sk = (k1 - k0) / steps;
+  const Canvas canvas{pixels.data(), static_cast<unsigned>(camera.Width()),
+                      static_cast<unsigned>(camera.Height())};
   for (int i = 0; i <= steps; ++i) {
-    const float t = static_cast<float>(i) * step;
-    Plot(ToPixel(x0 + (x1 - x0) * t), ToPixel(y0 + (y1 - y0) * t), k0 + (k1 - k0) * t, color,
+    const float t = static_cast<float>(i);
+    Plot(canvas, static_cast<int>(x0 + sx * t), static_cast<int>(y0 + sy * t), k0 + sk * t, color,
          depthTest);
   }
 }

@@ -42,7 +42,7 @@ class GraphicsWindowTest : public FreshHost {
   }
 
   Rgb Pixel(int x, int y) const {
-    const uint8_t* p = &gw->Picture()[3 * (y * 100 + x)];
+    const auto p = gw->PixelAt(x, y);
     return {p[0], p[1], p[2]};
   }
   int CountNot(const Rgb& colour) const {

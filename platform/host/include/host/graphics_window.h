@@ -20,6 +20,7 @@
 //   world units; the answer is 0 when the point shows, else a non-zero mask of the window
 //   sides (and the near plane) it lies beyond.
 // - A new window has the render limits GW_ILLUM, the line colour white, and no hit region.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ class Material {
   Point3 Ks = Point3(0.2f, 0.2f, 0.2f);
   float shininess = 0.0f;
   float opacity = 1.0f;
+};
+
+// Host side: a pixel of a window's picture, with the depth of what lit it (see DepthKey).
+struct PicturePixel {
+  float depthKey;
+  uint8_t rgb[3];
 };
 
 // Host side: one primitive as a recording window keeps it.
@@ -101,7 +108,9 @@ class GraphicsWindow {
   // Fills the picture (made to the window size) with a colour and clears its depth.
   void ClearPicture(const Color& background);
   // The picture: RGB, 3 bytes per pixel, rows from the top down; empty until cleared or drawn.
-  const std::vector<uint8_t>& Picture() const { return picture; }
+  std::vector<uint8_t> Picture() const;
+  // One pixel of the picture (inside the window, once cleared or drawn).
+  std::array<uint8_t, 3> PixelAt(int x, int y) const;
   bool WritePicture(const std::string& path, std::string& error);
   // Whether to keep every primitive from now on, and what was kept.
   void RecordPrimitives(bool on) { recording = on; }
@@ -115,21 +124,22 @@ class GraphicsWindow {
   bool Project(const Point3& object, WindowPoint& out) const;
   bool ProjectSegment(const Point3& a, const Point3& b, WindowPoint& pa, WindowPoint& pb,
                       bool& clipped) const;
-  void DrawEdge(const Point3& a, const Point3& b, const Color& color);
+  using Rgb8 = std::array<uint8_t, 3>;
+  void DrawEdge(const Point3& a, const Point3& b, Rgb8 color);
   void Record(DrawnPrimitive::Kind kind, const Point3* points, int count, bool closed, int marker);
   bool Picking() const { return (renderLimits & GW_PICK) != 0; }
   // Pick mode: a primitive was tested; inside / touching say how it met the region.
   void NoteTested(bool touching, bool inside, float distance);
   void EnsurePicture();
-  void Plot(int x, int y, float depthKey, const Color& color, bool depthTest);
-  void DrawWindowLine(const WindowPoint& a, const WindowPoint& b, const Color& color,
-                      bool depthTest);
+  void DrawMarker(const WindowPoint& p, MarkerType type);
+  void DrawWindowLine(const WindowPoint& a, const WindowPoint& b, Rgb8 color, bool depthTest);
   float DepthKey(float depth) const;
 
   ViewportCamera camera;
   Matrix3 transform;
   Matrix3 objectToCamera;
   Color lineColor = Color(1, 1, 1), fillColor = Color(1, 1, 1);
+  Rgb8 lineBytes = {255, 255, 255};  // the line colour in the picture
   Material material;
   DWORD renderLimits = GW_ILLUM;
 
@@ -139,8 +149,8 @@ class GraphicsWindow {
   bool windowMissed = false;  // a window selection met a primitive not wholly inside
   DWORD hitDistance = 0;
 
-  std::vector<uint8_t> picture;
-  std::vector<float> depthKeys;
+  // Colour and depth side by side: one cache line for both.
+  std::vector<PicturePixel> pixels;
 
   bool recording = false;
   std::vector<DrawnPrimitive> recorded;
