@@ -20,6 +20,11 @@ constexpr int HITTYPE_BOX = 2;
 constexpr int HITTYPE_CIRCLE = 3;
 constexpr int HITTYPE_FENCE = 6;
 
+// Flags of a hit test: only selected parts, only unselected parts, stop at the first hit.
+constexpr int HIT_SELONLY = 1;
+constexpr int HIT_UNSELONLY = 4;
+constexpr int HIT_ABORTONHIT = 8;
+
 // Region types.
 constexpr int POINT_RGN = 1;
 constexpr int RECT_RGN = 2;
