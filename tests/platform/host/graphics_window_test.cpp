@@ -11,6 +11,7 @@
 #include "host/iparamb2.h"
 #include "host/png_image.h"
 #include "host/primitive_objects.h"
+#include "host/shape_object.h"
 #include "host/viewexp.h"
 #include "host/viewport_redraw.h"
 #include "support/fresh_host.h"
@@ -226,7 +227,7 @@ TEST_F(GraphicsWindowTest, ThePictureIsWrittenAsAPngFile) {
   EXPECT_EQ(image.rgba[4 * (10 * 100 + 10)], kBackground.r);
 }
 
-TEST_F(GraphicsWindowTest, ARedrawShowsTheHostsObjectsAsWireframesUnlessHidden) {
+TEST_F(GraphicsWindowTest, ARedrawShowsTheHostsMeshesAndSplinesAsWireframesUnlessHidden) {
   Interface* core = GetCOREInterface();
   auto makeBox = [&](const Point3& at, DWORD wire) {
     auto* box = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
@@ -238,18 +239,29 @@ TEST_F(GraphicsWindowTest, ARedrawShowsTheHostsObjectsAsWireframesUnlessHidden) 
     node->SetWireColor(wire);
     return node;
   };
-  INode* red = makeBox(Point3(-20, 0, 0), 0x0000FF);
+  makeBox(Point3(-20, 0, 0), 0x0000FF);
   INode* green = makeBox(Point3(20, 0, 0), 0x00FF00);
   makeBox(Point3(0, 30, 0), 0x00FF00)->Hide(TRUE);
   core->SelectNode(green);
+  // A closed red spline through world (-40, -40), (40, -40), (40, -30).
+  auto* shape = static_cast<SplineShape*>(
+      static_cast<Object*>(core->CreateInstance(SHAPE_CLASS_ID, splineShapeClassID)));
+  Spline3D& spline = shape->shape.splines.emplace_back();
+  for (const Point3& p : {Point3(-40, -40, 0), Point3(40, -40, 0), Point3(40, -30, 0)})
+    spline.AddKnot(SplineKnot::Corner(p));
+  spline.SetClosed(true);
+  core->CreateObjectNode(shape)->SetWireColor(0x0000FF);
   RedrawViewport(view, 0);
+  EXPECT_EQ(Pixel(50, 90), kRed);  // on the spline's first segment
+  EXPECT_EQ(Pixel(90, 85), kRed);  // on its second
+  EXPECT_EQ(Pixel(50, 85), kRed);  // on the closing one
+  EXPECT_EQ(Pixel(50, 88), kBackground);
   // The red box spans world x -30..-10, y -10..10: its outline from the top, no diagonals.
   EXPECT_EQ(Pixel(20, 45), kRed);
   EXPECT_EQ(Pixel(30, 40), kRed);
   EXPECT_EQ(Pixel(25, 45), kBackground);
   EXPECT_EQ(Pixel(60, 45), (Rgb{255, 255, 255}));  // selected: white
   EXPECT_EQ(Pixel(50, 30), kBackground);           // the hidden box's edge
-  (void)red;
 }
 
 TEST(HitRegionTest, MakeHitRegionNormalisesBoxesAndReadsCirclesAndFences) {

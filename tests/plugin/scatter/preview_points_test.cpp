@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 
 #include "display_test_support.h"
@@ -84,6 +85,10 @@ TEST_F(PreviewPointsTest, RecordsOffScreenCostNothingAndTakeNoShare) {
   EXPECT_EQ(Markers(), 100);
   SetRecords({Record(TransMatrix(Point3(500, 0, -1)))});
   EXPECT_EQ(Markers(), 0);
+  // A record whose transform is not a number shows nothing and takes nothing from the others.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  SetRecords({Record(TransMatrix(Point3(nan, 0, -1))), Record(At(0))});
+  EXPECT_EQ(Markers(), 100);
 }
 
 TEST_F(PreviewPointsTest, EachRecordStartsAtItsSeedInItsSourcesSamples) {
