@@ -13,7 +13,7 @@
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
-#include "instance_summary.h"
+#include "render_command.h"
 #include "preview_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
@@ -46,7 +46,7 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
-  return !options.instancesFrame || PrintInstanceSummary(*options.instancesFrame * GetTicksPerFrame(), stdout, error);
+  return RunRenderCommand(options, stdout, error);
 }
 
 }  // namespace
