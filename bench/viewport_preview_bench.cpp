@@ -1,9 +1,12 @@
-// Redraws of a scatter object's preview in a 1280 x 720 perspective viewport looking over a
-// 1000 x 1000 plane: 10^5 box previews; 10^5 point clouds sharing a 10^6-point budget
-// (Preview_Point_Count 10 in a perspective view); and a click on the box previews (a hit test
-// that draws them all in pick mode). The preview sets are computed once, before timing; a
-// redraw clears the picture and draws the icon and the preview. Counters: segments or points
-// drawn per redraw.
+// Redraws of a scatter object's preview in a perspective viewport looking over a 1000 x 1000
+// plane: 10^5 box previews; 10^5 point clouds sharing a 10^6-point budget (Preview_Point_Count
+// 10 in a perspective view); and a click on the box previews (a hit test that draws them all in
+// pick mode). The preview sets are computed once, before timing; a redraw clears the picture
+// and draws the icon and the preview. Counters: segments or points drawn per redraw.
+//
+// Argument: the window width in pixels (16:9). At 1280 the picture (7 MB with its depths)
+// leaves the caches, at 320 it stays in them: the difference is the stand-in's rasteriser
+// waiting for memory.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,7 +33,7 @@ struct PreviewScene {
   Verrandor* scatter = nullptr;
   INode* node = nullptr;
 
-  explicit PreviewScene(int previewType) {
+  PreviewScene(int previewType, int width) {
     Interface* core = GetCOREInterface();
     core->GetDllDir().ClassDir().AddClass(GetVerrandorClassDesc());
     auto* plane = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
@@ -55,7 +58,7 @@ struct PreviewScene {
     scatter->previewDirty = false;
 
     // From the front, above, 45 degrees across.
-    view.SetWindowSize(1280, 720);
+    view.SetWindowSize(width, width * 9 / 16);
     const float tilt = std::numbers::pi_v<float> / 3;
     view.SetPerspectiveView(RotateXMatrix(tilt) * TransMatrix(Point3(0, -1100, 650)),
                             std::numbers::pi_v<float> / 4);
@@ -79,23 +82,23 @@ struct PreviewScene {
 };
 
 void BM_BoxPreviewRedraw(benchmark::State& state) {
-  PreviewScene scene(kPreviewBox);
+  PreviewScene scene(kPreviewBox, static_cast<int>(state.range(0)));
   state.counters["instances"] = scene.scatter->previewCount;
   state.counters["segments"] = static_cast<double>(scene.DrawnPrimitives());
   for (auto _ : state) scene.Redraw();
 }
-BENCHMARK(BM_BoxPreviewRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoxPreviewRedraw)->Arg(1280)->Arg(320)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PointPreviewRedraw(benchmark::State& state) {
-  PreviewScene scene(kPreviewPoints);
+  PreviewScene scene(kPreviewPoints, static_cast<int>(state.range(0)));
   state.counters["instances"] = scene.scatter->previewCount;
   state.counters["points"] = static_cast<double>(scene.DrawnPrimitives());
   for (auto _ : state) scene.Redraw();
 }
-BENCHMARK(BM_PointPreviewRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PointPreviewRedraw)->Arg(1280)->Arg(320)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BoxPreviewHitTest(benchmark::State& state) {
-  PreviewScene scene(kPreviewBox);
+  PreviewScene scene(kPreviewBox, static_cast<int>(state.range(0)));
   IPoint2 click(5, 5);  // a corner where nothing is: every segment is tested
   for (auto _ : state) {
     scene.view.ClearSubObjHitList();
@@ -103,6 +106,6 @@ void BM_BoxPreviewHitTest(benchmark::State& state) {
         scene.scatter->HitTest(0, scene.node, HITTYPE_POINT, 0, 0, &click, &scene.view));
   }
 }
-BENCHMARK(BM_BoxPreviewHitTest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoxPreviewHitTest)->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -63,14 +63,14 @@ Color PointTint(const PreviewInstance& record, float seedFraction) {
 }
 
 // Draws the record's points from the sample after its seed on; with colours, each in the tint
-// times its source's colour for the sample's material id (looked up again only when the id
+// times its source's colour for the sample's material id (worked out again only when the id
 // changes).
 void DrawRecordPoints(GraphicsWindow* gw, const ScatterSourceEntry& entry,
                       const PreviewInstance& record, int points, bool withColors,
                       bool useWireColor, bool selected, float seedFraction) {
   const Color tint = withColors ? PointTint(record, seedFraction) : Color();
   int colorId = -1;
-  Color source;
+  Color color;
   // Sample (j + seed) mod 100000, the sum taken in unsigned 32 bits: stepped rather than
   // divided, wrapping where the table ends and where the sum does.
   uint32_t sum = static_cast<uint32_t>(record.seed);
@@ -82,10 +82,10 @@ void DrawRecordPoints(GraphicsWindow* gw, const ScatterSourceEntry& entry,
     if (withColors) {
       const int materialId = sample.materialId & 0xFFFF;
       if (materialId != colorId) {
-        source = SourceColor(entry.node, useWireColor, materialId);
+        const Color source = SourceColor(entry.node, useWireColor, materialId);
+        color = selected ? Lightened(tint * source) : tint * source;
         colorId = materialId;
       }
-      const Color color = selected ? Lightened(tint * source) : tint * source;
       gw->setColor(LINE_COLOR, color.r, color.g, color.b);
     }
     Point3 at = sample.point * record.tm;

@@ -63,7 +63,7 @@ void GraphicsWindow::setTransform(const Matrix3& m) {
 }
 
 void GraphicsWindow::setColor(ColorType t, float r, float g, float b) {
-  if (t == LINE_COLOR) {
+  if (t == LINE_COLOR && !(lineColor == Color(r, g, b))) {
     lineColor = Color(r, g, b);
     lineBytes = ToRgb8(lineColor);
   }
@@ -74,7 +74,7 @@ void GraphicsWindow::setMaterial(const Material& m, int) { material = m; }
 
 void GraphicsWindow::polyline(int ct, Point3* xyz, Point3* rgb, int closed, int*) {
   if (ct <= 0 || xyz == nullptr) return;
-  Record(DrawnPrimitive::kPolyline, xyz, ct, closed != 0, 0);
+  if (recording) Record(DrawnPrimitive::kPolyline, xyz, ct, closed != 0, 0);
   const int edges = closed ? ct : ct - 1;
   for (int i = 0; i < edges; ++i) {
     const Rgb8 color = rgb != nullptr ? ToRgb8(Color(rgb[i].x, rgb[i].y, rgb[i].z)) : lineBytes;
@@ -111,13 +111,13 @@ void GraphicsWindow::hPolyline(int ct, IPoint3* xyz, Point3* rgb, int closed, in
 
 void GraphicsWindow::segment(Point3* xyz, int vis) {
   if (xyz == nullptr || vis == 0) return;
-  Record(DrawnPrimitive::kSegment, xyz, 2, false, 0);
+  if (recording) Record(DrawnPrimitive::kSegment, xyz, 2, false, 0);
   DrawEdge(xyz[0], xyz[1], lineBytes);
 }
 
 void GraphicsWindow::marker(Point3* xyz, MarkerType type) {
   if (xyz == nullptr) return;
-  Record(DrawnPrimitive::kMarker, xyz, 1, false, type);
+  if (recording) Record(DrawnPrimitive::kMarker, xyz, 1, false, type);
   WindowPoint p;
   const bool shows = Project(*xyz, p);
   if (Picking()) {
@@ -225,7 +225,6 @@ void GraphicsWindow::DrawEdge(const Point3& a, const Point3& b, Rgb8 color) {
 
 void GraphicsWindow::Record(DrawnPrimitive::Kind kind, const Point3* points, int count,
                             bool closed, int markerType) {
-  if (!recording) return;
   DrawnPrimitive& drawn = recorded.emplace_back();
   drawn.kind = kind;
   drawn.points.assign(points, points + count);
