@@ -137,10 +137,11 @@ DWORD GraphicsWindow::wTransPoint(const Point3* in, IPoint3* out) {
   }
   *out = IPoint3(ToPixel(p.x), ToPixel(p.y), ToPixel(p.depth));
   DWORD clip = 0;
-  if (p.x < -0.5f) clip |= kClipLeft;
-  if (p.x >= camera.Width() - 0.5f) clip |= kClipRight;
-  if (p.y < -0.5f) clip |= kClipTop;
-  if (p.y >= camera.Height() - 0.5f) clip |= kClipBottom;
+  // Written so that a point that is not a number lies beyond every side.
+  if (!(p.x >= -0.5f)) clip |= kClipLeft;
+  if (!(p.x < camera.Width() - 0.5f)) clip |= kClipRight;
+  if (!(p.y >= -0.5f)) clip |= kClipTop;
+  if (!(p.y < camera.Height() - 0.5f)) clip |= kClipBottom;
   return clip;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "host/inode.h"
 #include "host/iparamb2.h"
@@ -141,6 +142,8 @@ TEST_F(GraphicsWindowTest, APerspectiveViewDrawsOnlyWhatIsInFrontOfTheCamera) {
   gw->marker(&behind, SM_DOT_MRKR);
   IPoint3 out;
   EXPECT_NE(gw->wTransPoint(&behind, &out), 0u);
+  Point3 notANumber(std::numeric_limits<float>::quiet_NaN(), 0, 0);
+  EXPECT_NE(gw->wTransPoint(&notANumber, &out), 0u);
 }
 
 TEST_F(GraphicsWindowTest, PickModeTestsSegmentsAgainstRegionsWithoutDrawing) {
