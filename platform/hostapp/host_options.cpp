@@ -7,6 +7,7 @@ const char* kHostUsage =
     "               [--scene FILE.json | --load FILE] [--pick OBJECT NODE...] [--save FILE]\n"
     "               [--instances FRAME [--export FILE.csv] | --render-sequence FRAMES] [--list-nodes]\n"
     "               [--ui-list OBJECT FILE.png]\n"
+    "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
@@ -32,7 +33,13 @@ const char* kHostUsage =
     "  --list-nodes      print the render nodes (the nodes on layers of their own) while the\n"
     "                    render runs\n"
     "  --ui-list OBJECT FILE.png  draw the source list of OBJECT's object as its rollout\n"
-    "                    shows it into a PNG file\n";
+    "                    shows it into a PNG file\n"
+    "  --select NAME     select the node (repeatable)\n"
+    "  --preview FILE    draw the scene as a viewport shows it (meshes and splines as\n"
+    "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
+    "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
+    "                    perspective:CAMERA through a camera node\n"
+    "  --size WxH        the preview's size in pixels (default 800x600)\n";
 
 namespace {
 
@@ -131,6 +138,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::string* file = object ? value("a file") : nullptr;
       if (!file) return std::nullopt;
       options.uiList = {*object, *file};
+    } else if (IsPreviewOption(arg)) {
+      const std::string* v = value("a value");
+      if (!v || !ParsePreviewOption(arg, *v, options.preview, error)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
