@@ -200,7 +200,7 @@ TEST_F(HostScene, AFaultyDescriptionIsRefusedWithAMessageNamingThePlace) {
   }
   std::string error;
   EXPECT_FALSE(ReadSceneFile((root / "none.json").string(), error));
-  EXPECT_NE(error.find("none.json: cannot read the file"), std::string::npos) << error;
+  EXPECT_NE(error.find("none.json: cannot open the file: No such file or directory"), std::string::npos) << error;
 }
 
 // Runs the host program; its exit status, standard output and standard error.

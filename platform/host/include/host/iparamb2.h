@@ -122,6 +122,7 @@ struct ParamDef {
   const MCHAR* localName = nullptr;
   MapID map = 0;
   ParamControl control{};
+  Class_ID classID{};  // reference targets: the class they must have (Class_ID(): any)
 };
 
 struct ParamRollout {
