@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <numbers>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "host/mesh_primitives.h"
 #include "host/mtl.h"
 #include "host/primitive_objects.h"
+#include "host/scene_graph.h"
 #include "host/camera.h"
 #include "host/host_files.h"
 #include "host/scene_file.h"
@@ -97,7 +99,10 @@ class SceneReader {
     if (!indexByName.emplace(name, i).second) throw SceneError(where, "another node has this name");
 
     Object* object = description.contains("object") ? MakeObject(description["object"], where + ".object") : nullptr;
-    made.push_back(GetCOREInterface()->CreateObjectNode(object, name.c_str()));
+    auto node = std::make_unique<INode>(name.c_str());
+    if (object) node->SetObjectRef(object);
+    made.push_back(node.get());
+    unplaced.push_back(std::move(node));
   }
 
   // The parent of every node, checked before any is attached: no loops, no deeper nesting
@@ -237,8 +242,13 @@ class SceneReader {
   // Second pass: parent, transform relative to it, flags, wire colour, material.
   void PlaceNode(const Json& description, size_t i) {
     const std::string where = Where(i);
-    INode* node = made[i];
-    if (parents[i] >= 0) made[static_cast<size_t>(parents[i])]->AttachChild(node, FALSE);
+    // Each node goes straight to its parent, which may be unplaced yet: no node moves between
+    // parents, so placing every node costs the same however many there are.
+    INode* node = unplaced[i].release();
+    if (parents[i] >= 0)
+      made[static_cast<size_t>(parents[i])]->AttachChild(node, FALSE);
+    else
+      GetCOREInterface()->Scene().AddNode(node);
     Point3 scale(1, 1, 1), rotation, position;
     if (description.contains("scale")) {
       const Json& s = description["scale"];
@@ -324,6 +334,9 @@ class SceneReader {
   std::unordered_map<std::string, size_t> indexByName;
   std::vector<long> parents;  // index of the parent, -1 for the root
   std::vector<INode*> made;
+  // Nodes not in the scene or under a parent yet; those left when the reading stops go with
+  // the reader.
+  std::vector<std::unique_ptr<INode>> unplaced;
 };
 
 }  // namespace

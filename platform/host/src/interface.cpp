@@ -65,11 +65,8 @@ INode* Interface::CreateObjectNode(Object* obj) {
   while (number < used.size() && used[number]) ++number;
   char digits[24];
   std::snprintf(digits, sizeof digits, "%03zu", number);
-  return CreateObjectNode(obj, (base + digits).c_str());
-}
-
-INode* Interface::CreateObjectNode(Object* obj, const MCHAR* name) {
-  auto* node = new INode(name);
+  const MSTR name = base + digits;
+  auto* node = new INode(name.c_str());
   scene->AddNode(node);
   if (obj) node->SetObjectRef(obj);
   return node;

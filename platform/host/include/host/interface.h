@@ -65,8 +65,6 @@ class Interface {
   // A new node for the object, a child of the root, named from the object's InitNodeName
   // and the lowest number not used by another node ("Box001"), with an identity transform.
   INode* CreateObjectNode(Object* obj);
-  // The same with the name given (finding the default name walks the whole scene).
-  INode* CreateObjectNode(Object* obj, const MCHAR* name);
   // Deletes a node of the scene; its children go to its parent, keeping their world
   // transforms. The root node is never deleted.
   void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
