@@ -7,6 +7,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/notify.h"
+#include "host/printable_text.h"
 #include "proxy/scatter_proxy.h"
 
 namespace {
@@ -56,7 +57,7 @@ bool PrintInstanceSummary(TimeValue t, std::FILE* out, std::string& error) {
   for (int i = 0; records != nullptr && i < count; ++i)
     ++perSource[records[i].node ? records[i].node->GetName() : "(no node)"];
   std::fprintf(out, "Instances: %d in %.3f s\n", count, seconds);
-  for (const auto& [name, n] : perSource) std::fprintf(out, "  %s: %d\n", name.c_str(), n);
+  for (const auto& [name, n] : perSource) std::fprintf(out, "  %s: %d\n", PrintableText(name).c_str(), n);
 
   proxy.release();
   BroadcastNotification(NOTIFY_POST_RENDERFRAME);

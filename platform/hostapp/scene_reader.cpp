@@ -341,6 +341,8 @@ class SceneReader {
 
 }  // namespace
 
+namespace {
+
 bool ReadSceneText(const std::string& text, const std::string& path, std::string& error) {
   try {
     SceneReader(path).Read(text);
@@ -354,6 +356,8 @@ bool ReadSceneText(const std::string& text, const std::string& path, std::string
   }
   return false;
 }
+
+}  // namespace
 
 bool ReadSceneFile(const std::string& path, std::string& error) {
   std::string text, reason;

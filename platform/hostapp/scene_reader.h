@@ -38,6 +38,3 @@
 #include <string>
 
 bool ReadSceneFile(const std::string& path, std::string& error);
-// The same for a description in memory; `path` names it in messages, and OBJ files are found
-// relative to its folder.
-bool ReadSceneText(const std::string& text, const std::string& path, std::string& error);
