@@ -165,7 +165,8 @@ class SceneFileReader {
     if (checked) return;
     char id[16];
     std::snprintf(id, sizeof id, "0x%04x", in.CurChunkID());
-    in.SetError(where + "chunk " + id + " is not one of this version " + std::to_string(version) + " file");
+    in.SetError(where + "chunk " + id + " is unknown, and a version " + std::to_string(version) +
+                " file has no checksums to show that it comes from a later version");
   }
 
   // Second reading: the plan, or false with the reason.
