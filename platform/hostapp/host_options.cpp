@@ -17,7 +17,9 @@ const char* kHostUsage =
     "  --load FILE       load a scene file saved with --save\n"
     "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
     "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
-    "                    frame, as a renderer would, and print how many there are per source\n";
+    "                    frame, as a renderer would, and print how many there are per source\n"
+    "  Exit status: 0 done; 1 done, but an error entered the host log meanwhile; 2 refused (bad\n"
+    "  input, a file that is missing, special, too large or unreadable) or failed.\n";
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
