@@ -43,6 +43,13 @@ bool Flag(const Json& value, const std::string& where) {
   return value.get<bool>();
 }
 
+// The library's message without its "[json.exception...] " tag.
+std::string WithoutTag(const Json::exception& e) {
+  const std::string what = e.what();
+  const size_t tagEnd = what.find("] ");
+  return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
+}
+
 bool HasControlCharacter(const std::string& name) {
   for (char c : name)
     if ((c >= 0 && c < 0x20) || c == 0x7f) return true;
@@ -62,9 +69,9 @@ class SceneReader {
     try {
       scene = Json::parse(text);
     } catch (const Json::parse_error& e) {
-      std::string what = e.what();
-      what = what.substr(what.find(']') + 2);  // drop the library's "[json.exception...]" tag
-      throw SceneError(path, "not valid JSON: " + what);
+      throw SceneError(path, "not valid JSON: " + WithoutTag(e));
+    } catch (const Json::out_of_range& e) {  // a number beyond a double
+      throw SceneError(path, "not valid JSON: " + WithoutTag(e));
     }
     if (!scene.is_object()) throw SceneError(path, "expects an object with \"nodes\", got " + Describe(scene));
     OnlyKeys(scene, {"nodes", "selection"}, path);

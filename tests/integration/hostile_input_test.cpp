@@ -76,7 +76,7 @@ TEST_F(HostileInput, SceneDescriptionsAreRefusedBeyondWhatAControlWouldGive) {
        place + "Camera_Density_Func[1]: expects an object of class 'CurveControl', got one of class 'Checker'"},
       {"--scene scenes/at_the_limits.json --instances 0", 0, "Instances: "},
       {"--scene scenes/scale_overflow.json", 2, "nodes[0] (Ground).scale: number out of range"},
-      {"--scene scenes/number_overflow.json", 2, "number overflow parsing '1e400'"},
+      {"--scene scenes/number_overflow.json", 2, "number_overflow.json: not valid JSON: number overflow parsing '1e400'"},
       {"--scene scenes/composed_overflow.json", 2,
        "nodes[1] (Bigger): the transform, with its parents', does not fit in float numbers"},
       {"--scene scenes/name_escape.json", 2, "nodes[0].name: a node name may not hold control characters"},

@@ -1,5 +1,6 @@
 // Writing the scene to a scene file (see scene_file.h and scene_file_format.h).
 #include <cstdio>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -173,9 +174,13 @@ bool SaveScene(ISave& isave, std::string& error) {
 }
 
 bool SaveSceneFile(const std::string& path, std::string& error) {
-  ISave isave;
-  if (!SaveScene(isave, error)) return false;
-  if (isave.WriteFile(path, error)) return true;
+  try {
+    ISave isave;
+    if (!SaveScene(isave, error)) return false;
+    if (isave.WriteFile(path, error)) return true;
+  } catch (const std::bad_alloc&) {
+    error = "cannot save scene file '" + path + "': out of memory";
+  }
   LogError(error);
   return false;
 }
