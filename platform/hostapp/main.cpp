@@ -16,7 +16,7 @@
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
-#include "instance_summary.h"
+#include "render_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "win/win_testing.h"
@@ -60,7 +60,7 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
-  return !options.instancesFrame || PrintInstanceSummary(*options.instancesFrame * GetTicksPerFrame(), stdout, error);
+  return RunRenderCommand(options, stdout, error);
 }
 
 // The commands, with whatever escapes them (memory running out in a reader or a plug-in's

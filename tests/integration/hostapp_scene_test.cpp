@@ -3,6 +3,7 @@
 // on the example scene with --scene, --save and --load.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -18,7 +19,7 @@
 #include "platform/host/scene_test_doubles.h"
 #include "scene_reader.h"
 #include "support/fresh_host.h"
-#include "support/host_program.h"
+#include "support/run_host.h"
 
 namespace {
 

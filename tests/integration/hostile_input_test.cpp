@@ -12,7 +12,7 @@
 
 #include "host/host_files.h"
 #include "support/fresh_host.h"
-#include "support/host_program.h"
+#include "support/run_host.h"
 
 namespace {
 
@@ -122,6 +122,7 @@ TEST_F(HostileInput, SpecialAndOversizedFilesAreNeverRead) {
       {example + " --save fifo", 2, "cannot write scene file 'fifo': not a regular file"},
       {example + " --save /dev/null", 2, "cannot write scene file '/dev/null': not a regular file"},
       {example + " --save folder.json", 2, "cannot write scene file 'folder.json': not a regular file"},
+      {"--load scene_files/current.vrs --instances 0 --export fifo", 2, "cannot write 'fifo': not a regular file"},
   });
   // The mesh and the image of a scene.
   fs::remove(root / "mesh.obj");

@@ -22,12 +22,6 @@ class FileDescriptor {
     if (fd >= 0) ::close(fd);
   }
   int Get() const { return fd; }
-  // Closes now; false (errno set) when the close reports a late write error.
-  bool Close() {
-    const int result = ::close(fd);
-    fd = -1;
-    return result == 0;
-  }
 
  private:
   int fd;
@@ -129,30 +123,24 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
   return ReadFile(path, maxBytes, bytes, reason);
 }
 
-bool WriteRegularFile(const std::string& path, const void* bytes, size_t size, std::string& reason) {
+std::FILE* OpenRegularFileForWriting(const std::string& path, std::string& reason) {
   uint64_t oldSize = 0;
   // Not truncated on open: a FIFO or device found there is left as it is.
-  FileDescriptor file(OpenRegularFile(path, O_WRONLY | O_CREAT, oldSize, reason));
-  if (file.Get() < 0) return false;
-  if (::ftruncate(file.Get(), 0) != 0) {
+  const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT, oldSize, reason);
+  if (fd < 0) return nullptr;
+  std::FILE* file = nullptr;
+  if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0 || !(file = ::fdopen(fd, "w"))) {
     reason = SystemReason("cannot write the file");
-    return false;
+    ::close(fd);
   }
-  const auto* next = static_cast<const uint8_t*>(bytes);
-  size_t left = size;
-  while (left > 0) {
-    const ssize_t put = ::write(file.Get(), next, left);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      reason = SystemReason("cannot write the file");
-      return false;
-    }
-    next += put;
-    left -= static_cast<size_t>(put);
-  }
-  if (!file.Close()) {
-    reason = SystemReason("cannot write the file");
-    return false;
-  }
-  return true;
+  return file;
+}
+
+bool WriteRegularFile(const std::string& path, const void* bytes, size_t size, std::string& reason) {
+  std::FILE* file = OpenRegularFileForWriting(path, reason);
+  if (!file) return false;
+  const bool written = std::fwrite(bytes, 1, size, file) == size;
+  if (std::fclose(file) == 0 && written) return true;
+  reason = SystemReason("cannot write the file");
+  return false;
 }

@@ -5,6 +5,7 @@
 // reader accepts is refused before it is read. The messages give the reason only; callers
 // name the file.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,6 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
 // regular file. False with the reason when the path names anything but a regular file or the
 // file cannot be written.
 bool WriteRegularFile(const std::string& path, const void* bytes, size_t size, std::string& reason);
+// The same file opened empty for writers that stream; null with the reason. The caller closes
+// it, and fclose reports what could not be written.
+std::FILE* OpenRegularFileForWriting(const std::string& path, std::string& reason);

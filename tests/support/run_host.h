@@ -1,5 +1,6 @@
 #pragma once
-// Runs the host program (HOSTAPP_FILE) in a folder: its exit status and what it printed.
+// Runs the built host program (HOSTAPP_FILE) with arguments in a scratch folder; its exit
+// status, standard output and standard error.
 #include <sys/wait.h>
 
 #include <array>
@@ -14,11 +15,12 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// `arguments` go to the shell as they are (quote paths). A run that does not end within a
+// `arguments` go to the shell as they are (quote paths); relative paths start in the scratch
+// folder, and standard error goes through a file there. A run that does not end within a
 // generous time is stopped: a hang fails the test instead of blocking the suite.
-inline ProgramRun RunHost(const std::string& arguments, const std::filesystem::path& folder) {
-  const std::string errFile = (folder / "stderr.txt").string();
-  const std::string command = "cd '" + folder.string() + "' && timeout 300 '" + HOSTAPP_FILE + "' " + arguments +
+inline ProgramRun RunHost(const std::string& arguments, const std::filesystem::path& scratch) {
+  const std::string errFile = (scratch / "stderr.txt").string();
+  const std::string command = "cd '" + scratch.string() + "' && timeout 300 '" + HOSTAPP_FILE + "' " + arguments +
                               " 2>'" + errFile + "'";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
