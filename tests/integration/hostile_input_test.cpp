@@ -151,6 +151,10 @@ TEST_F(HostileInput, MeshFilesAndTheirMaterialLibraries) {
           {"--scene mesh.json", 2, "mesh.obj\": a face refers to a vertex that does not exist.",
            "meshes/index_out_of_range.obj"},
           {"--scene mesh.json", 2, "mesh.obj\": cannot open the file: No such file or directory."},
+          // Skin weights are no part of a host mesh; a joint number beyond an int (found by the
+          // OBJ fuzz target) is not read.
+          {"--scene mesh.json --instances 0", 0, "Instances: 100 in", "meshes/skin_weight_overflow.obj"},
+          {"--scene mesh.json --instances 0", 0, "Instances: ", "meshes/fuzz_skin_weight_joint_overflow.obj"},
       },
       "mesh.obj");
 }

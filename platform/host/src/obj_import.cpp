@@ -51,9 +51,26 @@ class MaterialLibraryReader : public tinyobj::MaterialReader {
   int reads = 0;
 };
 
+// Turns the skin-weight lines ("vw"), which no host mesh holds, into comments: the library
+// converts their joint numbers to int unchecked, so a hostile value (1e999) is undefined
+// behaviour there.
+void CommentOutSkinWeights(std::string& text) {
+  size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    size_t at = text.find_first_not_of(" \t", lineStart);
+    if (at != std::string::npos && text.compare(at, 2, "vw") == 0 && at + 2 < text.size() &&
+        (text[at + 2] == ' ' || text[at + 2] == '\t'))
+      text[at] = '#';
+    const size_t lineEnd = text.find_first_of("\r\n", lineStart);
+    if (lineEnd == std::string::npos) break;
+    lineStart = lineEnd + 1;
+  }
+}
+
 // Parses the OBJ text into the library's arrays; the reason of a failure, or "".
 std::string ParseObj(std::string text, const std::string& path, tinyobj::attrib_t& attrib,
                      std::vector<tinyobj::shape_t>& shapes) {
+  CommentOutSkinWeights(text);
   std::istringstream stream(std::move(text));
   MaterialLibraryReader libraries(std::filesystem::path(path).parent_path(), path);
   std::vector<tinyobj::material_t> materials;
