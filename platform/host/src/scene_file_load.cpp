@@ -116,8 +116,8 @@ class SceneFileReader {
     return true;
   }
 
-  // Whether the file carried checksums (version 2 on).
-  bool Checked() const { return checked; }
+  // The file's format version (read by Load).
+  uint32_t Version() const { return version; }
 
  private:
   // First reading: the version in the header, which comes first, and from version 2 on the
@@ -479,11 +479,18 @@ bool LoadSceneData(std::span<const uint8_t> data, const std::string& name, std::
     LogError(error);
     return false;
   }
-  if (!reader.Checked())
-    GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, "Scene File",
-                                        "%ssaved in format version 1, without checksums: damage to it cannot be "
-                                        "found; saving it again adds them",
-                                        name.c_str());
+  // Files of other versions load, but say what that means.
+  Interface* core = GetCOREInterface();
+  if (reader.Version() < kFirstCheckedVersion)
+    core->Log()->LogEntry(SYSLOG_WARN, FALSE, "Scene File",
+                          "%ssaved in format version 1, without checksums: damage to it cannot be found; "
+                          "saving it again adds them",
+                          name.c_str());
+  else if (reader.Version() > kFormatVersion)
+    core->Log()->LogEntry(SYSLOG_WARN, FALSE, "Scene File",
+                          "%ssaved in format version %u, later than this host's %u: what this host does not "
+                          "know of it is left out",
+                          name.c_str(), reader.Version(), kFormatVersion);
   return true;
 }
 
