@@ -20,7 +20,8 @@
 // than kMaxNodeDepth), that names a class the host does not have, or whose data an object
 // refuses, changes nothing: the error is written to the host log (title "Scene File") and
 // returned. Files saved before checksums existed (format version 1) still load; the log then
-// warns that damage to them cannot be found.
+// warns that damage to them cannot be found. Files of later versions whose checksums hold load
+// without what this host does not know, also with a warning.
 #include <cstdint>
 #include <string>
 #include <vector>
