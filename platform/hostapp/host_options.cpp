@@ -4,8 +4,10 @@
 
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
-    "               [--scene FILE.json | --load FILE] [--save FILE]\n"
+    "               [--scene FILE.json | --load FILE] [--pick OBJECT NODE...] [--save FILE]\n"
     "               [--instances FRAME [--export FILE.csv] | --render-sequence FRAMES] [--list-nodes]\n"
+    "               [--ui-list OBJECT FILE.png]\n"
+    "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
@@ -17,6 +19,8 @@ const char* kHostUsage =
     "  --echo            echo log entries to stderr as they are written\n"
     "  --scene FILE      read a scene description in JSON (nodes, objects, parameters)\n"
     "  --load FILE       load a scene file saved with --save\n"
+    "  --pick OBJECT NODE...  add the nodes to the source list of OBJECT's object through its\n"
+    "                    pick mode, clicking over each node in the viewport, and print the list\n"
     "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
     "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
     "                    frame, as a renderer would, and print how many there are per source\n"
@@ -28,6 +32,14 @@ const char* kHostUsage =
     "                    then post-render (at most 1000 frames)\n"
     "  --list-nodes      print the render nodes (the nodes on layers of their own) while the\n"
     "                    render runs\n"
+    "  --ui-list OBJECT FILE.png  draw the source list of OBJECT's object as its rollout\n"
+    "                    shows it into a PNG file\n"
+    "  --select NAME     select the node (repeatable)\n"
+    "  --preview FILE    draw the scene as a viewport shows it (meshes and splines as\n"
+    "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
+    "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
+    "                    perspective:CAMERA through a camera node\n"
+    "  --size WxH        the preview's size in pixels (default 800x600)\n"
     "  Exit status: 0 done; 1 done, but an error entered the host log meanwhile; 2 refused (bad\n"
     "  input, a file that is missing, special, too large or unreadable) or failed.\n";
 
@@ -116,6 +128,21 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::string* v = value("a file");
       if (!v) return std::nullopt;
       options.exportFile = *v;
+    } else if (arg == "--pick") {
+      options.pick.clear();
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.pick.push_back(args[++i]);
+      if (options.pick.size() < 2) {
+        error = "--pick needs an object's node and at least one node to pick";
+        return std::nullopt;
+      }
+    } else if (arg == "--ui-list") {
+      const std::string* object = value("an object's node and a file");
+      const std::string* file = object ? value("a file") : nullptr;
+      if (!file) return std::nullopt;
+      options.uiList = {*object, *file};
+    } else if (IsPreviewOption(arg)) {
+      const std::string* v = value("a value");
+      if (!v || !ParsePreviewOption(arg, *v, options.preview, error)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

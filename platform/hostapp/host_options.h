@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "preview_command.h"
+
 struct HostOptions {
   std::string rootFolder;               // empty: the program's own folder
   std::optional<std::string> vrayName;  // register the stand-in V-Ray renderer with this name
@@ -18,6 +20,9 @@ struct HostOptions {
   std::optional<std::pair<int, int>> renderFrames;  // render these frames (first, last)
   bool listNodes = false;               // list the render nodes while the render runs
   std::string exportFile;               // write the records of --instances as CSV
+  std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
+  std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
+  PreviewOptions preview;               // draw a viewport preview
   bool help = false;
 };
 

@@ -16,9 +16,12 @@
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
+#include "pick_command.h"
 #include "render_command.h"
+#include "preview_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
+#include "ui_list_command.h"
 #include "win/win_testing.h"
 
 namespace fs = std::filesystem;
@@ -59,15 +62,19 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.sceneFile.empty() && !ReadSceneFile(options.sceneFile, error)) return false;
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
+  if (!options.pick.empty() &&
+      !PickSources(options.pick[0], {options.pick.begin() + 1, options.pick.end()}, stdout, error))
+    return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
-  return RunRenderCommand(options, stdout, error);
+  if (!RunRenderCommand(options, stdout, error)) return false;
+  return options.uiList.empty() || DrawSourceList(options.uiList[0], options.uiList[1], stdout, error);
 }
 
 // The commands, with whatever escapes them (memory running out in a reader or a plug-in's
 // computation) turned into their failure.
 bool RunCommandsSafely(const HostOptions& options, std::string& error) {
   try {
-    return RunSceneCommands(options, error);
+    return RunSceneCommands(options, error) && RunPreviewCommand(options.preview, error);
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   } catch (const std::exception& e) {

@@ -150,6 +150,7 @@ int GetTicksPerFrame() { return TIME_TICKSPERSEC / 30; }
 
 void host_testing::ResetHost() {
   Interface* core = GetCOREInterface();
+  ResetUserInterface();
   // Undo records and scene objects may be objects of the plug-ins: they go before the
   // plug-ins unload.
   theHold.ResetAll();
@@ -160,6 +161,7 @@ void host_testing::ResetHost() {
   core->SetRendHeight(480);
   core->ResetRenderSettings();
   SetNextNodeHandle(1);
+  core->GetActiveViewExp().Reset();
   core->GetDllDir().ShutdownAndUnloadAll();
   ClassDirectory& classes = core->GetDllDir().ClassDir();
   while (classes.Count() > 0) classes.RemoveClass(classes[0]);
