@@ -39,7 +39,9 @@ const char* kHostUsage =
     "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
     "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
     "                    perspective:CAMERA through a camera node\n"
-    "  --size WxH        the preview's size in pixels (default 800x600)\n";
+    "  --size WxH        the preview's size in pixels (default 800x600)\n"
+    "  Exit status: 0 done; 1 done, but an error entered the host log meanwhile; 2 refused (bad\n"
+    "  input, a file that is missing, special, too large or unreadable) or failed.\n";
 
 namespace {
 

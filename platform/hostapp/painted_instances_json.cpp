@@ -1,21 +1,19 @@
 #include "painted_instances_json.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <numbers>
 #include <vector>
 
 #include "host/matrix3.h"
 #include "host/ref.h"
 #include "host/save_load.h"
+#include "param_values.h"
 
 namespace {
 
 constexpr uint16_t kInstancesChunk = 0x000A;
 constexpr int kSourceEntries = 200;
-constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 // One record as the chunk holds it.
 struct InstanceRecord {
@@ -30,29 +28,12 @@ struct InstanceRecord {
 };
 static_assert(sizeof(InstanceRecord) == 80);
 
-float Number(const Json& value, const std::string& where) {
-  if (!value.is_number() || !std::isfinite(value.get<double>()) ||
-      std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
-    throw SceneError(where, "expects a number, got " + Describe(value));
-  return value.get<float>();
-}
-
-Point3 Triple(const Json& value, const std::string& where) {
-  if (!value.is_array() || value.size() != 3) throw SceneError(where, "expects [x, y, z], got " + Describe(value));
-  return Point3(Number(value[0], where + "[0]"), Number(value[1], where + "[1]"), Number(value[2], where + "[2]"));
-}
-
 int32_t WholeNumber(const Json& value, int64_t low, int64_t high, const std::string& where) {
   if (!value.is_number_integer() || (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(high)) ||
       value.get<int64_t>() < low || value.get<int64_t>() > high)
     throw SceneError(where, "expects a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
                                 ", got " + Describe(value));
   return static_cast<int32_t>(value.get<int64_t>());
-}
-
-bool Flag(const Json& value, const std::string& where) {
-  if (!value.is_boolean()) throw SceneError(where, "expects true or false, got " + Describe(value));
-  return value.get<bool>();
 }
 
 InstanceRecord ReadInstance(const Json& description, const std::string& where) {
@@ -64,20 +45,12 @@ InstanceRecord ReadInstance(const Json& description, const std::string& where) {
   if (!description.contains("source")) throw SceneError(where, "needs a \"source\" (an entry of the source table)");
   InstanceRecord record;
   record.sourceIndex = WholeNumber(description["source"], 0, kSourceEntries - 1, where + ".source");
-  Point3 scale(1, 1, 1), rotation, position;
-  if (description.contains("scale")) {
-    const Json& s = description["scale"];
-    scale = s.is_number() ? Point3(1, 1, 1) * Number(s, where + ".scale") : Triple(s, where + ".scale");
-  }
-  if (description.contains("rotation")) rotation = Triple(description["rotation"], where + ".rotation") * kDegree;
-  if (description.contains("position")) position = Triple(description["position"], where + ".position");
-  record.tm = ScaleMatrix(scale) * RotateXMatrix(rotation.x) * RotateYMatrix(rotation.y) * RotateZMatrix(rotation.z) *
-              TransMatrix(position);
+  record.tm = PlacementValue(description, where);
   if (description.contains("random"))
     record.random = WholeNumber(description["random"], std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max(), where + ".random");
-  if (description.contains("selected")) record.selected = Flag(description["selected"], where + ".selected");
-  if (description.contains("hidden")) record.hidden = Flag(description["hidden"], where + ".hidden");
+  if (description.contains("selected")) record.selected = FlagValue(description["selected"], where + ".selected");
+  if (description.contains("hidden")) record.hidden = FlagValue(description["hidden"], where + ".hidden");
   return record;
 }
 

@@ -41,6 +41,33 @@ Bytes InstancePayload(int32_t count, const std::vector<PaintedInstance>& records
   return payload;
 }
 
+// CRC-32 as zlib computes it (reflected polynomial 0xEDB88320).
+uint32_t Crc32(const uint8_t* data, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// Scene files check every top-level chunk with the 4-byte checksum chunk after it: a change
+// made on purpose gets a matching checksum, so that it reaches the object's Load.
+void ResealTopLevelChunkAround(Bytes& file, size_t changed) {
+  size_t at = 8;  // after the stream header
+  while (at + 6 <= file.size()) {
+    uint32_t length = 0;
+    std::memcpy(&length, &file[at + 2], 4);
+    const size_t end = at + 6 + length;
+    if (changed >= at && changed < end) {
+      const uint32_t crc = Crc32(&file[at], end - at);
+      std::memcpy(&file[end + 6], &crc, 4);  // the payload of the checksum chunk that follows
+      return;
+    }
+    at = end;
+  }
+}
+
 // A stream as the host hands it to Load: the header, then the chunks.
 ILoad Stream(const std::vector<Bytes>& chunks) {
   Bytes stream = {'V', 'R', 'S', 'C', 'E', 'N', 'E', '1'};
@@ -165,6 +192,7 @@ TEST_F(PaintedInstancesChunkTest, ASceneWithADamagedChunkDoesNotLoad) {
   auto found = std::search(data.begin(), data.end(), std::begin(header), std::end(header));
   ASSERT_NE(found, data.end());
   found[6] = 3;
+  ResealTopLevelChunkAround(data, static_cast<size_t>(found - data.begin()));
   EXPECT_FALSE(LoadScene(data, error));
   EXPECT_NE(error.find("VerrandorPainter"), std::string::npos) << error;
   EXPECT_TRUE(LoggedDamage());
