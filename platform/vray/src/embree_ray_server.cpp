@@ -1,4 +1,4 @@
-#include "embree_ray_server.h"
+#include "vray/embree_ray_server.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "embree_ray_server.h"
+#include "vray/embree_ray_server.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/scene_graph.h"
