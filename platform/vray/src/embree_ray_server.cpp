@@ -79,6 +79,8 @@ RTCScene EmbreeRayServer::MeshScene(const MeshVoxel& voxel) {
       }
       rtcCommitGeometry(geometry);
       meshScene = rtcNewScene(device);
+      // Watertight: a ray through an edge or a corner shared by faces hits one of them.
+      rtcSetSceneFlags(meshScene, RTC_SCENE_FLAG_ROBUST);
       rtcAttachGeometry(meshScene, geometry);
       rtcCommitScene(meshScene);
     }

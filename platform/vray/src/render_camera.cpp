@@ -21,4 +21,15 @@ bool RenderCamera::FromNode(INode* node, TimeValue t, RenderCamera& camera) {
   return true;
 }
 
+RenderCamera RenderCamera::LookAt(const Point3& eye, const Point3& target, float fov) {
+  RenderCamera camera;
+  camera.fov = fov;
+  const Point3 back = (eye - target).Normalize();
+  Point3 right = Point3(0, 0, 1) ^ back;
+  if (right.LengthSquared() < 1e-12f) right = Point3(0, 1, 0) ^ back;
+  right = right.Normalize();
+  camera.tm = Matrix3(right, back ^ right, back, eye);
+  return camera;
+}
+
 }  // namespace VUtils

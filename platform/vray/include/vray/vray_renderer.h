@@ -37,6 +37,9 @@ struct RenderCamera {
 
   // The camera of a camera node at t; false when the node holds no camera.
   static bool FromNode(INode* node, TimeValue t, RenderCamera& camera);
+  // A perspective camera at eye looking at target, world +Z up (+Y when it looks straight
+  // down or up).
+  static RenderCamera LookAt(const Point3& eye, const Point3& target, float fov);
 };
 
 // A rendered picture, rows from the top down, linear colours.
