@@ -5,6 +5,8 @@
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
     "               [--scene FILE.json | --load FILE] [--save FILE] [--instances FRAME]\n"
+    "               [--render FILE.png [--frame N] [--size WxH] [--camera NODE] [--samples N]]\n"
+    "               [--write-mesh-proxy NODE FILE.vrmesh]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
@@ -17,7 +19,12 @@ const char* kHostUsage =
     "  --load FILE       load a scene file saved with --save\n"
     "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
     "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
-    "                    frame, as a renderer would, and print how many there are per source\n";
+    "                    frame, as a renderer would, and print how many there are per source\n"
+    "  --render FILE     render the scene through the V-Ray stand-in (needs --vray) to a PNG\n"
+    "                    file, at --frame N (0), --size WxH (640x480), from the camera node\n"
+    "                    --camera NODE (the first camera), --samples N per pixel side (2)\n"
+    "  --write-mesh-proxy NODE FILE  write the node's mesh as a mesh file (.vrmesh) that a\n"
+    "                    VRayProxy object can name\n";
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
@@ -66,6 +73,15 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       options.instancesFrame = frame;
+    } else if (ParseRenderImageOption(args, i, options.renderImage, error)) {
+      if (!error.empty()) return std::nullopt;
+    } else if (arg == "--write-mesh-proxy") {
+      if (i + 2 >= args.size()) {
+        error = arg + " needs a node name and a file";
+        return std::nullopt;
+      }
+      options.writeMeshProxy.emplace(args[i + 1], args[i + 2]);
+      i += 2;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

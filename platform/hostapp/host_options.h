@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "render_image_command.h"
+
 struct HostOptions {
   std::string rootFolder;               // empty: the program's own folder
   std::optional<std::string> vrayName;  // register the stand-in V-Ray renderer with this name
@@ -14,6 +16,8 @@ struct HostOptions {
   std::string loadFile;                 // a scene file to load
   std::string saveFile;                 // where to save the scene
   std::optional<int> instancesFrame;    // compute the render instances at this frame
+  std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
+  std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file
   bool help = false;
 };
 

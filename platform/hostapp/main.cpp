@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_resolution.h"
 #include "host/hold.h"
 #include "host/interface.h"
 #include "host/notify.h"
@@ -14,8 +15,10 @@
 #include "host/scene_file.h"
 #include "host_options.h"
 #include "instance_summary.h"
+#include "mesh_proxy_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
+#include "vray/mesh_proxy_object.h"
 #include "win/win_testing.h"
 
 namespace fs = std::filesystem;
@@ -41,11 +44,16 @@ int Fail(const std::string& message) {
 // Reads or loads the scene, prints its summary and saves it, as the options ask; false with
 // the reason on the first fault.
 bool RunSceneCommands(const HostOptions& options, std::string& error) {
+  // Files a scene names (mesh files, images) are found beside it.
+  if (!options.sceneFile.empty())
+    IFileResolutionManager::GetInstance()->AddSearchFolder(fs::absolute(options.sceneFile).parent_path().string());
   if (!options.sceneFile.empty() && !ReadSceneFile(options.sceneFile, error)) return false;
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
-  return !options.instancesFrame || PrintInstanceSummary(*options.instancesFrame * GetTicksPerFrame(), stdout, error);
+  if (options.instancesFrame && !PrintInstanceSummary(*options.instancesFrame * GetTicksPerFrame(), stdout, error)) return false;
+  if (options.writeMeshProxy && !WriteMeshProxy(options.writeMeshProxy->first, options.writeMeshProxy->second, error)) return false;
+  return !options.renderImage || RunRenderImageCommand(*options.renderImage, stdout, error);
 }
 
 }  // namespace
@@ -81,6 +89,7 @@ int main(int argc, char** argv) {
   if (options->mentalRay)
     renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
+  if (options->vrayName) RegisterVRayClasses(core->GetDllDir().ClassDir());
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);

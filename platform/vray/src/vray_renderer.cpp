@@ -1,6 +1,7 @@
 #include "vray/vray_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "vray/embree_ray_server.h"
 #include "host/inode.h"
@@ -53,18 +54,29 @@ void VRayRenderer::renderBegin(TimeValue t) {
   for (const Instance& entry : instances) entry.instance->renderBegin(t, vrayCore.get());
 }
 
+namespace {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
 bool VRayRenderer::frameBegin(TimeValue t, std::string& error) {
+  const auto start = std::chrono::steady_clock::now();
   frameOpen = true;
   frameData.t = t;
   for (VRenderObject* renderObject : renderObjects) renderObject->frameBegin(t, vrayCore.get());
   for (const Instance& entry : instances) entry.instance->frameBegin(t, vrayCore.get());
   for (const Instance& entry : instances) entry.instance->compileGeometry(vrayCore.get());
-  return rayServer->commit(error);
+  const bool built = rayServer->commit(error);
+  statistics = FrameStatistics{rayServer->leafCount(), rayServer->sharedMeshCount(), SecondsSince(start), 0.0};
+  return built;
 }
 
 void VRayRenderer::traceImage(RenderImage& image) {
+  const auto start = std::chrono::steady_clock::now();
   const int threads = settings.threads > 0 ? settings.threads : NumberOfProcessors();
   TraceTiles(*vrayCore, settings, std::max(threads, 1), image);
+  statistics.traceSeconds = SecondsSince(start);
 }
 
 void VRayRenderer::frameEnd() {

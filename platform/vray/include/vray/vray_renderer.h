@@ -52,6 +52,14 @@ struct RenderImage {
 // Writes the picture as an 8-bit PNG (display gamma 2.2).
 bool WriteRenderImagePng(const RenderImage& image, const std::string& path, std::string& error);
 
+// What the last frame held and how long it took.
+struct FrameStatistics {
+  int leaves = 0;        // mesh primitives traced (scattered instances and plain geometry)
+  int sharedMeshes = 0;  // distinct meshes under them
+  double buildSeconds = 0.0;  // frame begin, every compileGeometry and the frame's scene
+  double traceSeconds = 0.0;
+};
+
 struct RenderSettings {
   int width = 640, height = 480;
   RenderCamera camera;
@@ -84,6 +92,7 @@ class VRayRenderer {
   // The leaves and shared meshes of the frame being traced.
   int leafCount() const;
   int sharedMeshCount() const;
+  const FrameStatistics& lastFrame() const { return statistics; }
 
  private:
   struct Instance {
@@ -100,6 +109,7 @@ class VRayRenderer {
   std::vector<Instance> instances;
   std::vector<VRenderObject*> renderObjects;
   bool frameOpen = false;
+  FrameStatistics statistics;
 };
 
 }  // namespace VUtils
