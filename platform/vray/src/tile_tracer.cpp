@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kTileSize = 32;
 
-// The progress line, rewritten in place whenever the whole percentage grows.
+// The progress line, rewritten in place at every fifth percent.
 class ProgressLine {
  public:
   ProgressLine(std::FILE* out, int frame, int total) : out(out), frame(frame), total(total) { Print(0); }
@@ -26,7 +26,7 @@ class ProgressLine {
     const int done = ++finished;
     if (out == nullptr) return;
     std::lock_guard lock(mutex);
-    const int percent = done * 100 / total;
+    const int percent = done * 100 / total / 5 * 5;
     if (percent > shown) Print(percent);
   }
   void Finish() {
