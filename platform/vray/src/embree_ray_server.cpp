@@ -1,5 +1,6 @@
 #include "vray/embree_ray_server.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -90,11 +91,9 @@ RTCScene EmbreeRayServer::MeshScene(const MeshVoxel& voxel) {
   return meshScene;
 }
 
-void EmbreeRayServer::AddInstance(unsigned leafIndex) {
-  MeshVoxelPrimitive* leaf = leaves[leafIndex];
-  RTCScene meshScene = leaf->voxel ? MeshScene(*leaf->voxel) : nullptr;
-  if (meshScene == nullptr) return;
-  const Transform& tm = leaf->mesh().getTransform();
+RTCGeometry EmbreeRayServer::NewInstance(const MeshVoxelPrimitive& leaf, RTCScene meshScene) const {
+  if (meshScene == nullptr) return nullptr;
+  const Transform& tm = leaf.mesh().getTransform();
   // Column-major 3 x 4: the images of the axes, then the translation.
   const float columns[12] = {tm.m[0].x, tm.m[0].y, tm.m[0].z, tm.m[1].x, tm.m[1].y, tm.m[1].z, tm.m[2].x, tm.m[2].y,
                              tm.m[2].z, static_cast<float>(tm.offs.x), static_cast<float>(tm.offs.y),
@@ -103,8 +102,15 @@ void EmbreeRayServer::AddInstance(unsigned leafIndex) {
   rtcSetGeometryInstancedScene(instance, meshScene);
   rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
   rtcCommitGeometry(instance);
-  rtcAttachGeometryByID(scene, instance, leafIndex);
-  rtcReleaseGeometry(instance);
+  return instance;
+}
+
+void EmbreeRayServer::AddInstances() {
+  for (unsigned i = 0; i < leaves.size(); ++i)
+    if (RTCGeometry instance = leaves[i]->voxel ? NewInstance(*leaves[i], MeshScene(*leaves[i]->voxel)) : nullptr) {
+      rtcAttachGeometryByID(scene, instance, i);
+      rtcReleaseGeometry(instance);
+    }
 }
 
 bool EmbreeRayServer::commit(std::string& error) {
@@ -116,7 +122,7 @@ bool EmbreeRayServer::commit(std::string& error) {
   for (size_t i = 0; i < topLevel.size(); ++i)
     if (topLevel[i]->expandable()) topLevel[i]->expand(this, 0);
   scene = rtcNewScene(device);
-  for (unsigned i = 0; i < leaves.size(); ++i) AddInstance(i);
+  AddInstances();
   rtcCommitScene(scene);
   const RTCError status = rtcGetDeviceError(device);
   if (status == RTC_ERROR_NONE) return true;

@@ -67,8 +67,10 @@ bool VRayRenderer::frameBegin(TimeValue t, std::string& error) {
   for (VRenderObject* renderObject : renderObjects) renderObject->frameBegin(t, vrayCore.get());
   for (const Instance& entry : instances) entry.instance->frameBegin(t, vrayCore.get());
   for (const Instance& entry : instances) entry.instance->compileGeometry(vrayCore.get());
+  const double assembly = SecondsSince(start);
+  const auto sceneStart = std::chrono::steady_clock::now();
   const bool built = rayServer->commit(error);
-  statistics = FrameStatistics{rayServer->leafCount(), rayServer->sharedMeshCount(), SecondsSince(start), 0.0};
+  statistics = FrameStatistics{rayServer->leafCount(), rayServer->sharedMeshCount(), assembly, SecondsSince(sceneStart), 0.0};
   return built;
 }
 

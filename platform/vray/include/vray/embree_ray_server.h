@@ -38,7 +38,9 @@ class EmbreeRayServer final : public RayServer {
 
  private:
   RTCScene MeshScene(const MeshVoxel& voxel);
-  void AddInstance(unsigned leafIndex);
+  // An instance of a leaf's mesh scene under the leaf's transform; null without a scene.
+  RTCGeometry NewInstance(const MeshVoxelPrimitive& leaf, RTCScene meshScene) const;
+  void AddInstances();
   // Fills the ray's hit from an Embree hit; false when nothing was hit.
   bool TakeHit(RSRay& ray, unsigned instID, unsigned primID, float u, float v, float tfar) const;
   void ReleaseScenes();

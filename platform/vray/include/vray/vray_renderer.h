@@ -56,7 +56,8 @@ bool WriteRenderImagePng(const RenderImage& image, const std::string& path, std:
 struct FrameStatistics {
   int leaves = 0;        // mesh primitives traced (scattered instances and plain geometry)
   int sharedMeshes = 0;  // distinct meshes under them
-  double buildSeconds = 0.0;  // frame begin, every compileGeometry and the frame's scene
+  double assemblySeconds = 0.0;  // every frameBegin and compileGeometry
+  double sceneSeconds = 0.0;     // the frame's scene: expansion and acceleration structures
   double traceSeconds = 0.0;
 };
 
