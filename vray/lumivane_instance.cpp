@@ -62,7 +62,7 @@ void LumivaneInstance::frameBegin(TimeValue t, VRayCore* vray) {
   ownedMeshes = nullptr;
   primitives = nullptr;
   VRenderInstance::frameBegin(t, vray);
-  SetNodeTransforms(node->GetObjTMAfterWSM(t));
+  SetNodeTransforms(node ? node->GetObjTMAfterWSM(t) : Matrix3());
 
   scatterProxy.calculateScatterProxy(t);
   const int count = scatterProxy.getScatterProxyCount();
