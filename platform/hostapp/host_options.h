@@ -2,6 +2,7 @@
 // Command-line options of the host program.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render_image_command.h"
@@ -16,6 +17,9 @@ struct HostOptions {
   std::string loadFile;                 // a scene file to load
   std::string saveFile;                 // where to save the scene
   std::optional<int> instancesFrame;    // compute the render instances at this frame
+  std::optional<std::pair<int, int>> renderFrames;  // render these frames (first, last)
+  bool listNodes = false;               // list the render nodes while the render runs
+  std::string exportFile;               // write the records of --instances as CSV
   std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
   std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file
   bool help = false;

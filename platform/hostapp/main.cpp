@@ -14,8 +14,8 @@
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
-#include "instance_summary.h"
 #include "mesh_proxy_command.h"
+#include "render_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "vray/mesh_proxy_object.h"
@@ -51,7 +51,7 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
-  if (options.instancesFrame && !PrintInstanceSummary(*options.instancesFrame * GetTicksPerFrame(), stdout, error)) return false;
+  if (!RunRenderCommand(options, stdout, error)) return false;
   if (options.writeMeshProxy && !WriteMeshProxy(options.writeMeshProxy->first, options.writeMeshProxy->second, error)) return false;
   return !options.renderImage || RunRenderImageCommand(*options.renderImage, stdout, error);
 }

@@ -8,8 +8,10 @@
 #include "host/save_load.h"
 #include "scatter/class_ids.h"
 #include "scatter/distribution_context.h"
+#include "scatter/pattern_warnings.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
+#include "scatter/render_nodes.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 
@@ -80,7 +82,10 @@ Verrandor::Verrandor(int workers) : workerCount(std::max(workers, 1)) {
 }
 
 // The members free the worker arrays, the sample tables and both instance sets.
-Verrandor::~Verrandor() { DeleteAllRefs(); }
+Verrandor::~Verrandor() {
+  ForgetPatternWarning(pblock);
+  DeleteAllRefs();
+}
 
 Class_ID Verrandor::ClassID() { return VERRANDOR_CLASS_ID; }
 
@@ -114,6 +119,8 @@ RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, P
                                       RefMessage message) {
   if (suspendNotify) return REF_SUCCEED;
   if (message != REFMSG_CHANGE || target != pblock || pblock == nullptr) return REF_SUCCEED;
+  // Changed settings may cure or change what the pattern warned about: it may say it again.
+  ForgetPatternWarning(pblock);
   const ParamID id = pblock->LastNotifyParamID();
   const TimeValue t = GetCOREInterface()->GetTime();
   if (id == kCameraFarRange) {
@@ -163,9 +170,10 @@ Interval Verrandor::ObjectValidity(TimeValue t) {
 
   if ((previewComputed == 0 || autoUpdate) && cachedIsOn) {
     // A preview context is built only for the validity of what it reads (the target, the
-    // settings at t, the maps).
+    // settings at t, the maps); without its pattern, which reads nothing of the scene's time
+    // and could keep the host waiting.
     DistributionContext context;
-    BuildDistributionContext(context, pblock, t, 1, valid);
+    BuildDistributionContext(context, pblock, t, 1, valid, PatternBuild::kSkip);
     ReleaseDistributionContext(context);
     // The source objects' own validity narrows the object's. The source entries are left as
     // they are: only a computation refreshes them, together with their samples.
@@ -233,9 +241,14 @@ void Verrandor::ReadAnimSettings() {
   animSettings.type = pblock->GetInt(kAnimationType, 0);
 }
 
-// The render hand-off and the source-list edits are built with their rollouts; until then
-// the object asks for no render nodes and its source table is edited through the block.
-void Verrandor::AddRenderNodes() {}
+void Verrandor::AddRenderNodes() {
+  if (pblock == nullptr) return;
+  for (int i = 0; i < kMaxSourceObjects; ++i)
+    if (INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i)) AddRenderNode(node);
+}
+
+// The source-list edits are built with their rollouts; until then the source table is edited
+// through the block.
 BOOL Verrandor::AddObjects(const INodeTab&) { return FALSE; }
 BOOL Verrandor::AddObject(INode*) { return FALSE; }
 

@@ -7,6 +7,7 @@
 #include "host/dll_dir.h"
 #include "host/interval.h"
 #include "host/log_sys.h"
+#include "host/renderer.h"
 #include "host/strings.h"
 #include "host/viewexp.h"
 
@@ -47,6 +48,9 @@ class Interface {
   TimeValue GetTime() const { return currentTime; }
   void SetTime(TimeValue t, BOOL /*redraw*/ = TRUE) { currentTime = t; }
 
+  // The scene as a reference target; its reference 10 is the scene's layer manager.
+  ReferenceTarget* GetScenePointer();
+
   // The scene's nodes.
   INode* GetRootNode();
   INode* GetINodeByHandle(ULONG handle);
@@ -64,9 +68,10 @@ class Interface {
 
   // A new node for the object, a child of the root, named from the object's InitNodeName
   // and the lowest number not used by another node ("Box001"), with an identity transform.
+  // The views are not redrawn.
   INode* CreateObjectNode(Object* obj);
   // Deletes a node of the scene; its children go to its parent, keeping their world
-  // transforms. The root node is never deleted.
+  // transforms. The root node is never deleted. With redraw the views are redrawn.
   void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
 
   // A new object of a class in the class directory (ClassDesc::Create); null when the host
@@ -84,6 +89,11 @@ class Interface {
   // Whether the render settings render hidden objects (off when the host starts).
   BOOL GetRendHidden() const { return renderHidden ? TRUE : FALSE; }
   void SetRendHidden(BOOL onOff) { renderHidden = onOff != FALSE; }
+  // Fills a record from the current render settings (see renderer.h); the view is not read.
+  void SetupRendParams(RendParams& rp, ViewExp* vpt, RendType t = RENDTYPE_NORMAL);
+  // The renderer of the current render settings, made from its class when there is none yet
+  // and creation is allowed; null when the class is not in the class directory.
+  Renderer* GetCurrentRenderer(bool createRendererIfItDoesntExist = true);
 
   // The view of the active viewport (see viewexp.h for the view this host has).
   ViewExp& GetActiveViewExp() { return activeView; }
@@ -99,6 +109,11 @@ class Interface {
   std::unique_ptr<SceneGraph> SwapScene(std::unique_ptr<SceneGraph> next);
   // Deletes every node and starts an empty scene.
   void ResetScene();
+  // The class of the current renderer; a change drops the renderer made from the old class.
+  void SetCurrentRendererClass(Class_ID id);
+  Class_ID CurrentRendererClass() const { return currentRendererClass; }
+  // Render settings back to the start: the default renderer, hidden objects not rendered.
+  void ResetRenderSettings();
 
  private:
   TimeValue currentTime = 0;
@@ -111,6 +126,8 @@ class Interface {
   TimeValue lastRedrawTime = 0;
   int renderWidth = 640, renderHeight = 480;
   bool renderHidden = false;
+  Class_ID currentRendererClass;
+  Renderer* currentRenderer = nullptr;  // owned
 };
 
 // The interface handed to an object whose rollouts open.
