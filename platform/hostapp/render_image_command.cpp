@@ -1,11 +1,10 @@
 #include "render_image_command.h"
 
 #include <charconv>
-#include <functional>
 
 #include "host/inode.h"
 #include "host/interface.h"
-#include "host/notify.h"
+#include "host/render_sequence.h"
 #include "host/renderer_class.h"
 #include "host/scene_graph.h"
 #include "vray/vray_renderer.h"
@@ -38,32 +37,6 @@ bool FindCamera(const std::string& name, TimeValue t, VUtils::RenderCamera& came
   core->Scene().ForEachNode([&](INode* node) { found = found || VUtils::RenderCamera::FromNode(node, t, camera); });
   if (!found) error = "the scene has no camera to render from (add a camera node)";
   return found;
-}
-
-// The host's render of frames: pre-render, the renderer's begin, per frame its work and the
-// post-render-frame notification, its end, post-render.
-struct RenderSteps {
-  std::function<bool()> begin;
-  std::function<bool(TimeValue)> frame;
-  std::function<void()> end;
-};
-
-bool RunFrames(const std::vector<TimeValue>& times, const RenderSteps& steps) {
-  BroadcastNotification(NOTIFY_PRE_RENDER);
-  bool succeeded = steps.begin();
-  if (succeeded) {
-    for (TimeValue t : times) {
-      const bool done = steps.frame(t);
-      BroadcastNotification(NOTIFY_POST_RENDERFRAME);
-      if (!done) {
-        succeeded = false;
-        break;
-      }
-    }
-    steps.end();
-  }
-  BroadcastNotification(NOTIFY_POST_RENDER);
-  return succeeded;
 }
 
 }  // namespace
@@ -116,16 +89,18 @@ bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, st
   core->SetRendWidth(options.width);
   core->SetRendHeight(options.height);
 
+  // The object plug-in makes the render nodes of the current renderer's connector.
+  core->SetCurrentRendererClass(kVRayRendererClassID);
   VUtils::VRayRenderer renderer(settings);
   VUtils::RenderImage image;
-  RenderSteps steps;
-  steps.begin = [&] {
+  RenderSequenceSteps steps;
+  steps.begin = [&](const RendParams&) {
     renderer.renderBegin(t);
     return true;
   };
   steps.frame = [&](TimeValue frameTime) { return renderer.renderFrame(frameTime, image, error); };
   steps.end = [&] { renderer.renderEnd(); };
-  if (!RunFrames({t}, steps)) return false;
+  if (!RunRenderSequence({t}, steps)) return false;
 
   const VUtils::FrameStatistics& stats = renderer.lastFrame();
   std::fprintf(out, "Frame %d: %d mesh primitives of %d meshes; assembled in %.2f s, scene built in %.2f s, traced in %.2f s\n",

@@ -5,11 +5,10 @@
 
 #include <cmath>
 #include <fstream>
-#include <map>
-#include <set>
 
 #include "host/inode.h"
 #include "host/notify.h"
+#include "host/render_sequence.h"
 #include "host/renderer_class.h"
 #include "proxy/scatter_proxy.h"
 #include "scene_reader.h"
@@ -22,7 +21,6 @@ namespace {
 
 using namespace VUtils;
 
-constexpr Class_ID kLumivaneClassID(0x23e15c7d, 0x1bd561f9);
 constexpr int kLumivanePrimitiveType = 0x20028961;
 
 // Small crates scattered on a ground plane, kept apart by collisions; the crate itself sits
@@ -67,6 +65,8 @@ class ScatterRender : public FreshHost {
     std::ofstream(scene) << kScene;
     std::string error;
     ASSERT_TRUE(ReadSceneFile(scene, error)) << error;
+    // The object plug-in makes render nodes of the V-Ray connector's class.
+    GetCOREInterface()->SetCurrentRendererClass(kVRayRendererClassID);
     settings.width = 64;
     settings.height = 48;
     settings.subdivs = 1;
@@ -85,29 +85,18 @@ class ScatterRender : public FreshHost {
     BroadcastNotification(NOTIFY_POST_RENDERFRAME);
     return records;
   }
-  // The render nodes of the render: one per source node, named by its handle, holding the
-  // connector's object, with the source's material.
-  void MakeRenderNodes(const std::vector<ScatterProxy>& records) {
-    std::set<INode*> sources;
-    for (const ScatterProxy& record : records) sources.insert(record.node);
-    for (INode* source : sources) {
-      auto* object = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kLumivaneClassID));
-      ASSERT_NE(object, nullptr);
-      INode* node = GetCOREInterface()->CreateObjectNode(object);
-      node->SetName(std::to_string(static_cast<int32_t>(source->GetHandle())).c_str());
-      node->SetMtl(source->GetMtl());
-    }
-  }
   RenderImage Render() {
     VRayRenderer renderer(settings);
-    BroadcastNotification(NOTIFY_PRE_RENDER);
-    renderer.renderBegin(0);
     RenderImage image;
     std::string error;
-    EXPECT_TRUE(renderer.renderFrame(0, image, error)) << error;
-    BroadcastNotification(NOTIFY_POST_RENDERFRAME);
-    renderer.renderEnd();
-    BroadcastNotification(NOTIFY_POST_RENDER);
+    RenderSequenceSteps steps;
+    steps.begin = [&](const RendParams&) {
+      renderer.renderBegin(0);
+      return true;
+    };
+    steps.frame = [&](TimeValue t) { return renderer.renderFrame(t, image, error); };
+    steps.end = [&] { renderer.renderEnd(); };
+    EXPECT_TRUE(RunRenderSequence({0}, steps)) << error;
     return image;
   }
 
@@ -122,7 +111,6 @@ const Box3 kCrate(Point3(-2, -2, 0), Point3(2, 2, 4));
 TEST_F(ScatterRender, ARayAtEachInstancesCentreFromAboveHitsThatInstance) {
   const std::vector<ScatterProxy> records = Records(0);
   ASSERT_GE(records.size(), 10u);
-  MakeRenderNodes(records);
   VRayRenderer renderer(settings);
   BroadcastNotification(NOTIFY_PRE_RENDER);
   renderer.renderBegin(0);
@@ -179,7 +167,6 @@ Coverage RayAgainstBox(const Point3& origin, const Point3& dir, const Matrix3& t
 TEST_F(ScatterRender, ThePictureDiffersFromTheSceneWithoutScatterExactlyWhereInstancesProject) {
   settings.light.sunColor = Color(0, 0, 0);  // no shadows: instances change only their own pixels
   const std::vector<ScatterProxy> records = Records(0);
-  MakeRenderNodes(records);
   const RenderImage with = Render();
   GetCOREInterface()->GetINodeByName("Scatter")->Hide(TRUE);
   const RenderImage without = Render();
@@ -208,7 +195,6 @@ TEST_F(ScatterRender, ThePictureDiffersFromTheSceneWithoutScatterExactlyWhereIns
 
 TEST_F(ScatterRender, TheMeshSampleTableIsEmptyBeforeTheNextFrameBegins) {
   const std::vector<ScatterProxy> records = Records(0);
-  MakeRenderNodes(records);
   VRayRenderer renderer(settings);
   BroadcastNotification(NOTIFY_PRE_RENDER);
   renderer.renderBegin(0);

@@ -49,7 +49,7 @@ void VRayRenderer::renderBegin(TimeValue t) {
   Interface* core = GetCOREInterface();
   const bool renderHidden = core->GetRendHidden() != FALSE;
   core->Scene().ForEachNode([&](INode* node) {
-    if (!node->IsHidden(0, TRUE) || renderHidden) addNode(node, t);
+    if (node->Renderable() && (!node->IsHidden(0, TRUE) || renderHidden)) addNode(node, t);
   });
   for (const Instance& entry : instances) entry.instance->renderBegin(t, vrayCore.get());
 }

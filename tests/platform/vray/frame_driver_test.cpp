@@ -117,9 +117,10 @@ TEST_F(FrameDriverTest, CallsRenderObjectsAndInstancesInTheRenderersOrder) {
   EXPECT_EQ(calls, expected);
 }
 
-TEST_F(FrameDriverTest, HiddenNodesRenderOnlyWhenTheSettingsRenderHiddenObjects) {
+TEST_F(FrameDriverTest, HiddenNodesRenderOnlyWhenTheSettingsRenderHiddenObjectsAndOthersOnlyWhenRenderable) {
   AddSelfRendering("Shown");
   AddSelfRendering("Hidden")->Hide(TRUE);
+  AddSelfRendering("Not renderable")->SetRenderable(FALSE);
   for (BOOL renderHidden : {FALSE, TRUE}) {
     GetCOREInterface()->SetRendHidden(renderHidden);
     VRayRenderer renderer(Small());

@@ -44,9 +44,9 @@ TEST_F(RenderTest, SurfacesShowTheirMaterialLitBySkyAndSunWithShadows) {
   EXPECT_GT(boxTop.r, 3 * boxTop.g);
   EXPECT_GT(boxTop.r, 3 * boxTop.b);
 
-  // The sun shines from -X, -Y, above: the box shadows the ground on its +X, +Y side.
-  const Color lit = ShadeToward(renderer.core(), kEye, Point3(-20, -20, 0));
-  const Color shadowed = ShadeToward(renderer.core(), kEye, Point3(8, 8, 0));
+  // The sun shines from +X, -Y, above: the box shadows the ground on its -X, +Y side.
+  const Color lit = ShadeToward(renderer.core(), kEye, Point3(20, -20, 0));
+  const Color shadowed = ShadeToward(renderer.core(), kEye, Point3(-8, 8, 0));
   EXPECT_GT(lit.g, 2 * lit.r);
   EXPECT_GT(shadowed.g, 2 * shadowed.r);
   EXPECT_GT(lit.g, 2 * shadowed.g);

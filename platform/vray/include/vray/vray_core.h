@@ -11,7 +11,7 @@ class RayServer;
 
 // The light of the stand-in renderer: a sky and one sun.
 struct SkyLight {
-  Vector sunDirection = Vector(-0.45f, -0.55f, 0.70f).Normalize();  // towards the sun
+  Vector sunDirection = Vector(0.55f, -0.45f, 0.70f).Normalize();  // towards the sun
   Color sunColor = Color(1.05f, 0.97f, 0.85f);
   Color skyColor = Color(0.42f, 0.52f, 0.68f);    // light from above
   Color groundColor = Color(0.22f, 0.20f, 0.17f);  // light bounced from below

@@ -1,6 +1,6 @@
 #pragma once
-// The renderer's frame driver. Render begin: every node the render shows (not hidden, unless
-// the render settings render hidden objects) gets a render instance: an object that answers
+// The renderer's frame driver. Render begin: every node the render shows (renderable, and not
+// hidden unless the render settings render hidden objects) gets a render instance: an object that answers
 // the render-object interface is initialised (init, renderBegin) and asked for one
 // (newRenderInstance); any other geometry gets the renderer's own instance of its triangle
 // mesh. Each frame: every render object's frameBegin, every instance's frameBegin, then every
