@@ -105,7 +105,10 @@ bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, st
   const VUtils::FrameStatistics& stats = renderer.lastFrame();
   std::fprintf(out, "Frame %d: %d mesh primitives of %d meshes; assembled in %.2f s, scene built in %.2f s, traced in %.2f s\n",
                options.frame, stats.leaves, stats.sharedMeshes, stats.assemblySeconds, stats.sceneSeconds, stats.traceSeconds);
-  if (!VUtils::WriteRenderImagePng(image, options.file, error)) return false;
+  if (!VUtils::WriteRenderImagePng(image, options.file, error)) {
+    error = options.file + ": " + error;
+    return false;
+  }
   std::fprintf(out, "Wrote %s (%d x %d)\n", options.file.c_str(), image.width, image.height);
   return true;
 }

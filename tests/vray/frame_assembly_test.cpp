@@ -88,6 +88,19 @@ TEST_F(FrameAssembly, RecordsOfOneMeshAndSampleBuildItOnce) {
   EXPECT_EQ(instance->primitiveCount, 0);
 }
 
+TEST_F(FrameAssembly, AHandleAbove2To31IsNamedNegativeAndStillMatches) {
+  host_testing::SetNextNodeHandle(0x80000005u);
+  INode* source = AddSource(vray_test::BoxMesh(2));
+  ASSERT_EQ(source->GetHandle(), 0x80000005u);
+  Fake().records = {Record(source, Matrix3())};
+  LumivaneInstance* instance = InstanceFor(source);
+  EXPECT_STREQ(instance->GetINode()->GetName(), "-2147483643");
+  EXPECT_EQ(instance->sourceHandle, -2147483643);
+  instance->frameBegin(0, &core);
+  EXPECT_EQ(instance->primitiveCount, 1);
+  instance->frameEnd(&core);
+}
+
 TEST_F(FrameAssembly, NoRecordsLeaveTheBoundsEmpty) {
   INode* source = AddSource(vray_test::BoxMesh(2));
   INode* other = AddSource(vray_test::BoxMesh(2));
