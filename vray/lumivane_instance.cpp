@@ -61,9 +61,20 @@ void LumivaneInstance::SetNodeTransforms(const Matrix3& tm) {
 void LumivaneInstance::frameBegin(TimeValue t, VRayCore* vray) {
   ownedMeshes = nullptr;
   primitives = nullptr;
-  VRenderInstance::frameBegin(t, vray);
-  SetNodeTransforms(node ? node->GetObjTMAfterWSM(t) : Matrix3());
+  primitiveCount = allocatedPrimitives = 0;
+  bounds[0] = bounds[1] = bounds[2] = kEmptyBound;
+  bounds[3] = bounds[4] = bounds[5] = -kEmptyBound;
+  // No exception goes back into the renderer: running out of memory ends the frame's entries
+  // where they are (those made so far render).
+  try {
+    VRenderInstance::frameBegin(t, vray);
+    SetNodeTransforms(node ? node->GetObjTMAfterWSM(t) : Matrix3());
+    AddEntries(t, vray);
+  } catch (...) {
+  }
+}
 
+void LumivaneInstance::AddEntries(TimeValue t, VRayCore* vray) {
   scatterProxy.calculateScatterProxy(t);
   const int count = scatterProxy.getScatterProxyCount();
   ScatterProxy* records = scatterProxy.getScatterProxy();
@@ -71,9 +82,6 @@ void LumivaneInstance::frameBegin(TimeValue t, VRayCore* vray) {
   for (int i = 0; records != nullptr && i < count; ++i) kept += HasSourceHandle(records[i], sourceHandle) ? 1 : 0;
   primitives = new (std::nothrow) InstancePrimitive[static_cast<size_t>(kept)];
   allocatedPrimitives = primitives ? kept : 0;
-  primitiveCount = 0;
-  bounds[0] = bounds[1] = bounds[2] = kEmptyBound;
-  bounds[3] = bounds[4] = bounds[5] = -kEmptyBound;
 
   FailedMeshSources failed;
   for (int i = 0; i < count && primitiveCount < allocatedPrimitives; ++i) {

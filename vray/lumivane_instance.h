@@ -84,6 +84,8 @@ class LumivaneInstance : public VUtils::VRenderInstance,
 
  private:
   void SetNodeTransforms(const Matrix3& tm);
+  // The entries of the records of the source node, with their meshes and the bounds.
+  void AddEntries(TimeValue t, VUtils::VRayCore* vray);
   // Adds entry primitiveCount for a record with its mesh, box and scale.
   void AddEntry(const ScatterProxy& record, VUtils::MeshInterface* mesh, const Box3& box, float scale,
                 VUtils::FrameData* frameData);

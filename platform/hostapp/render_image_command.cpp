@@ -1,6 +1,7 @@
 #include "render_image_command.h"
 
 #include <charconv>
+#include <new>
 
 #include "host/inode.h"
 #include "host/interface.h"
@@ -100,7 +101,12 @@ bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, st
   };
   steps.frame = [&](TimeValue frameTime) { return renderer.renderFrame(frameTime, image, error); };
   steps.end = [&] { renderer.renderEnd(); };
-  if (!RunRenderSequence({t}, steps)) return false;
+  try {
+    if (!RunRenderSequence({t}, steps)) return false;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory while rendering";
+    return false;
+  }
 
   const VUtils::FrameStatistics& stats = renderer.lastFrame();
   std::fprintf(out, "Frame %d: %d mesh primitives of %d meshes; assembled in %.2f s, scene built in %.2f s, traced in %.2f s\n",

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "connector_test_support.h"
 #include "host/camera.h"
@@ -163,6 +164,32 @@ TEST_F(FrameAssembly, AnUnreadableMeshFileIsTriedOnceAndReportedOnce) {
   for (const LogRecord& entry : GetCOREInterface()->Log()->Entries())
     reports += entry.text.find("broken.vrmesh") != std::string::npos ? 1 : 0;
   EXPECT_EQ(reports, 1);
+}
+
+// An object whose conversion to a mesh runs out of memory.
+class ExhaustingObject : public GeomObject {
+ public:
+  Class_ID ClassID() override { return Class_ID(0x7e57, 0xba5); }
+  int CanConvertToType(Class_ID) override { return 1; }
+  Object* ConvertToType(TimeValue, Class_ID) override { throw std::bad_alloc(); }
+};
+
+TEST_F(FrameAssembly, RunningOutOfMemoryEndsTheEntriesWithoutReachingTheRenderer) {
+  INode* source = AddSource(vray_test::BoxMesh(2));
+  INode* exhausting = GetCOREInterface()->CreateObjectNode(new ExhaustingObject);
+  // The second record is of the source that runs out of memory.
+  Fake().records = {Record(source, Matrix3()), Record(source, TransMatrix(Point3(4, 0, 0)))};
+  Fake().records[1].object = exhausting->GetObjectRef();
+  Fake().records[1].node = exhausting;
+  LumivaneInstance* bad = InstanceFor(exhausting);
+  LumivaneInstance* good = InstanceFor(source);
+  EXPECT_NO_THROW(bad->frameBegin(0, &core));
+  EXPECT_EQ(bad->primitiveCount, 0);
+  EXPECT_EQ(bad->ownedMeshes, nullptr);
+  good->frameBegin(0, &core);
+  EXPECT_EQ(good->primitiveCount, 1);
+  bad->frameEnd(&core);
+  good->frameEnd(&core);
 }
 
 TEST(ParseSourceHandle, TheRenderNodesNameAsADecimalNumber) {
