@@ -1,7 +1,6 @@
 #include "record_mesh.h"
 
 #include <memory>
-#include <mutex>
 #include <new>
 #include <set>
 
@@ -68,12 +67,12 @@ MeshInterface* BuildRecordMesh(const ScatterProxy& record, TimeValue t, float& s
     return OpenMeshFile(object, record, t, scale);
   }
   const ScatterAnimSettings anim = record.anim ? *record.anim : ScatterAnimSettings();
-  auto* mesh = new (std::nothrow) SingleMesh;
+  std::unique_ptr<SingleMesh> mesh(new (std::nothrow) SingleMesh);
   if (mesh == nullptr) return nullptr;
   mesh->Build(record.node, HostSampleTime(anim, record.animSample, t));
   scale = 1.0f;
   isHostMesh = 1;
-  return mesh;
+  return mesh.release();
 }
 
 Box3 MeshVoxelBounds(MeshInterface& mesh) {
