@@ -4,8 +4,9 @@
 
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
-    "               [--scene FILE.json | --load FILE] [--save FILE]\n"
+    "               [--scene FILE.json | --load FILE] [--pick OBJECT NODE...] [--save FILE]\n"
     "               [--instances FRAME [--export FILE.csv] | --render-sequence FRAMES] [--list-nodes]\n"
+    "               [--ui-list OBJECT FILE.png]\n"
     "               [--render FILE.png [--frame N] [--size WxH] [--camera NODE] [--samples N]]\n"
     "               [--write-mesh-proxy NODE FILE.vrmesh]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
@@ -19,6 +20,8 @@ const char* kHostUsage =
     "  --echo            echo log entries to stderr as they are written\n"
     "  --scene FILE      read a scene description in JSON (nodes, objects, parameters)\n"
     "  --load FILE       load a scene file saved with --save\n"
+    "  --pick OBJECT NODE...  add the nodes to the source list of OBJECT's object through its\n"
+    "                    pick mode, clicking over each node in the viewport, and print the list\n"
     "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
     "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
     "                    frame, as a renderer would, and print how many there are per source\n"
@@ -30,6 +33,8 @@ const char* kHostUsage =
     "                    then post-render (at most 1000 frames)\n"
     "  --list-nodes      print the render nodes (the nodes on layers of their own) while the\n"
     "                    render runs\n"
+    "  --ui-list OBJECT FILE.png  draw the source list of OBJECT's object as its rollout\n"
+    "                    shows it into a PNG file\n"
     "  --render FILE     render the scene through the V-Ray stand-in (needs --vray) to a PNG\n"
     "                    file, at --frame N (0), --size WxH (640x480), from the camera node\n"
     "                    --camera NODE (the first camera), --samples N per pixel side (2)\n"
@@ -121,6 +126,18 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::string* v = value("a file");
       if (!v) return std::nullopt;
       options.exportFile = *v;
+    } else if (arg == "--pick") {
+      options.pick.clear();
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.pick.push_back(args[++i]);
+      if (options.pick.size() < 2) {
+        error = "--pick needs an object's node and at least one node to pick";
+        return std::nullopt;
+      }
+    } else if (arg == "--ui-list") {
+      const std::string* object = value("an object's node and a file");
+      const std::string* file = object ? value("a file") : nullptr;
+      if (!file) return std::nullopt;
+      options.uiList = {*object, *file};
     } else if (ParseRenderImageOption(args, i, options.renderImage, error)) {
       if (!error.empty()) return std::nullopt;
     } else if (arg == "--write-mesh-proxy") {

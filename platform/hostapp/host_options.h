@@ -20,6 +20,8 @@ struct HostOptions {
   std::optional<std::pair<int, int>> renderFrames;  // render these frames (first, last)
   bool listNodes = false;               // list the render nodes while the render runs
   std::string exportFile;               // write the records of --instances as CSV
+  std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
+  std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
   std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
   std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file
   bool help = false;

@@ -15,9 +15,11 @@
 #include "host/scene_file.h"
 #include "host_options.h"
 #include "mesh_proxy_command.h"
+#include "pick_command.h"
 #include "render_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
+#include "ui_list_command.h"
 #include "vray/mesh_proxy_object.h"
 #include "win/win_testing.h"
 
@@ -50,8 +52,12 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.sceneFile.empty() && !ReadSceneFile(options.sceneFile, error)) return false;
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
+  if (!options.pick.empty() &&
+      !PickSources(options.pick[0], {options.pick.begin() + 1, options.pick.end()}, stdout, error))
+    return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
   if (!RunRenderCommand(options, stdout, error)) return false;
+  if (!options.uiList.empty() && !DrawSourceList(options.uiList[0], options.uiList[1], stdout, error)) return false;
   if (options.writeMeshProxy && !WriteMeshProxy(options.writeMeshProxy->first, options.writeMeshProxy->second, error)) return false;
   return !options.renderImage || RunRenderImageCommand(*options.renderImage, stdout, error);
 }

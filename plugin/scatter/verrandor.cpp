@@ -12,6 +12,7 @@
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
 #include "scatter/render_nodes.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 
@@ -105,7 +106,12 @@ IParamBlock2* Verrandor::GetParamBlockByID(BlockID id) {
 
 void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   editingInterface = ip;
+  // The rollouts keep the procedures of the last editing: they must initialise with this
+  // object.
+  VerrandorBaseDlgProc* baseProc = GetVerrandorBaseDlgProc();
+  baseProc->SetThing(this);
   GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
+  GetVerrandorParamBlockDesc()->SetUserDlgProc(kMapBaseParam, baseProc);
 }
 
 void Verrandor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
@@ -123,7 +129,11 @@ RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, P
   ForgetPatternWarning(pblock);
   const ParamID id = pblock->LastNotifyParamID();
   const TimeValue t = GetCOREInterface()->GetTime();
-  if (id == kCameraFarRange) {
+  if (id >= kScatterObjectsNodeList && id <= kScatterObjectMaskOn && rolloutWindows[kBaseParamWindow]) {
+    VerrandorBaseDlgProc* baseProc = GetVerrandorBaseDlgProc();
+    baseProc->UpdateList();
+    baseProc->UpdateControls();
+  } else if (id == kCameraFarRange) {
     const float farRange = pblock->GetFloat(kCameraFarRange, t);
     if (farRange < pblock->GetFloat(kCameraNearRange, t))
       pblock->SetValue(kCameraNearRange, t, farRange);
@@ -246,10 +256,5 @@ void Verrandor::AddRenderNodes() {
   for (int i = 0; i < kMaxSourceObjects; ++i)
     if (INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i)) AddRenderNode(node);
 }
-
-// The source-list edits are built with their rollouts; until then the source table is edited
-// through the block.
-BOOL Verrandor::AddObjects(const INodeTab&) { return FALSE; }
-BOOL Verrandor::AddObject(INode*) { return FALSE; }
 
 }  // namespace verrandor

@@ -16,8 +16,11 @@
 #include "scatter/verrandor_params.h"
 
 class ICurveCtl;
+class Texmap;
 
 namespace verrandor {
+
+class BaseListBox;
 
 // The rollouts whose windows the dialog procedures keep while they are open.
 enum RolloutWindow {
@@ -80,6 +83,17 @@ class Verrandor : public VerrandorBaseObject {
   BOOL AddObjects(const INodeTab& nodes) override;
   BOOL AddObject(INode* node) override;
   void ReadAnimSettings() override;
+
+  // Edits of the rows selected in the source list, each one undo step ("Delete Objects",
+  // "Edit Objects"); nothing at all when the list has no rows.
+  void DeleteSelectedObjects(BaseListBox* list);
+  void SetSelectedPercent(float value, BaseListBox* list);
+  void SetSelectedMask(Texmap* mask, BaseListBox* list);
+  void SetSelectedMaskOn(int value, BaseListBox* list);
+  // The mask of the first selected row; null when no row is selected.
+  Texmap* GetSelectedMask(BaseListBox* list);
+  // Adds every node the object depends on to the host's selection.
+  void SelectAllDependences();
 
   // Make the default curves in the empty entries of Border_Func / Camera_Density_Func.
   void CreateBorderCurves();

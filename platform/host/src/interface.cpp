@@ -151,6 +151,7 @@ int GetTicksPerFrame() { return TIME_TICKSPERSEC / 30; }
 
 void host_testing::ResetHost() {
   Interface* core = GetCOREInterface();
+  ResetUserInterface();
   // Undo records and scene objects may be objects of the plug-ins: they go before the
   // plug-ins unload.
   theHold.ResetAll();

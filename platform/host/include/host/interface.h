@@ -11,8 +11,11 @@
 #include "host/strings.h"
 #include "host/viewexp.h"
 
+class HitByNameDlgCallback;
 class INode;
 class Object;
+class PickModeCallback;
+class PickNodeCallback;
 class ReferenceTarget;
 class SceneGraph;
 
@@ -97,6 +100,19 @@ class Interface {
 
   // The view of the active viewport (see viewexp.h for the view this host has).
   ViewExp& GetActiveViewExp() { return activeView; }
+
+  // Pick modes (pick_mode.h). SetPickMode ends the current mode (ExitMode), then enters
+  // the new one (EnterMode); ClearPickMode ends the current one at once.
+  void SetPickMode(PickModeCallback* mode);
+  void ClearPickMode();
+  PickModeCallback* GetCurPickMode();
+  // The node under the screen point that the filter accepts, or null; it becomes the view's
+  // closest hit. See viewexp.h for what lies under a point.
+  INode* PickNode(HWND hWnd, IPoint2 pt, PickNodeCallback* filter = nullptr);
+  // The select-by-name dialog; TRUE when the user confirmed a choice.
+  BOOL DoHitByNameDialog(HitByNameDlgCallback* callback);
+  // The font of the host's user interface.
+  HFONT GetAppHFont();
 
   // Host side.
   void SetDir(int which, const std::string& folder);
