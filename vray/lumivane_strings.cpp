@@ -1,19 +1,27 @@
+// The connector's string table, declared as the module's resources and read with LoadString.
 #include "lumivane_strings.h"
+
+#include "win/resources.h"
 
 namespace lumivane {
 
 namespace {
 HINSTANCE moduleHandle = nullptr;
 
-struct StringEntry {
+const ModuleResources kResources{{},
+                                 {{IDS_LIBDESCRIPTION, "Lumivane"},
+                                  {IDS_CLASS_NAME, "Lumivane"},
+                                  {IDS_PARAMS, "Base Param"}}};
+const ResourceRegistration registration(kResources);
+
+constexpr int kBufferSize = 512;
+
+// One buffer per string: a string handed out stays as it is while others are looked up.
+struct StringBuffer {
   int id;
-  const MCHAR* text;
+  MCHAR text[kBufferSize];
 };
-constexpr StringEntry kStrings[] = {
-    {IDS_LIBDESCRIPTION, _M("Lumivane")},
-    {IDS_CLASS_NAME, _M("Lumivane")},
-    {IDS_PARAMS, _M("Base Param")},
-};
+StringBuffer buffers[] = {{IDS_LIBDESCRIPTION, {}}, {IDS_CLASS_NAME, {}}, {IDS_PARAMS, {}}};
 }  // namespace
 
 HINSTANCE ModuleHandle() { return moduleHandle; }
@@ -21,8 +29,8 @@ void SetModuleHandle(HINSTANCE instance) { moduleHandle = instance; }
 
 const MCHAR* GetString(int id) {
   if (moduleHandle == nullptr) return nullptr;
-  for (const StringEntry& entry : kStrings)
-    if (entry.id == id) return entry.text;
+  for (StringBuffer& buffer : buffers)
+    if (buffer.id == id) return LoadString(moduleHandle, id, buffer.text, kBufferSize) > 0 ? buffer.text : nullptr;
   return nullptr;
 }
 

@@ -13,8 +13,9 @@ constexpr int IDS_PARAMS = 4;
 HINSTANCE ModuleHandle();
 void SetModuleHandle(HINSTANCE instance);
 
-// String id of the table, or null when the module handle is not set or the table has no such
-// string. Each string has storage of its own, so an answer stays valid after later lookups.
+// String id of the module's string table, or null when the module handle is not set or the
+// table has no such string. Each string has a buffer of its own, so an answer stays as it is
+// after later lookups.
 const MCHAR* GetString(int id);
 
 }  // namespace lumivane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/notify.h"
+#include "host/iparamb2.h"
 #include "host/plugin_api.h"
 #include "host/renderer_class.h"
 #include "support/fresh_host.h"
@@ -59,6 +60,18 @@ TEST_F(LumivaneLoading, ExportsOneHiddenClass) {
   EXPECT_EQ(classDesc(1), nullptr);
   EXPECT_EQ(classDesc(-1), nullptr);
   EXPECT_EQ(version(), Get3DSMAXVersion());
+
+  // The strings of the connector's string table; one handed out stays as it is.
+  auto* desc = static_cast<ClassDesc2*>(classDesc(0));
+  const MCHAR* internalName = desc->InternalName();
+  EXPECT_STREQ(internalName, "Lumivane");
+  auto* object = static_cast<Animatable*>(desc->Create(FALSE));
+  MSTR className;
+  object->GetClassName(className);
+  EXPECT_EQ(className, "Lumivane");
+  EXPECT_EQ(object->SubAnimName(0), "Base Param");
+  EXPECT_STREQ(internalName, "Lumivane");
+  object->DeleteThis();
   FreeLibrary(module);
 }
 
