@@ -7,7 +7,8 @@ const char* kHostUsage =
     "               [--scene FILE.json | --load FILE] [--pick OBJECT NODE...] [--save FILE]\n"
     "               [--instances FRAME [--export FILE.csv] | --render-sequence FRAMES] [--list-nodes]\n"
     "               [--ui-list OBJECT FILE.png]\n"
-    "               [--render FILE.png [--frame N] [--size WxH] [--camera NODE] [--samples N]]\n"
+    "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
+    "               [--render FILE.png [--frame N] [--render-size WxH] [--camera NODE] [--samples N]]\n"
     "               [--write-mesh-proxy NODE FILE.vrmesh]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
@@ -35,8 +36,14 @@ const char* kHostUsage =
     "                    render runs\n"
     "  --ui-list OBJECT FILE.png  draw the source list of OBJECT's object as its rollout\n"
     "                    shows it into a PNG file\n"
+    "  --select NAME     select the node (repeatable)\n"
+    "  --preview FILE    draw the scene as a viewport shows it (meshes and splines as\n"
+    "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
+    "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
+    "                    perspective:CAMERA through a camera node\n"
+    "  --size WxH        the preview's size in pixels (default 800x600)\n"
     "  --render FILE     render the scene through the V-Ray stand-in (needs --vray) to a PNG\n"
-    "                    file, at --frame N (0), --size WxH (640x480), from the camera node\n"
+    "                    file, at --frame N (0), --render-size WxH (640x480), from the camera node\n"
     "                    --camera NODE (the first camera), --samples N per pixel side (2)\n"
     "  --write-mesh-proxy NODE FILE  write the node's mesh as a mesh file (.vrmesh) that a\n"
     "                    VRayProxy object can name\n";
@@ -138,6 +145,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       const std::string* file = object ? value("a file") : nullptr;
       if (!file) return std::nullopt;
       options.uiList = {*object, *file};
+    } else if (IsPreviewOption(arg)) {
+      const std::string* v = value("a value");
+      if (!v || !ParsePreviewOption(arg, *v, options.preview, error)) return std::nullopt;
     } else if (ParseRenderImageOption(args, i, options.renderImage, error)) {
       if (!error.empty()) return std::nullopt;
     } else if (arg == "--write-mesh-proxy") {

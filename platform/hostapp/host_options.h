@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "preview_command.h"
 #include "render_image_command.h"
 
 struct HostOptions {
@@ -22,6 +23,7 @@ struct HostOptions {
   std::string exportFile;               // write the records of --instances as CSV
   std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
   std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
+  PreviewOptions preview;               // draw a viewport preview
   std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
   std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file
   bool help = false;

@@ -17,6 +17,7 @@
 #include "mesh_proxy_command.h"
 #include "pick_command.h"
 #include "render_command.h"
+#include "preview_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "ui_list_command.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
-  const bool done = RunSceneCommands(*options, error);
+  const bool done = RunSceneCommands(*options, error) && RunPreviewCommand(options->preview, error);
 
   // The scene's objects and the undo records may belong to the plug-ins: they go first.
   core->ResetScene();

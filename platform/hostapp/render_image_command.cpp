@@ -45,7 +45,7 @@ bool FindCamera(const std::string& name, TimeValue t, VUtils::RenderCamera& came
 bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std::optional<RenderImageOptions>& render,
                             std::string& error) {
   const std::string& arg = args[i];
-  if (arg != "--render" && arg != "--frame" && arg != "--size" && arg != "--camera" && arg != "--samples") return false;
+  if (arg != "--render" && arg != "--frame" && arg != "--render-size" && arg != "--camera" && arg != "--samples") return false;
   if (i + 1 >= args.size()) {
     error = arg + " needs a value";
     return true;
@@ -65,14 +65,14 @@ bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std
     const size_t x = value.find('x');
     if (x == std::string::npos || !ParseInt(value.substr(0, x), 1, kMaxSide, render->width) ||
         !ParseInt(value.substr(x + 1), 1, kMaxSide, render->height))
-      error = "--size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSide) + ", not '" + value + "'";
+      error = "--render-size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSide) + ", not '" + value + "'";
   }
   return true;
 }
 
 bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, std::string& error) {
   if (options.file.empty()) {
-    error = "--frame, --size, --camera and --samples go with --render FILE.png";
+    error = "--frame, --render-size, --camera and --samples go with --render FILE.png";
     return false;
   }
   Interface* core = GetCOREInterface();

@@ -9,12 +9,12 @@
 struct RenderImageOptions {
   std::string file;    // the PNG to write
   int frame = 0;       // --frame N
-  int width = 640, height = 480;  // --size WxH
+  int width = 640, height = 480;  // --render-size WxH
   std::string camera;  // --camera NODE: the camera node to render from (default: the first)
   int subdivs = 2;     // --samples N: samples per pixel along each side
 };
 
-// Parses the render command's arguments (--render FILE, --frame N, --size WxH, --camera NODE,
+// Parses the render command's arguments (--render FILE, --frame N, --render-size WxH, --camera NODE,
 // --samples N) at args[i]: true when args[i] is one of them (i then stands on its value),
 // with error set when its value is bad.
 bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std::optional<RenderImageOptions>& render,

@@ -72,6 +72,14 @@ class Verrandor : public VerrandorBaseObject {
   void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
   void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
   void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE) override;
+  // The icon, and the preview when it is due (rebuilt first when stale).
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+  // Hit when the icon or the drawn preview meets the region; the hit is logged for the node.
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+              ViewExp* vpt) override;
+  // The object has no sub-objects: never a hit.
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+              ViewExp* vpt, ModContext* mc) override;
   // Always the empty render mesh, which the host must not delete: renderers that do not go
   // through the connectors render nothing for the object.
   Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete) override;

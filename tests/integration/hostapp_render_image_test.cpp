@@ -46,7 +46,7 @@ TEST_F(HostRenderImage, RendersTheSceneWithItsScatteredMeshesToPng) {
   ASSERT_TRUE(file.load());
   EXPECT_EQ(file.getVoxelBBox(0).Max(), Point3(1.5f, 1.5f, 3));
 
-  ProgramRun run = RunHost(Vray() + "--render '" + picture + "' --size 64x48 --samples 1", root);
+  ProgramRun run = RunHost(Vray() + "--render '" + picture + "' --render-size 64x48 --samples 1", root);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Rendering frame 0: 100%"), std::string::npos) << run.out;
   // The instances, the ground and the crate itself.
@@ -69,14 +69,14 @@ TEST_F(HostRenderImage, FaultyRenderOptionsAreRefused) {
   } cases[] = {
       {"--scene '" + plain + "' --render " + picture, "register it with --vray"},
       {"--vray V-Ray --scene '" + plain + "' --render " + picture, "the scene has no camera"},
-      {Vray() + "--render " + picture + " --size 0x10", "--size takes WIDTHxHEIGHT"},
-      {Vray() + "--render " + picture + " --size 64", "--size takes WIDTHxHEIGHT"},
+      {Vray() + "--render " + picture + " --render-size 0x10", "--render-size takes WIDTHxHEIGHT"},
+      {Vray() + "--render " + picture + " --render-size 64", "--render-size takes WIDTHxHEIGHT"},
       {Vray() + "--render " + picture + " --samples 17", "--samples takes a whole number from 1 to 16"},
       {Vray() + "--render " + picture + " --frame x", "--frame takes a frame number"},
       {Vray() + "--frame 3", "go with --render FILE.png"},
       {Vray() + "--render " + picture + " --camera Ground", "\"Ground\" holds no camera"},
       {Vray() + "--render " + picture + " --camera Nobody", "no node is named \"Nobody\""},
-      {Vray() + "--render '" + (root / "no" / "p.png").string() + "' --size 8x8", "no/p.png: cannot write"},
+      {Vray() + "--render '" + (root / "no" / "p.png").string() + "' --render-size 8x8", "no/p.png: cannot write"},
       {Vray() + "--write-mesh-proxy Nobody x.vrmesh", "no node is named \"Nobody\""},
       {Vray() + "--write-mesh-proxy View x.vrmesh", "\"View\" holds no mesh"},
       {Vray() + "--write-mesh-proxy Crate", "needs a node name and a file"},

@@ -162,6 +162,7 @@ void host_testing::ResetHost() {
   core->SetRendHeight(480);
   core->ResetRenderSettings();
   SetNextNodeHandle(1);
+  core->GetActiveViewExp().Reset();
   core->GetDllDir().ShutdownAndUnloadAll();
   ClassDirectory& classes = core->GetDllDir().ClassDir();
   while (classes.Count() > 0) classes.RemoveClass(classes[0]);

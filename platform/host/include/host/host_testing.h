@@ -14,7 +14,7 @@ std::vector<int> RegisteredNotificationCodes();
 // Brings the host back to its start state: undo steps dropped, the scene emptied, plug-ins
 // shut down and unloaded, the class directory back to the host's own classes, notifications
 // and the log cleared, time 0, render size 640 x 480 and the default render settings, node
-// handles counted from 1 again.
+// handles counted from 1 again, the active viewport as at start.
 void ResetHost();
 // The handle the next new node gets (counting on from there).
 void SetNextNodeHandle(uint32_t handle);
