@@ -27,6 +27,11 @@ class Lumivane : public GeomObject, public VRenderObject {
   void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
   void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE) override;
   CreateMouseCallBack* GetCreateMouseCallBack() override;
+  // The icon (lumivane_icon.cpp); the sub-object hit test finds nothing.
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt) override;
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p, ViewExp* vpt,
+              ModContext* mc) override;
   void InitNodeName(MSTR& name) override { name = _M("LumivaneConnector_"); }
   ObjectState Eval(TimeValue) override { return ObjectState(this); }
   Interval ObjectValidity(TimeValue) override { return FOREVER; }

@@ -5,6 +5,7 @@
 #include "host/host_testing.h"
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/graphics_window.h"
 #include "host/mouse_callback.h"
 #include "host/viewexp.h"
 #include "lumivane.h"
@@ -117,6 +118,64 @@ TEST_F(LumivaneObjectTest, OneClickPlacesTheObjectAndMovesBeforeItDragIt) {
   EXPECT_EQ(callback->proc(&view, MOUSE_POINT, 0, 0, IPoint2(7, 1), mat), CREATE_STOP);
   EXPECT_EQ(mat.GetTrans(), Point3(7, -1, 0));
   object->DeleteThis();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace lumivane;
+
+class LumivaneIconTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_testing::ResetHost();
+    node = GetCOREInterface()->CreateObjectNode(static_cast<Object*>(GetLumivaneClassDesc()->Create(FALSE)));
+    node->SetNodeTM(0, TransMatrix(Point3(100, -50, 0)));  // at pixel (100, 50) of the top view
+    node->SetWireColor(0x00336699);
+    view = &GetCOREInterface()->GetActiveViewExp();
+  }
+  void TearDown() override { host_testing::ResetHost(); }
+  INode* node = nullptr;
+  ViewExp* view = nullptr;
+};
+
+TEST_F(LumivaneIconTest, TwoCrossedArrowsInTheWireColourOrWhiteWhenSelected) {
+  GraphicsWindow* gw = view->getGW();
+  gw->RecordPrimitives(true);
+  EXPECT_EQ(node->GetObjectRef()->Display(0, node, view, 0), 0);
+  ASSERT_EQ(gw->Recorded().size(), 2u);
+  const DrawnPrimitive& xz = gw->Recorded()[0];
+  const DrawnPrimitive& yz = gw->Recorded()[1];
+  EXPECT_EQ(xz.kind, DrawnPrimitive::kPolyline);
+  EXPECT_FALSE(xz.closed);
+  EXPECT_EQ(xz.points, (std::vector<Point3>{{-1, 0, -1}, {-0.5f, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 0, 0},
+                                            {0.5f, 0, 0}, {1, 0, -1}}));
+  EXPECT_EQ(yz.points[4], Point3(0, 1, 0));
+  EXPECT_EQ(xz.transform.GetTrans(), Point3(100, -50, 0));
+  EXPECT_NEAR(xz.color.r, 0x99 / 255.0f, 1e-6f);
+  EXPECT_NEAR(xz.color.b, 0x33 / 255.0f, 1e-6f);
+
+  gw->ClearRecorded();
+  GetCOREInterface()->SelectNode(node);
+  node->GetObjectRef()->Display(0, node, view, 0);
+  EXPECT_EQ(gw->Recorded()[0].color, Color(1, 1, 1));
+}
+
+TEST_F(LumivaneIconTest, AClickOnTheIconHitsItAndLogsTheNode) {
+  GraphicsWindow* gw = view->getGW();
+  const DWORD limits = gw->getRndLimits();
+  IPoint2 onIcon(101, 50), away(200, 200);
+  Object* object = node->GetObjectRef();
+  EXPECT_EQ(object->HitTest(0, node, HITTYPE_POINT, 0, 0, &away, view), FALSE);
+  EXPECT_EQ(view->NumSubObjHits(), 0);
+  EXPECT_EQ(object->HitTest(0, node, HITTYPE_POINT, 0, 0, &onIcon, view), TRUE);
+  ASSERT_EQ(view->NumSubObjHits(), 1);
+  EXPECT_EQ(view->GetClosestHit()->nodeRef, node);
+  EXPECT_EQ(gw->getRndLimits(), limits);
+  EXPECT_FALSE(gw->checkHitCode());
+  // Sub-objects are never hit.
+  EXPECT_EQ(object->HitTest(0, node, HITTYPE_POINT, 0, 0, &onIcon, view, nullptr), 0);
 }
 
 }  // namespace
