@@ -16,8 +16,6 @@ namespace VUtils {
 VRayRenderer::VRayRenderer(const RenderSettings& renderSettings)
     : settings(renderSettings), rayServer(std::make_unique<EmbreeRayServer>()),
       vrayCore(std::make_unique<VRayCore>(rayServer.get(), &frameData)) {
-  frameData.imageWidth = settings.width;
-  frameData.imageHeight = settings.height;
   frameData.light = settings.light;
 }
 

@@ -22,7 +22,6 @@ struct SkyLight {
 class FrameData {
  public:
   TimeValue t = 0;
-  int imageWidth = 0, imageHeight = 0;
   SkyLight light;
 };
 
