@@ -46,7 +46,9 @@ const char* kHostUsage =
     "                    file, at --frame N (0), --render-size WxH (640x480), from the camera node\n"
     "                    --camera NODE (the first camera), --samples N per pixel side (2)\n"
     "  --write-mesh-proxy NODE FILE  write the node's mesh as a mesh file (.vrmesh) that a\n"
-    "                    VRayProxy object can name\n";
+    "                    VRayProxy object can name\n"
+    "  Exit status: 0 done; 1 done, but an error entered the host log meanwhile; 2 refused (bad\n"
+    "  input, a file that is missing, special, too large or unreadable) or failed.\n";
 
 namespace {
 

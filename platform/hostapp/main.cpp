@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "host/hold.h"
 #include "host/interface.h"
 #include "host/notify.h"
+#include "host/printable_text.h"
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
@@ -34,14 +37,26 @@ std::string ProgramFolder() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
+// Exit statuses: the command failed (bad input, a file that cannot be read or written, no
+// memory); or it ran, but the host log took an error meanwhile.
+constexpr int kCommandFailed = 2;
+constexpr int kErrorsLogged = 1;
+
 void PrintLog(const LogSys& log) {
   for (const LogRecord& entry : log.Entries())
-    std::printf("%-7s %s: %s\n", LogTypeName(entry.type), entry.title.c_str(), entry.text.c_str());
+    std::printf("%-7s %s: %s\n", LogTypeName(entry.type), PrintableText(entry.title).c_str(),
+                PrintableText(entry.text).c_str());
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "hostapp: %s\n", message.c_str());
-  return 2;
+  std::fprintf(stderr, "hostapp: %s\n", PrintableText(message).c_str());
+  return kCommandFailed;
+}
+
+int ErrorEntries(const LogSys& log) {
+  int errors = 0;
+  for (const LogRecord& entry : log.Entries()) errors += (entry.type & SYSLOG_ERROR) ? 1 : 0;
+  return errors;
 }
 
 // Reads or loads the scene, prints its summary and saves it, as the options ask; false with
@@ -63,12 +78,29 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   return !options.renderImage || RunRenderImageCommand(*options.renderImage, stdout, error);
 }
 
+// The commands, with whatever escapes them (memory running out in a reader or a plug-in's
+// computation) turned into their failure.
+bool RunCommandsSafely(const HostOptions& options, std::string& error) {
+  try {
+    return RunSceneCommands(options, error) && RunPreviewCommand(options.preview, error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
   auto options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!options) return Fail(error + "\n" + kHostUsage);
+  if (!options) {
+    Fail(error);
+    std::fputs(kHostUsage, stderr);
+    return kCommandFailed;
+  }
   if (options->help) {
     std::fputs(kHostUsage, stdout);
     return 0;
@@ -100,12 +132,18 @@ int main(int argc, char** argv) {
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
-  const bool done = RunSceneCommands(*options, error) && RunPreviewCommand(options->preview, error);
+  const int errorsBefore = ErrorEntries(*core->Log());
+  const bool done = RunCommandsSafely(*options, error);
+  const int errorsLogged = ErrorEntries(*core->Log()) - errorsBefore;
 
   // The scene's objects and the undo records may belong to the plug-ins: they go first.
   core->ResetScene();
   theHold.ResetAll();
   core->GetDllDir().ShutdownAndUnloadAll();
   PrintLog(*core->Log());
-  return done ? 0 : Fail(error);
+  if (!done) return Fail(error);
+  if (errorsLogged == 0) return 0;
+  std::fprintf(stderr, "hostapp: the host log took %d error%s during the command\n", errorsLogged,
+               errorsLogged == 1 ? "" : "s");
+  return kErrorsLogged;
 }

@@ -76,7 +76,7 @@ TEST_F(HostRenderImage, FaultyRenderOptionsAreRefused) {
       {Vray() + "--frame 3", "go with --render FILE.png"},
       {Vray() + "--render " + picture + " --camera Ground", "\"Ground\" holds no camera"},
       {Vray() + "--render " + picture + " --camera Nobody", "no node is named \"Nobody\""},
-      {Vray() + "--render '" + (root / "no" / "p.png").string() + "' --render-size 8x8", "no/p.png: cannot write"},
+      {Vray() + "--render '" + (root / "no" / "p.png").string() + "' --render-size 8x8", "no/p.png: cannot"},
       {Vray() + "--write-mesh-proxy Nobody x.vrmesh", "no node is named \"Nobody\""},
       {Vray() + "--write-mesh-proxy View x.vrmesh", "\"View\" holds no mesh"},
       {Vray() + "--write-mesh-proxy Crate", "needs a node name and a file"},

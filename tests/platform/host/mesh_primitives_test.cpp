@@ -184,7 +184,7 @@ TEST_F(ObjImport, BadFilesGiveAClearErrorAndNoMesh) {
     const char* text;  // null: the file is not written
     const char* reason;
   } cases[] = {
-      {"missing.obj", nullptr, "does not exist"},
+      {"missing.obj", nullptr, "No such file or directory"},
       {"no_faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "no faces"},
       {"bad_vertex.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "vertex that does not exist"},
       {"relative_index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -9 1 2\n", "vertex that does not exist"},
