@@ -20,6 +20,8 @@ constexpr char kMagic[8] = {'V', 'R', 'P', 'X', 'M', 'S', 'H', '1'};
 constexpr uint32_t kMaxFrames = 100000;
 constexpr uint32_t kMaxVoxels = 1000000;
 constexpr uint32_t kMaxChannels = 4096;
+// The largest mesh file read; only regular files are read (never a FIFO or a device).
+constexpr uint64_t kMaxFileBytes = uint64_t(2) << 30;
 constexpr const char* kExtension = ".vrmesh";
 
 }  // namespace VUtils::mesh_file_format

@@ -2,11 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <strings.h>
 
+#include "host/host_files.h"
 #include "mesh_file_format.h"
 #include "vray/mesh_file.h"
 
@@ -18,7 +17,7 @@ namespace {
 
 class Cursor {
  public:
-  Cursor(const std::vector<char>& bytes) : data(bytes.data()), left(bytes.size()) {}
+  explicit Cursor(const std::vector<uint8_t>& bytes) : data(bytes.data()), left(bytes.size()) {}
   bool Read(void* out, size_t size) {
     if (size > left) return false;
     std::memcpy(out, data, size);
@@ -33,7 +32,7 @@ class Cursor {
   size_t Left() const { return left; }
 
  private:
-  const char* data;
+  const uint8_t* data;
   size_t left;
 };
 
@@ -41,7 +40,7 @@ struct ParseError {
   std::string what;
 };
 
-void Check(bool ok, const char* what) {
+void Check(bool ok, const std::string& what) {
   if (!ok) throw ParseError{what};
 }
 
@@ -82,10 +81,9 @@ bool MeshFile::load(std::string* error) {
   frames.clear();
   currentFrame = 0;
   try {
-    std::ifstream file(fileName, std::ios::binary);
-    Check(file.good(), "the file cannot be opened");
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Check(!file.bad(), "the file cannot be read");
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    Check(ReadRegularFile(fileName, fmt::kMaxFileBytes, bytes, reason), reason);
     Cursor in(bytes);
     char magic[8];
     uint32_t frameCount = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "host/host_files.h"
 #include "mesh_file_format.h"
 #include "vray/mesh_file.h"
 #include "vray/mesh_voxel_builder.h"
@@ -53,9 +54,10 @@ bool WriteMeshFile(const std::string& path, const std::vector<std::vector<const 
     error = "a mesh file holds 1 to " + std::to_string(fmt::kMaxFrames) + " frames";
     return false;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  std::string reason;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForWriting(path, reason));
   if (!file) {
-    error = path + ": cannot be written";
+    error = path + ": cannot be written: " + reason;
     return false;
   }
   Writer out(file.get());

@@ -1,5 +1,6 @@
 // Mesh files: what the writer writes the reader reads back, frame choice, and damaged files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -155,6 +156,21 @@ TEST_F(MeshFileTest, RefusesDamagedFilesWithoutReadingPastThem) {
   }
   MeshFile missing((folder / "missing.vrmesh").string());
   EXPECT_FALSE(missing.load());
+}
+
+TEST_F(MeshFileTest, OnlyRegularFilesAreReadOrWritten) {
+  const fs::path fifo = folder / "pipe.vrmesh", directory = folder / "folder.vrmesh";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(directory);
+  for (const fs::path& special : {fifo, directory}) {
+    MeshFile file(special.string());
+    std::string error;
+    EXPECT_FALSE(file.load(&error)) << special;  // and does not wait for a writer
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
+  auto voxel = vray_test::VoxelOf(vray_test::BoxMesh(1));
+  std::string error;
+  EXPECT_FALSE(WriteMeshFile(directory.string(), {{voxel.get()}}, error));
 }
 
 TEST_F(MeshFileTest, WriterRefusesNoFramesAndUnwritablePaths) {
