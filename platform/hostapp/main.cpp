@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_resolution.h"
 #include "host/hold.h"
 #include "host/interface.h"
 #include "host/notify.h"
@@ -16,12 +17,14 @@
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
+#include "mesh_proxy_command.h"
 #include "pick_command.h"
 #include "render_command.h"
 #include "preview_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "ui_list_command.h"
+#include "vray/mesh_proxy_object.h"
 #include "win/win_testing.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +62,9 @@ int ErrorEntries(const LogSys& log) {
 // Reads or loads the scene, prints its summary and saves it, as the options ask; false with
 // the reason on the first fault.
 bool RunSceneCommands(const HostOptions& options, std::string& error) {
+  // Files a scene names (mesh files, images) are found beside it.
+  if (!options.sceneFile.empty())
+    IFileResolutionManager::GetInstance()->AddSearchFolder(fs::absolute(options.sceneFile).parent_path().string());
   if (!options.sceneFile.empty() && !ReadSceneFile(options.sceneFile, error)) return false;
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
@@ -67,7 +73,9 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
     return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
   if (!RunRenderCommand(options, stdout, error)) return false;
-  return options.uiList.empty() || DrawSourceList(options.uiList[0], options.uiList[1], stdout, error);
+  if (!options.uiList.empty() && !DrawSourceList(options.uiList[0], options.uiList[1], stdout, error)) return false;
+  if (options.writeMeshProxy && !WriteMeshProxy(options.writeMeshProxy->first, options.writeMeshProxy->second, error)) return false;
+  return !options.renderImage || RunRenderImageCommand(*options.renderImage, stdout, error);
 }
 
 // The commands, with whatever escapes them (memory running out in a reader or a plug-in's
@@ -120,6 +128,7 @@ int main(int argc, char** argv) {
   if (options->mentalRay)
     renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
+  if (options->vrayName) RegisterVRayClasses(core->GetDllDir().ClassDir());
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);

@@ -286,7 +286,7 @@ class SceneReader {
 
   static Mtl* MakeMaterial(const Json& value, const std::string& where) {
     if (!value.is_object()) throw SceneError(where, "expects {\"name\", \"diffuse\"}, got " + Describe(value));
-    OnlyKeys(value, {"name", "diffuse"}, where);
+    OnlyKeys(value, {"name", "diffuse", "diffuseMap"}, where);
     auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
     try {
@@ -295,6 +295,7 @@ class SceneReader {
         material->SetName(value["name"].get<std::string>());
       }
       if (value.contains("diffuse")) SetParameter(material, "diffuse", value["diffuse"], where + ".diffuse");
+      if (value.contains("diffuseMap")) SetParameter(material, "diffuseMap", value["diffuseMap"], where + ".diffuseMap");
     } catch (...) {
       material->DeleteThis();
       throw;

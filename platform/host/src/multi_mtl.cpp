@@ -5,6 +5,7 @@
 #include "chunk_io.h"
 #include "host/interface.h"
 #include "host/mtl.h"
+#include "host/shade_context.h"
 #include "host_classes.h"
 
 namespace {
@@ -35,9 +36,19 @@ class MultiSubMtl : public MultiMtl {
   }
 
   Color GetDiffuse(int mtlNum, BOOL backFace) override {
-    if (slots.empty()) return Mtl::GetDiffuse();
-    Mtl* sub = slots[static_cast<size_t>(mtlNum < 0 ? 0 : mtlNum) % slots.size()].material;
+    Mtl* sub = SlotOf(mtlNum);
     return sub ? sub->GetDiffuse(mtlNum, backFace) : Mtl::GetDiffuse();
+  }
+  void Update(TimeValue t, Interval& valid) override {
+    for (const Slot& slot : slots)
+      if (slot.material) slot.material->Update(t, valid);
+  }
+  // The sub-material of the face's material id shades it; an empty slot shades mid grey.
+  void Shade(ShadeContext& sc) override {
+    if (Mtl* sub = SlotOf(sc.mtlNum))
+      sub->Shade(sc);
+    else
+      Mtl::Shade(sc);
   }
 
   int NumRefs() override { return static_cast<int>(slots.size()); }
@@ -95,6 +106,10 @@ class MultiSubMtl : public MultiMtl {
     MSTR name;
   };
   bool InSlots(int i) const { return i >= 0 && i < static_cast<int>(slots.size()); }
+  // The material of the slot a material id shows (id mod the slot count), or null.
+  Mtl* SlotOf(int mtlNum) const {
+    return slots.empty() ? nullptr : slots[static_cast<size_t>(mtlNum < 0 ? 0 : mtlNum) % slots.size()].material;
+  }
 
   std::vector<Slot> slots;
 };

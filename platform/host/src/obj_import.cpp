@@ -142,6 +142,8 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
       const int cornerCount = shape.mesh.num_face_vertices[polygon];
       const int material =
           polygon < shape.mesh.material_ids.size() ? shape.mesh.material_ids[polygon] : -1;
+      const DWORD smoothing =
+          polygon < shape.mesh.smoothing_group_ids.size() ? shape.mesh.smoothing_group_ids[polygon] : 0;
       auto corner = [&](int k) { return shape.mesh.indices[first + k]; };
       auto texcoord = [&](int k) {
         const int index = corner(k).texcoord_index;
@@ -152,6 +154,7 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
         Face& f = mesh.faces()[face];
         f.setVerts(corner(0).vertex_index, corner(k).vertex_index, corner(k + 1).vertex_index);
         f.setMatID(static_cast<MtlID>(std::clamp(material, 0, 0xFFFF)));
+        f.setSmGroup(smoothing);
         // Polygon outline edges are visible, the fan's inner diagonals are not.
         f.flags |= EDGE_B | (k == 1 ? EDGE_A : 0) | (k + 2 == cornerCount ? EDGE_C : 0);
         if (texCount > 0)

@@ -6,6 +6,7 @@
 #include "host/iparamb2.h"
 #include "host/mtl.h"
 #include "host/primitive_objects.h"
+#include "host/shade_context.h"
 #include "host/scene_file.h"
 #include "support/fresh_host.h"
 
@@ -52,6 +53,15 @@ TEST_F(MultiMtlTest, SlotsHoldSubMaterialsAndNamesAndAMaterialIdPicksOneModuloTh
   EXPECT_EQ(multi->GetDiffuse(5), Color(0, 0, 1)) << "id 5 shows slot 5 mod 3";
   EXPECT_EQ(multi->GetDiffuse(1), Color(0.5f, 0.5f, 0.5f)) << "an empty slot";
   EXPECT_EQ(red->NumDependents(), 1);
+  ShadeContext sc;
+  sc.mtlNum = 5;
+  Interval valid = FOREVER;
+  multi->Update(0, valid);
+  multi->Shade(sc);
+  EXPECT_EQ(sc.out.c, Color(0, 0, 1)) << "the sub-material shades its faces";
+  sc.mtlNum = 4;
+  multi->Shade(sc);
+  EXPECT_EQ(sc.out.c, Color(0.5f, 0.5f, 0.5f)) << "an empty slot shades mid grey";
 
   multi->SetNumSubMtls(1);
   EXPECT_EQ(multi->NumSubMtls(), 1);
