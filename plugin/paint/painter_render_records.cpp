@@ -1,12 +1,19 @@
 // The painted instances as the renderers get them: ScatterProxy records after those of the
 // scatter objects.
+#include "paint/painted_render_records.h"
 #include "paint/verrandor_painter.h"
+#include "scatter/class_ids.h"
+#include "scatter/render_list.h"
 
 namespace verrandor {
 
 namespace {
 bool Renders(const PaintedInstance& instance, const PainterSourceSlot* slot) {
   return slot != nullptr && slot->node != nullptr && !instance.hidden;
+}
+
+VerrandorPainter* AsPainter(VerrandorBaseObject* object) {
+  return object->ClassID() == VERRANDOR_PAINTER_CLASS_ID ? static_cast<VerrandorPainter*>(object) : nullptr;
 }
 }  // namespace
 
@@ -37,6 +44,18 @@ void VerrandorPainter::AppendScatterProxies(std::span<ScatterProxy> records, int
     records[static_cast<size_t>(counter)] = record;
     ++counter;
   }
+}
+
+int CountPaintedRenderRecords() {
+  int count = 0;
+  for (VerrandorBaseObject* object = renderListHead; object; object = object->nextRendered)
+    if (VerrandorPainter* painter = AsPainter(object)) count += painter->CountRenderableInstances();
+  return count;
+}
+
+void AppendPaintedRenderRecords(std::span<ScatterProxy> records, int& count) {
+  for (VerrandorBaseObject* object = renderListHead; object; object = object->nextRendered)
+    if (VerrandorPainter* painter = AsPainter(object)) painter->AppendScatterProxies(records, count);
 }
 
 }  // namespace verrandor

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "paint/painted_render_records.h"
 #include "scatter/class_ids.h"
 #include "scatter/collision_object_spheres.h"
 #include "scatter/collision_set.h"
@@ -105,7 +106,8 @@ void ScatterProxyCache::Calculate(TimeValue t) {
 
   int survivors = 0;
   for (int i = 0; i < total; ++i) survivors += removed[i] == 0;
-  records = AllocateArray<ScatterProxy>(survivors);
+  const int size = survivors + CountPaintedRenderRecords();
+  records = AllocateArray<ScatterProxy>(size);
   if (!records) {
     LogError(kErrorOutOfMemory);
     count = 0;
@@ -114,6 +116,7 @@ void ScatterProxyCache::Calculate(TimeValue t) {
   count = 0;
   for (int i = 0; i < total; ++i)
     if (removed[i] == 0) records[count++] = all[i];
+  AppendPaintedRenderRecords(std::span(records.get(), static_cast<size_t>(size)), count);
   computed = 1;
 }
 

@@ -13,6 +13,7 @@
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "scene_reader.h"
+#include "support/run_host.h"
 #include "support/fresh_host.h"
 
 namespace {
@@ -146,6 +147,53 @@ TEST_F(PainterScene, ADescriptionConvertsAScatterObjectIntoAPaintObject) {
                       error));
     EXPECT_NE(error.find(f.message), std::string::npos) << error;
   }
+}
+
+std::vector<std::string> CsvLines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The example's visible painted instances reach the records, after a scatter object's; they
+// survive a save and a load. A render with a connector refreshes the paint objects' sources at
+// pre-render, as it makes their render nodes.
+TEST_F(PainterScene, TheExportListsPaintedInstancesAfterTheScatterObjects) {
+  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/painted_stones.json";
+  const std::string saved = (root / "painted.vrs").string();
+  const std::string vray = "--vray 'V-Ray Adv 2.30.01' ";
+  const ProgramRun run = RunHost(vray + "--scene '" + example.string() + "' --save '" + saved +
+                                     "' --instances 0 --export painted.csv",
+                                 root);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Instances: 3 in "), std::string::npos) << run.out;
+  const std::vector<std::string> lines = CsvLines(root / "painted.csv");
+  ASSERT_EQ(lines.size(), 4u);
+  // Node, handle, seed (the place in the array), sample, grey, then the 12 matrix values.
+  EXPECT_EQ(lines[1].substr(0, lines[1].find(",0.5,")), "Stone,2,0,0");
+  EXPECT_EQ(lines[2].substr(0, lines[2].find(",0.5,")), "Stone,2,1,0");
+  EXPECT_EQ(lines[3].substr(0, lines[3].find(",0.5,")), "Crate,3,2,0");
+  EXPECT_NE(lines[1].find(",10,20,0"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[3].find(",40,-40,0"), std::string::npos) << lines[3];
+
+  const ProgramRun loaded = RunHost(vray + "--load '" + saved + "' --instances 0 --export loaded.csv", root);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  EXPECT_EQ(CsvLines(root / "loaded.csv"), lines);
+
+  std::ofstream(root / "both.json") << R"({"nodes": [
+    {"name": "Ground", "object": {"type": "plane", "length": 100, "width": 100}},
+    {"name": "Stone", "position": [0, 0, -50], "object": {"type": "box"}},
+    {"name": "Painter", "object": {"class": "VerrandorPainter", "params": {"Scatter_Object": ["Stone"]},
+      "paintedInstances": [{"source": 0}, {"source": 0, "position": [1, 0, 0]}]}},
+    {"name": "Scatter", "object": {"class": "Verrandor",
+      "params": {"Node_Mesh": "Ground", "ScatterObjectsNodeList": ["Stone"], "Count": 5}}}]})";
+  const ProgramRun both = RunHost(vray + "--scene both.json --instances 0 --export both.csv", root);
+  ASSERT_EQ(both.status, 0) << both.err;
+  const std::vector<std::string> records = CsvLines(root / "both.csv");
+  ASSERT_EQ(records.size(), 1u + 5u + 2u);
+  for (size_t i = 1; i <= 5; ++i) EXPECT_EQ(records[i].find(",0.5,0.5,0.5,"), std::string::npos) << "scattered " << i;
+  for (size_t i = 6; i <= 7; ++i) EXPECT_NE(records[i].find(",0.5,0.5,0.5,"), std::string::npos) << "painted " << i;
 }
 
 }  // namespace
