@@ -1,5 +1,9 @@
 // The per-instance colour function the colour-variation map calls while V-Ray shades a hit:
 // the seed and colour of the scattered instance that was hit, turned into a colour.
+#include "eval_color_exp.h"
+
+#include <type_traits>
+
 #include "host/inode.h"
 #include "lumivane_instance.h"
 #include "proxy/color_variation.h"
@@ -53,4 +57,4 @@ DLLEXPORT AColor* EvalColorExp(AColor* result, ShadeContext* sc, const ColorExpP
 }
 
 // The export keeps the type the colour-variation map binds it with.
-static_assert(std::is_same_v<decltype(&EvalColorExp), AColor* (*)(AColor*, ShadeContext*, const ColorExpParams*) noexcept>);
+static_assert(std::is_convertible_v<decltype(&EvalColorExp), EvalColorExpProc>);

@@ -5,11 +5,10 @@
 #include <climits>
 
 #include "connector_test_support.h"
+#include "eval_color_exp.h"
 #include "proxy/color_variation.h"
 #include "vray/ray_context.h"
 #include "vray/ray_server.h"
-
-DLLEXPORT AColor* EvalColorExp(AColor* result, ShadeContext* sc, const ColorExpParams* params) noexcept;
 
 namespace {
 
