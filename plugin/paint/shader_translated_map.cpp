@@ -13,9 +13,18 @@ BaseInterface* ShaderTranslatedMap::GetInterface(Interface_ID id) {
   return Texmap::GetInterface(id);
 }
 
-imrShader* ShaderTranslatedMap::CreateShaderNamed(imrShaderCreation& shaderCreation, const MCHAR* declarationName) {
+imrShader* ShaderTranslatedMap::GetMRShader(imrShaderCreation& shaderCreation) {
   const MSTR fullName = GetFullName();
-  return shaderCreation.CreateShader(declarationName, fullName.c_str());
+  return shaderCreation.CreateShader(ShaderName(), fullName.c_str());
+}
+
+void ShaderTranslatedMap::TranslateParameters(imrTranslation&, imrShader* shader, TimeValue t, Interval& valid) {
+  IParamBlock2* shaderBlock = shader ? shader->GetParametersParamBlock() : nullptr;
+  if (shaderBlock == nullptr) return;
+  Interval local = FOREVER;
+  Update(t, local);
+  WriteShaderParameters(*shaderBlock, t);
+  valid &= local;
 }
 
 }  // namespace verrandor

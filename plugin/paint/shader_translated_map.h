@@ -24,10 +24,20 @@ class ShaderTranslatedMap : public Texmap, public imrShaderTranslation {
   void GetUVTransform(Matrix3& uvTransform) override { uvTransform.IdentityMatrix(); }
   int GetTextureTiling() override { return U_WRAP | V_WRAP; }
 
-  // A shader of the declaration, named with the map's full name as suffix.
-  imrShader* CreateShaderNamed(imrShaderCreation& shaderCreation, const MCHAR* declarationName);
+  // The shader declared under ShaderName(), named with the map's full name as suffix.
+  imrShader* GetMRShader(imrShaderCreation& shaderCreation) override;
+  // Nothing without the shader's parameter block; else Update at t on an interval of its
+  // own, the shader's parameters, and valid narrowed by that interval.
+  void TranslateParameters(imrTranslation& translationInterface, imrShader* shader, TimeValue t,
+                           Interval& valid) override;
 
   IParamBlock2* pblock = nullptr;
+
+ protected:
+  virtual const MCHAR* ShaderName() = 0;
+  // Writes the parameters of the last Update to the shader's block, by the positions of the
+  // shader's declaration.
+  virtual void WriteShaderParameters(IParamBlock2& shaderBlock, TimeValue t) = 0;
 };
 
 }  // namespace verrandor

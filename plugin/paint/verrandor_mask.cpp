@@ -86,22 +86,13 @@ ReferenceTarget* VerrandorMask::Clone(RemapDir& remap) {
   return clone;
 }
 
-imrShader* VerrandorMask::GetMRShader(imrShaderCreation& shaderCreation) {
-  return CreateShaderNamed(shaderCreation, _M("VerrandorMask"));
-}
-
-void VerrandorMask::TranslateParameters(imrTranslation&, imrShader* shader, TimeValue t, Interval& valid) {
-  IParamBlock2* shaderBlock = shader ? shader->GetParametersParamBlock() : nullptr;
-  if (shaderBlock == nullptr) return;
-  Interval local = FOREVER;
-  Update(t, local);
-  // The shader's "tex<k>", "use<k>" and "inv<k>" have the positions of the map's parameters.
+// The shader's "tex<k>", "use<k>" and "inv<k>" have the positions of the map's parameters.
+void VerrandorMask::WriteShaderParameters(IParamBlock2& shaderBlock, TimeValue t) {
   for (int k = 1; k <= kMaskTextures; ++k) {
-    shaderBlock->SetValue(MaskTextureParam(k), t, subTexmaps[k - 1]);
-    shaderBlock->SetValue(MaskUseParam(k), t, static_cast<int>(useTexture[k - 1]));
-    shaderBlock->SetValue(MaskInvertParam(k), t, static_cast<int>(invertTexture[k - 1]));
+    shaderBlock.SetValue(MaskTextureParam(k), t, subTexmaps[k - 1]);
+    shaderBlock.SetValue(MaskUseParam(k), t, static_cast<int>(useTexture[k - 1]));
+    shaderBlock.SetValue(MaskInvertParam(k), t, static_cast<int>(invertTexture[k - 1]));
   }
-  valid &= local;
 }
 
 }  // namespace verrandor

@@ -38,13 +38,15 @@ class VerrandorMask : public ShaderTranslatedMap {
   int SubTexmapOn(int) override { return 1; }
   MSTR GetSubTexmapSlotName(int i) override;
 
-  imrShader* GetMRShader(imrShaderCreation& shaderCreation) override;
-  void TranslateParameters(imrTranslation& translationInterface, imrShader* shader, TimeValue t,
-                           Interval& valid) override;
-
   Texmap* subTexmaps[kMaskTextures] = {};
   int32_t useTexture[kMaskTextures] = {1, 1, 1, 1, 1, 1, 1, 1};
   int32_t invertTexture[kMaskTextures] = {};
+
+ protected:
+  // Translated to "VerrandorMask": every texture (also when empty or switched off) with its
+  // flags, at the translation's time.
+  const MCHAR* ShaderName() override { return _M("VerrandorMask"); }
+  void WriteShaderParameters(IParamBlock2& shaderBlock, TimeValue t) override;
 };
 
 }  // namespace verrandor

@@ -95,27 +95,17 @@ ReferenceTarget* VerrandorTex::Clone(RemapDir& remap) {
   return clone;
 }
 
-imrShader* VerrandorTex::GetMRShader(imrShaderCreation& shaderCreation) {
-  return CreateShaderNamed(shaderCreation, _M("VerrandorTexture"));
-}
-
-void VerrandorTex::TranslateParameters(imrTranslation&, imrShader* shader, TimeValue t, Interval& valid) {
-  IParamBlock2* shaderBlock = shader ? shader->GetParametersParamBlock() : nullptr;
-  if (shaderBlock == nullptr) return;
-  Interval local = FOREVER;
-  Update(t, local);
-  // The parameter positions of the shader's declaration.
+void VerrandorTex::WriteShaderParameters(IParamBlock2& shaderBlock, TimeValue) {
   enum : ParamID { kColorArg, kTexAmountArg, kRndSeedArg, kUseObjColArg, kMixRndArg, kMixContrArg, kMixValueArg };
-  shaderBlock->SetCount(kColorArg, kColorExpColors);
-  for (int i = 0; i < kColorExpColors; ++i) shaderBlock->SetValue(kColorArg, 0, params.colors[i], i);
-  shaderBlock->SetCount(kTexAmountArg, kColorExpColors);
-  for (int i = 0; i < kColorExpColors; ++i) shaderBlock->SetValue(kTexAmountArg, 0, params.amounts[i], i);
-  shaderBlock->SetValue(kRndSeedArg, 0, static_cast<int>(params.seed));
-  shaderBlock->SetValue(kMixContrArg, 0, params.mixContrast);
-  shaderBlock->SetValue(kMixValueArg, 0, params.mixValue);
-  shaderBlock->SetValue(kUseObjColArg, 0, static_cast<int>(params.useObjectColor));
-  shaderBlock->SetValue(kMixRndArg, 0, static_cast<int>(params.mixWithRnd));
-  valid &= local;
+  shaderBlock.SetCount(kColorArg, kColorExpColors);
+  for (int i = 0; i < kColorExpColors; ++i) shaderBlock.SetValue(kColorArg, 0, params.colors[i], i);
+  shaderBlock.SetCount(kTexAmountArg, kColorExpColors);
+  for (int i = 0; i < kColorExpColors; ++i) shaderBlock.SetValue(kTexAmountArg, 0, params.amounts[i], i);
+  shaderBlock.SetValue(kRndSeedArg, 0, static_cast<int>(params.seed));
+  shaderBlock.SetValue(kMixContrArg, 0, params.mixContrast);
+  shaderBlock.SetValue(kMixValueArg, 0, params.mixValue);
+  shaderBlock.SetValue(kUseObjColArg, 0, static_cast<int>(params.useObjectColor));
+  shaderBlock.SetValue(kMixRndArg, 0, static_cast<int>(params.mixWithRnd));
 }
 
 }  // namespace verrandor

@@ -54,10 +54,6 @@ class VerrandorTex : public ShaderTranslatedMap {
   Animatable* SubAnim(int i) override { return i == 0 ? pblock : nullptr; }
   MSTR SubAnimName(int i) override { return i == 0 ? MSTR(_M("Pr")) : MSTR(); }
 
-  imrShader* GetMRShader(imrShaderCreation& shaderCreation) override;
-  void TranslateParameters(imrTranslation& translationInterface, imrShader* shader, TimeValue t,
-                           Interval& valid) override;
-
   // The preview grid of blends for the Seed alone, with the parameters at time 0, into the
   // rollout's client area.
   void DrawColorResult(HDC dc);
@@ -65,6 +61,11 @@ class VerrandorTex : public ShaderTranslatedMap {
   EvalColorExpProc evalColorExp = nullptr;
   VerrandorTexDlgProc dlgProc{this};
   ColorExpParams params{};  // as the last Update read them
+
+ protected:
+  // Translated to "VerrandorTexture", whose parameters hold params, all at time 0.
+  const MCHAR* ShaderName() override { return _M("VerrandorTexture"); }
+  void WriteShaderParameters(IParamBlock2& shaderBlock, TimeValue t) override;
 };
 
 // The map's parameters at t, narrowing valid.

@@ -45,38 +45,17 @@ class EvalColorExpTest : public ConnectorTest {
     const float colors[3][3] = {{0.25f, 2.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {0.36f, 0.36f, 0.36f}};
     for (int i = 0; i < 3; ++i)
       for (int k = 0; k < 3; ++k) Fake().records[i].instanceColor[k] = colors[i][k];
-    instance = InstanceFor(source);
-    instance->frameBegin(0, &core);
-    instance->compileGeometry(&core);
-    std::string error;
-    ASSERT_TRUE(rayServer.commit(error)) << error;
-  }
-  void TearDown() override {
-    rayServer.endFrame();
-    instance->frameEnd(&core);
-    ConnectorTest::TearDown();
-  }
-  // The context of a ray straight down onto (x, y).
-  VRayContext Hit(float x, float y) {
-    RSRay ray;
-    ray.p = DVector(x, y, 4);
-    ray.dir = Vector(0, 0, -1);
-    IntersectionData isData;
-    EXPECT_TRUE(rayServer.findIntersection(ray, isData));
-    VRayContext rc(&core, 0, 0);
-    rc.setHit(ray, isData);
-    return rc;
+    CompileFrame(source);
   }
 
   INode* source = nullptr;
-  LumivaneInstance* instance = nullptr;
 };
 
 TEST_F(EvalColorExpTest, AContextThatIsNotVRaysAnswersTransparentBlack) {
   ShadeContext scanline;
   const ColorExpParams params = TwoColors();
   EXPECT_EQ(Eval(scanline, params), AColor(0, 0, 0, 0));
-  VRayContext rc = Hit(0.5f, 0.5f);
+  VRayContext rc = HitFromAbove(0.5f, 0.5f);
   EXPECT_EQ(rc.ClassID(), VRAY_SHADECONTEXT_CLASS_ID);
   AColor result(5, 5, 5, 5);
   EXPECT_EQ(*EvalColorExp(&result, &rc, nullptr), AColor(0, 0, 0, 0));
@@ -85,7 +64,7 @@ TEST_F(EvalColorExpTest, AContextThatIsNotVRaysAnswersTransparentBlack) {
 
 TEST_F(EvalColorExpTest, EachInstanceKeepsItsColourAndInstancesDiffer) {
   const ColorExpParams params = TwoColors();
-  VRayContext firstHit = Hit(0.5f, 0.5f), sameInstance = Hit(-0.7f, 0.2f), secondHit = Hit(10.5f, 0.5f);
+  VRayContext firstHit = HitFromAbove(0.5f, 0.5f), sameInstance = HitFromAbove(-0.7f, 0.2f), secondHit = HitFromAbove(10.5f, 0.5f);
   const AColor first = Eval(firstHit, params);
   EXPECT_EQ(Eval(sameInstance, params), first) << "another point, same instance";
   EXPECT_EQ(first, color_variation::InstanceColor(params, 7, Color()));
@@ -103,7 +82,7 @@ TEST_F(EvalColorExpTest, ASingleAmountGivesExactlyItsColourWhateverTheSeed) {
       params.mixContrast = contrast;
       params.seed = seed;
       for (float x : {0.5f, 10.5f, 20.5f}) {
-        VRayContext rc = Hit(x, 0.5f);
+        VRayContext rc = HitFromAbove(x, 0.5f);
         EXPECT_EQ(Eval(rc, params), AColor(0.1f, 0.8f, 0.3f, 1)) << contrast << " " << seed << " " << x;
       }
     }
@@ -115,7 +94,7 @@ TEST_F(EvalColorExpTest, TheInstanceColourComesBackUnclampedOrCombined) {
   params.amounts[0] = 1.0f;
   params.mixContrast = 1.0f;
   params.useObjectColor = 1;
-  VRayContext rc = Hit(0.5f, 0.5f);
+  VRayContext rc = HitFromAbove(0.5f, 0.5f);
   EXPECT_EQ(Eval(rc, params), AColor(0.25f, 2.0f, 0.0f, 1));
   params.mixWithRnd = 1;
   const struct {
@@ -140,7 +119,7 @@ TEST_F(EvalColorExpTest, AnObjectThatIsNotScatteredUsesItsNodeHandleAndGrey) {
   rc.rayresult.extra = &shadeData;
   const ColorExpParams params = TwoColors();
   // The third instance has the node's handle as its seed and 0.36 grey.
-  VRayContext onInstance = Hit(20.5f, 0.5f);
+  VRayContext onInstance = HitFromAbove(20.5f, 0.5f);
   EXPECT_EQ(Eval(rc, params), Eval(onInstance, params));
   ColorExpParams objectColor = params;
   objectColor.useObjectColor = 1;
