@@ -1,6 +1,8 @@
 #pragma once
 // Small texture maps and shade contexts for the tests of the plug-in's two maps, and the
 // mental ray declarations of their shaders.
+#include <atomic>
+
 #include "host/imrshader_translation.h"
 #include "host/point3.h"
 #include "host/texmap.h"
@@ -28,7 +30,8 @@ class SolidMap : public Texmap {
   }
   AColor color;
   float mono;
-  int evaluations = 0, updates = 0;
+  std::atomic<int> evaluations{0};  // render threads evaluate at once
+  int updates = 0;
 };
 
 // A shade context of a renderer that tells the instance's colour and seed.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "host/host_maps.h"
@@ -13,6 +14,7 @@
 #include "host/primitive_objects.h"
 #include "host/scene_file.h"
 #include "map_test_support.h"
+#include "paint/verrandor_tex.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {
@@ -171,6 +173,33 @@ TEST_F(VerrandorMaskTest, TranslatesToTheShaderVerrandorMaskWithEverySlot) {
   EXPECT_EQ(b->GetInt(1), 1);
   EXPECT_EQ(b->GetInt(2), 0);
   EXPECT_EQ(third->updates, 0) << "a texture switched off is not updated";
+}
+
+// Render threads evaluate a prepared mask of a colour-variation map at once; each sees what
+// one thread sees.
+TEST_F(VerrandorMaskTest, RenderThreadsEvaluateAtOnce) {
+  Texture(1, AColor(0.5f, 0.75f, 1.0f, 1));
+  auto* variation = new VerrandorTex;
+  mask->pblock->SetValue(MaskTextureParam(2), 0, static_cast<Texmap*>(variation));
+  SetFlags(2, true, true);
+  UpdateAt(0);
+  constexpr int kPoints = 500;
+  std::vector<AColor> expected;
+  for (int i = 0; i < kPoints; ++i) {
+    map_test::InstanceQueryContext sc(Point3(0.5f, 0.5f, 0.5f), i * 7919);
+    expected.push_back(mask->EvalColor(sc));
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPoints; ++i) {
+        map_test::InstanceQueryContext sc(Point3(0.5f, 0.5f, 0.5f), i * 7919);
+        if (!(mask->EvalColor(sc) == expected[i])) ++mismatches[t];
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
 
 TEST_F(VerrandorMaskTest, AMaterialsMaskKeepsItsTexturesInAScene) {
