@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cstdint>
@@ -47,9 +48,9 @@ class Checksum {
 
 // One record reduced to the bits a candidate decides, comparable so that sets can be sorted.
 struct RecordBits {
-  uint32_t tm[12];
+  std::array<uint32_t, 12> tm;
   int32_t flags, seed, source, animSample;
-  uint32_t color[3];
+  std::array<uint32_t, 3> color;
 
   auto Key() const { return std::tie(seed, source, animSample, tm, flags, color); }
   bool operator<(const RecordBits& o) const { return Key() < o.Key(); }
