@@ -83,12 +83,21 @@ bool PlaceCandidate(const DistributionContext& context, int32_t i, RandGenerator
 // every shade context of the computation and are left so.
 void FillChannels(const DistributionContext& context, int face, float x0, float x1, float x2,
                   SCTex& sc) {
-  for (int channel = 0; channel < MAX_MESHMAPS; ++channel) {
-    if (!context.mapSupport[channel]) continue;
+  for (int k = 0; k < context.supportedChannelCount; ++k) {
+    const int channel = context.supportedChannels[k];
     const TVFace& mapFace = context.mapFaces[channel][face];
     const UVVert* mapVerts = context.mapVerts[channel];
     sc.uvw[channel] =
         mapVerts[mapFace.t[0]] * x0 + mapVerts[mapFace.t[1]] * x1 + mapVerts[mapFace.t[2]] * x2;
+  }
+}
+
+// The world corners of a face.
+void FaceCorners(const DistributionContext& context, int face, Point3 corners[3]) {
+  if (context.faceCorners != nullptr) {
+    std::copy_n(&context.faceCorners[static_cast<size_t>(face) * 3], 3, corners);
+  } else {
+    for (int k = 0; k < 3; ++k) corners[k] = context.verts[context.faces[face].v[k]];
   }
 }
 
@@ -194,9 +203,8 @@ int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
   SurfacePoint where;
   if (!PlaceCandidate(context, i, random, where, out.seed)) return 0;
   const float x0 = where.x0, x1 = where.x1, x2 = 1.0f - x0 - x1;
-  const Face& face = context.faces[where.face];
-  const Point3 corners[3] = {context.verts[face.v[0]], context.verts[face.v[1]],
-                             context.verts[face.v[2]]};
+  Point3 corners[3];
+  FaceCorners(context, where.face, corners);
   Point3 p = corners[0] * x0 + corners[1] * x1 + corners[2] * x2;
 
   // 3. In spline mode with a surface, points above the surface drop onto it.
@@ -260,8 +268,8 @@ int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
   inputs.scale = s;
   inputs.offsetTm = sources.entries[out.sourceIndex].offsetTm;
   out.tm =
-      ComposeInstanceTransform(context.transform, context.border, inputs, random,
-                               CandidateLookups(context, sc));
+      ComposeInstanceTransform(context.transform, context.fixedRotations, context.border, inputs,
+                               random, CandidateLookups(context, sc));
 
   // 14. Colour.
   if (context.colorMap != nullptr) {

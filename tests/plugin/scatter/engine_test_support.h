@@ -41,6 +41,7 @@ inline void FillContext(DistributionContext& context, int32_t count, int32_t see
     context.mapFaces[channel] =
         context.mapSupport[channel] ? context.mesh.mapFaces(channel) : nullptr;
   }
+  ListSupportedChannels(context);
   for (float& percent : context.percent) percent = 1.0f;
   context.seed = seed;
   context.count = count;

@@ -152,7 +152,9 @@ class ComposeInstanceTransform : public ::testing::Test {
   Matrix3 Compose(std::vector<float> draws) {
     rand_testing::ScopedRandScript script(std::move(draws));
     RandGenerator random;
-    const Matrix3 m = verrandor::ComposeInstanceTransform(settings, border, inputs, random, lookups);
+    const verrandor::FixedRotations fixed = verrandor::PrepareFixedRotations(settings, lookups.hasMap);
+    const Matrix3 m =
+        verrandor::ComposeInstanceTransform(settings, fixed, border, inputs, random, lookups);
     drawCount = script.Calls().size();
     return m;
   }
