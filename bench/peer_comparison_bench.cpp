@@ -171,19 +171,20 @@ void RenderHandOff(benchmark::State& state) {
   ScatterProxyCache& cache = TheScatterProxyCache();
   cache.Release();
 
+  // The peak is read right after the hand-off, before the checksum's own memory.
   const int64_t residentBefore = StatusBytes("VmRSS:");
-  ResetPeakMemory();
-  int64_t instances = 0;
+  int64_t instances = 0, peak = 0;
   uint64_t checksum = 0;
   for (auto _ : state) {
+    ResetPeakMemory();
     cache.Calculate(0);
-    instances = cache.count;
     state.PauseTiming();
+    peak = std::max(peak, StatusBytes("VmHWM:"));
+    instances = cache.count;
     if (checksum == 0) checksum = RecordChecksum(cache.records.get(), cache.count);
     state.ResumeTiming();
     cache.Release();
   }
-  const int64_t peak = StatusBytes("VmHWM:");
   state.counters["instances"] = static_cast<double>(instances);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["B/candidate"] = static_cast<double>(peak - residentBefore) / count;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "host/log_sys.h"
 #include "scatter/candidate_evaluation.h"
 #include "scatter/plugin_log.h"
 #include "scatter/sctex.h"
@@ -65,13 +66,34 @@ class RecordStage {
   int32_t staged = 0;
 };
 
+// Whether every value an instance hands on is a finite number: x - x is 0 for a finite x and
+// not a number otherwise, so the sum is 0 exactly when all of them are finite.
+bool IsFinite(const CandidateInstance& instance) {
+  float zero = 0.0f;
+  for (int row = 0; row < 4; ++row)
+    for (int axis = 0; axis < 3; ++axis) zero += instance.tm[row][axis] - instance.tm[row][axis];
+  for (int c = 0; c < 3; ++c) zero += instance.color[c] - instance.color[c];
+  return zero == 0.0f;
+}
+
+void ReportDropped(int32_t dropped) {
+  if (dropped > 0)
+    LogMessage(SYSLOG_WARN,
+               "%d instances were left out: their transform or colour is not a finite number.",
+               dropped);
+}
+
 }  // namespace
 
-int PreviewWorker(const PreviewWorkerArgs& args) {
+int PreviewWorker(PreviewWorkerArgs& args) {
   RecordStage<PreviewInstance> stage(*args.buffer);
   bool room = true;
   EvaluateSlice(*args.context, args.entries, args.first, args.end,
                 [&](const CandidateInstance& instance) {
+                  if (!IsFinite(instance)) {
+                    ++args.dropped;
+                    return true;
+                  }
                   PreviewInstance& record = stage.Add();
                   record.tm = instance.tm;
                   record.color[0] = instance.color.x;
@@ -87,11 +109,15 @@ int PreviewWorker(const PreviewWorkerArgs& args) {
   return 0;
 }
 
-int RenderWorker(const RenderWorkerArgs& args) {
+int RenderWorker(RenderWorkerArgs& args) {
   RecordStage<ScatterProxy> stage(*args.buffer);
   const ScatterSourceEntry* entries = args.entries;
   EvaluateSlice(*args.context, entries, args.first, args.end,
                 [&](const CandidateInstance& instance) {
+                  if (!IsFinite(instance)) {
+                    ++args.dropped;
+                    return true;
+                  }
                   const ScatterSourceEntry& entry = entries[instance.sourceIndex];
                   ScatterProxy& record = stage.Add();
                   record.tm = instance.tm;
@@ -102,7 +128,7 @@ int RenderWorker(const RenderWorkerArgs& args) {
                   record.instanceColor[0] = instance.color.x;
                   record.instanceColor[1] = instance.color.y;
                   record.instanceColor[2] = instance.color.z;
-                  record.anim = nullptr;  // the driver points it at the object's settings
+                  record.anim = args.anim;
                   // Records the buffer has no room for are dropped; the slice goes on.
                   if (stage.Full()) stage.Flush();
                   return true;
@@ -123,12 +149,13 @@ void AssignSlice(WorkerArgs& worker, const DistributionContext& context,
   worker.buffer = &buffer;
   worker.first = SliceStart(k, n, context.count);
   worker.end = SliceStart(k + 1, n, context.count);
+  worker.dropped = 0;
 }
 }  // namespace
 
 bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
-                      InstanceBuffer<ScatterProxy>& buffer, int workerCount,
-                      const ThreadStarter& start) {
+                      ScatterAnimSettings* anim, InstanceBuffer<ScatterProxy>& buffer,
+                      int workerCount, const ThreadStarter& start) {
   const int n = std::max(workerCount, 1);
   // Destroying the array joins the workers, from the last to the first, whatever happens.
   std::unique_ptr<RenderWorkerArgs[]> args(new (std::nothrow) RenderWorkerArgs[n]);
@@ -139,11 +166,18 @@ bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEnt
   for (int k = 0; k < n; ++k) {
     RenderWorkerArgs& worker = args[k];
     AssignSlice(worker, context, entries, buffer, k, n);
+    worker.anim = anim;
     TryStart(worker.thread, start, [&worker] { RenderWorker(worker); });
   }
   // Slices whose thread did not start run here, while the others run on theirs.
   for (int k = 0; k < n; ++k)
     if (!args[k].thread.joinable()) RenderWorker(args[k]);
+  int32_t dropped = 0;
+  for (int k = n - 1; k >= 0; --k) {
+    if (args[k].thread.joinable()) args[k].thread.join();
+    dropped += args[k].dropped;
+  }
+  ReportDropped(dropped);
   return true;
 }
 
@@ -159,8 +193,12 @@ void RunPreviewWorkers(const DistributionContext& context, const ScatterSourceEn
   // Slices whose thread did not start run here, while the others run on theirs.
   for (int k = 0; k < n; ++k)
     if (!threads[k].joinable()) PreviewWorker(args[k]);
-  for (int k = 0; k < n; ++k)
+  int32_t dropped = 0;
+  for (int k = 0; k < n; ++k) {
     if (threads[k].joinable()) threads[k].join();
+    dropped += args[k].dropped;
+  }
+  ReportDropped(dropped);
 }
 
 }  // namespace verrandor

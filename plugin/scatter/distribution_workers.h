@@ -20,7 +20,8 @@ struct PreviewWorkerArgs {
   const ScatterSourceEntry* entries = nullptr;
   InstanceBuffer<PreviewInstance>* buffer = nullptr;
   int32_t first = 0;
-  int32_t end = 0;  // exclusive
+  int32_t end = 0;      // exclusive
+  int32_t dropped = 0;  // instances left out for a value that is not finite
 };
 
 // What one render worker works on, with its thread. Destroying one waits for its thread, so
@@ -37,8 +38,10 @@ struct RenderWorkerArgs {
   const DistributionContext* context = nullptr;
   const ScatterSourceEntry* entries = nullptr;
   InstanceBuffer<ScatterProxy>* buffer = nullptr;
+  ScatterAnimSettings* anim = nullptr;  // the object's settings, for every record
   int32_t first = 0;
-  int32_t end = 0;  // exclusive
+  int32_t end = 0;      // exclusive
+  int32_t dropped = 0;  // instances left out for a value that is not finite
 };
 
 // The slice of worker k of n over count candidates: k * count / n to (k + 1) * count / n,
@@ -53,9 +56,10 @@ inline constexpr int kClaimBlock = 128;
 
 // Thread bodies; each returns 0 when its slice is done. The preview worker stops at the first
 // block the buffer has no room for (writing what fits); the render worker drops what does not
-// fit and goes on.
-int PreviewWorker(const PreviewWorkerArgs& args);
-int RenderWorker(const RenderWorkerArgs& args);
+// fit and goes on. Neither hands on an instance with a value that is not finite (a transform
+// or colour that overflowed, or was not a number): it counts it in `dropped` instead.
+int PreviewWorker(PreviewWorkerArgs& args);
+int RenderWorker(RenderWorkerArgs& args);
 
 // Starts a thread running `body`. Throws std::system_error when no thread can be started.
 using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
@@ -63,14 +67,16 @@ std::thread StartThread(std::function<void()> body);
 
 // Runs the render workers over the context: `workerCount` threads (at least 1), each on its
 // slice, all joined before it returns. A worker whose thread cannot be started runs its slice
-// on the calling thread. False when the argument records cannot be allocated (error 6 logged;
-// nothing was computed).
+// on the calling thread. Every record points at `anim`. False when the argument records
+// cannot be allocated (error 6 logged; nothing was computed). Instances left out for a value
+// that is not finite are reported in one warning.
 bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
-                      InstanceBuffer<ScatterProxy>& buffer, int workerCount,
-                      const ThreadStarter& start = StartThread);
+                      ScatterAnimSettings* anim, InstanceBuffer<ScatterProxy>& buffer,
+                      int workerCount, const ThreadStarter& start = StartThread);
 
 // Runs one preview worker per argument record (and thread slot), all joined before it returns;
-// a worker whose thread cannot be started runs its slice on the calling thread.
+// a worker whose thread cannot be started runs its slice on the calling thread. Instances left
+// out for a value that is not finite are reported in one warning.
 void RunPreviewWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
                        InstanceBuffer<PreviewInstance>& buffer, std::span<PreviewWorkerArgs> args,
                        std::span<std::thread> threads, const ThreadStarter& start = StartThread);

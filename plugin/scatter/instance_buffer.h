@@ -65,24 +65,14 @@ class InstanceBuffer {
   int32_t Size() const { return std::min(capacity, count.load()); }
   const Record* Records() const { return records.get(); }
 
-  // Hands the Size() records over as an array of exactly that many (null for none), after
-  // the workers joined: a full buffer gives its own storage, any other is copied. The buffer
-  // is empty afterwards. False when memory runs out (nothing is handed over, the buffer is
-  // kept).
-  bool TakeRecords(RecordArray<Record>& out) {
-    const int32_t size = Size();
-    if (size == 0) {
-      out.reset();
-    } else if (size == capacity) {
-      out = std::move(records);
-    } else {
-      RecordArray<Record> copy = AllocateRecords<Record>(size);
-      if (copy == nullptr) return false;
-      std::uninitialized_copy_n(records.get(), size, copy.get());
-      out = std::move(copy);
-    }
+  // Hands the storage over after the workers joined, without a copy: its first Size() slots
+  // hold the records and the slots above were never written (they take address space but no
+  // memory). Null when the buffer holds no record. The buffer is empty afterwards.
+  RecordArray<Record> TakeRecords() {
+    RecordArray<Record> out;
+    if (Size() > 0) out = std::move(records);
     Free();
-    return true;
+    return out;
   }
 
   int32_t capacity = 0;

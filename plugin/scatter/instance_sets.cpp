@@ -37,40 +37,37 @@ bool ResolvePreviewCollisions(const Verrandor& object, const PreviewInstance* re
     SetInstanceSphere(*set.items[j], records[j].tm, entry.collisionCentre, entry.collisionRadius,
                       object.cachedPenetration, object.cachedGenerate != 0, &removed[j]);
   }
-  AddCollisionObjectSpheres(set.items + count, t);
+  set.itemCount = count + AddCollisionObjectSpheres(set.items + count, set.itemCount - count, t);
   set.Resolve();
   set.Free();
   return true;
 }
 
 // Steps 7-9 of the preview: the records that survive collisions become the preview set, and
-// their boxes the preview box.
-void KeepPreviewRecords(Verrandor& object, const InstanceBuffer<PreviewInstance>& buffer, TimeValue t) {
+// their boxes the preview box. The survivors move to the front of the buffer's own storage,
+// which becomes the set.
+void KeepPreviewRecords(Verrandor& object, InstanceBuffer<PreviewInstance>& buffer, TimeValue t) {
   const int m = buffer.Size();
-  const PreviewInstance* records = buffer.Records();
+  RecordArray<PreviewInstance> records = buffer.TakeRecords();
   std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[m > 0 ? m : 1]());
   if (removed == nullptr) {
     LogError(kErrorOutOfMemory);
     return;
   }
-  if (object.cachedReceive && m > 0 && !ResolvePreviewCollisions(object, records, m, removed.get(), t))
+  if (object.cachedReceive && m > 0 &&
+      !ResolvePreviewCollisions(object, records.get(), m, removed.get(), t))
     return;
 
   int kept = 0;
-  for (int j = 0; j < m; ++j) kept += removed[j] == 0;
-  if (kept == 0) return;
-  std::unique_ptr<PreviewInstance[]> instances(new (std::nothrow) PreviewInstance[kept]);
-  if (instances == nullptr) {
-    LogError(kErrorOutOfMemory);
-    return;
-  }
-  int next = 0;
   for (int j = 0; j < m; ++j) {
     if (removed[j]) continue;
-    instances[next++] = records[j];
-    object.previewBox += object.sourceEntries[records[j].sourceIndex].deformBox * records[j].tm;
+    records[kept] = records[j];
+    object.previewBox +=
+        object.sourceEntries[records[kept].sourceIndex].deformBox * records[kept].tm;
+    ++kept;
   }
-  object.previewInstances = std::move(instances);
+  if (kept == 0) return;
+  object.previewInstances = std::move(records);
   object.previewCount = kept;
 }
 
@@ -79,23 +76,22 @@ void KeepPreviewRecords(Verrandor& object, const InstanceBuffer<PreviewInstance>
 int ComputeRenderInstances(Verrandor& object, TimeValue t) {
   UpdateSourceEntries(object, 0);
   object.renderInstanceCount = 0;
+  object.renderInstanceCapacity = 0;
   object.renderInstances.reset();
   ScopedContext scoped;
   Interval valid = FOREVER;
   if (!BuildDistributionContext(scoped.context, object.pblock, t, 0, valid)) return 0;
 
+  // The workers write every record where its reader finds it, pointing at the object's
+  // animation settings; the buffer's storage becomes the set.
   InstanceBuffer<ScatterProxy> buffer;
   if (!InitRenderBuffer(buffer, scoped.context.count)) return 0;
-  if (!RunRenderWorkers(scoped.context, object.sourceEntries, buffer, object.workerCount)) return 0;
-
-  const int m = buffer.Size();
-  RecordArray<ScatterProxy> records;
-  if (!buffer.TakeRecords(records)) {
-    LogError(kErrorOutOfMemory);
+  if (!RunRenderWorkers(scoped.context, object.sourceEntries, &object.animSettings, buffer,
+                        object.workerCount))
     return 0;
-  }
-  for (int k = 0; k < m; ++k) records[k].anim = &object.animSettings;
-  object.renderInstances = std::move(records);
+  const int m = buffer.Size();
+  object.renderInstanceCapacity = m > 0 ? buffer.capacity : 0;
+  object.renderInstances = buffer.TakeRecords();
   object.renderInstanceCount = m;
   return m;
 }

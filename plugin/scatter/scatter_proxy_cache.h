@@ -5,16 +5,19 @@
 
 #include "host/interval.h"
 #include "proxy/scatter_proxy.h"
+#include "scatter/instance_buffer.h"
 
 namespace verrandor {
 
 struct ScatterProxyCache {
   int computed = 0;
   int count = 0;
-  std::unique_ptr<ScatterProxy[]> records;
+  RecordArray<ScatterProxy> records;
 
   // Computes every instance of every rendered object at t, resolves their collisions and
-  // packs the survivors into records; nothing while a result is held (computed is 1).
+  // packs the survivors into records; nothing while a result is held (computed is 1). With
+  // something to render the frame counts as computed even when memory runs out: error 6 is
+  // logged once and the frame holds no record (count 0, records null).
   void Calculate(TimeValue t);
   // Frees the held records (when computed is 1).
   void Release();

@@ -112,11 +112,13 @@ class Verrandor : public VerrandorBaseObject {
   ScatterAnimSettings animSettings;
   ScatterSourceEntry sourceEntries[kMaxSourceObjects];
   // The preview set: previewCount records, null exactly when there are none.
-  std::unique_ptr<PreviewInstance[]> previewInstances;
+  RecordArray<PreviewInstance> previewInstances;
   int previewCount = 0;
   // The render set of the last ComputeRenderInstances (renderInstanceCount records, null when
-  // there are none), owned by its caller, who takes it and clears the count when done.
+  // there are none), owned by its caller, who takes it and clears the count when done. The
+  // array has renderInstanceCapacity slots; those after the records were never written.
   RecordArray<ScatterProxy> renderInstances;
+  int renderInstanceCapacity = 0;
   Box3 previewBox;  // world space; empty without a preview
   int previewComputed = 0;
 };

@@ -135,7 +135,7 @@ inline std::vector<InstanceKey> RenderSet(const DistributionContext& context,
                                           const ScatterSourceEntry* entries, int workers) {
   InstanceBuffer<ScatterProxy> buffer;
   EXPECT_TRUE(InitRenderBuffer(buffer, context.count));
-  EXPECT_TRUE(RunRenderWorkers(context, entries, buffer, workers));
+  EXPECT_TRUE(RunRenderWorkers(context, entries, nullptr, buffer, workers));
   return SortedRecords(buffer.Records(), buffer.Size(), [&](const ScatterProxy& r) {
     for (int e = 0; e < kMaxSourceObjects; ++e)
       if (entries[e].node == r.node && r.node != nullptr) return e;

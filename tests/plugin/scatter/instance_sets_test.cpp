@@ -330,7 +330,7 @@ TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
   for (const ThreadStarter* start : {&failEveryOther, &failAll}) {
     InstanceBuffer<ScatterProxy> render;
     InitRenderBuffer(render, context.count);
-    ASSERT_TRUE(RunRenderWorkers(context, entries, render, 5, *start));
+    ASSERT_TRUE(RunRenderWorkers(context, entries, nullptr, render, 5, *start));
     EXPECT_TRUE(engine_test::SortedRecords(render.Records(), render.Size(),
                                            [](const ScatterProxy&) { return 4; }) == expected);
 
@@ -376,7 +376,7 @@ TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
   for (int workers : {1, 4}) {
     InstanceBuffer<ScatterProxy> render;
     InitRenderBuffer(render, 100);
-    RunRenderWorkers(context, entries, render, workers);
+    RunRenderWorkers(context, entries, nullptr, render, workers);
     EXPECT_EQ(render.Size(), 100);
     EXPECT_EQ(render.count.load(), 1000) << "the render workers go on";
 
