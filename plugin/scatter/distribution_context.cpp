@@ -217,8 +217,7 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
 
   ReadCount(context, atTime, preview);
   ReadInstanceSettings(context, atTime);
-  context.fixedRotations =
-      PrepareFixedRotations(context.transform, context.rotationMap != nullptr);
+  context.fixedRotations = PrepareFixedRotations(context.transform, context.rotationMap != nullptr);
   ReadSourceSettings(context, atTime);
   // The sample count of the records must agree with the object's animation settings, which
   // use a stored count outside 1..100 clamped.

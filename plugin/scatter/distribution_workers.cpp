@@ -22,9 +22,15 @@ void EvaluateSlice(const DistributionContext& context, const ScatterSourceEntry*
   const SCTex workerContext(context.targetNode, context.time);
   SCTex sc = workerContext;
   CandidateInstance instance;
-  for (int32_t i = first; i < end; ++i) {
-    sc.ResetForCandidate(workerContext);
-    if (EvaluateCandidate(context, i, sc, sources, instance) && !emit(instance)) return;
+  CandidatePlacement placements[kPlacementBatch];
+  for (int64_t batch = first; batch < end; batch += kPlacementBatch) {
+    const int count = static_cast<int>(std::min<int64_t>(kPlacementBatch, end - batch));
+    PlaceCandidates(context, static_cast<int32_t>(batch), count, placements);
+    for (int k = 0; k < count; ++k) {
+      sc.ResetForCandidate(workerContext);
+      if (EvaluatePlacedCandidate(context, placements[k], sc, sources, instance) && !emit(instance))
+        return;
+    }
   }
 }
 

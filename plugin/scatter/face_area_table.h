@@ -31,6 +31,14 @@ bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh);
 // Releases the arrays: the table becomes empty (no array, no faces, total 0).
 void FreeFaceAreaTable(FaceAreaTable& table);
 
+// The guide's bucket of a target (a target that is not a number: bucket 0). For a table of
+// two or more faces.
+inline int GuideBucket(const FaceAreaTable& table, double target) {
+  const double bucket = target * table.bucketsPerUnit;
+  const int n = table.faceCount;
+  return bucket > 0.0 ? (bucket < n ? static_cast<int>(bucket) : n - 1) : 0;
+}
+
 // The face for a target in [0, total], as the bisection finds it: lo = 0, hi = faceCount;
 // while hi - lo > 1, mid = (lo + hi) / 2 and lo = mid when target > cumulative[mid], else
 // hi = mid; the face is lo. That is the lowest face whose cumulative end is not below the
@@ -45,8 +53,7 @@ inline int LookupFace(const FaceAreaTable& table, double target) {
   const int n = table.faceCount;
   if (n < 2) return 0;
   const double* cumulative = table.cumulative.get();
-  const double bucket = target * table.bucketsPerUnit;  // not a number: bucket 0
-  int face = table.guide[bucket > 0.0 ? (bucket < n ? static_cast<int>(bucket) : n - 1) : 0];
+  int face = table.guide[GuideBucket(table, target)];
   while (face > 0 && !(target > cumulative[face])) --face;
   while (face + 1 < n && target > cumulative[face + 1]) ++face;
   return face;

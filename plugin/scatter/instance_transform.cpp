@@ -191,9 +191,11 @@ Matrix3 AlignZToDirection(Point3& direction) {
 }
 
 Matrix3 MakeAxisRotation(const Point3& v) {
+  // The direction is v over its length. When the length's square is not a normal float
+  // (zero, below the normal range, overflowing or not a number) the length is lost or
+  // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
+  if (!std::isnormal(v.LengthSquared())) return Matrix3();
   const float angle = Length(v);
-  // Below the smallest normal float the vector's direction cannot be found from its length.
-  if (!std::isnormal(angle)) return Matrix3();
   Matrix3 rotation;
   rotation.RotateZ(angle);
   Point3 axis = v;

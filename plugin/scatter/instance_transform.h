@@ -118,9 +118,9 @@ void OrthonormalizeAroundBisector(Matrix3& m);
 // The rotation about a horizontal axis that takes world Z onto the direction, without twist.
 // The direction is normalised in place unless it is vertical.
 Matrix3 AlignZToDirection(Point3& direction);
-// The rotation by |v| radians about the direction of v. A vector whose length is not a normal
-// positive float (zero, too small to square, infinite, not a number) is no rotation: the
-// identity.
+// The rotation by |v| radians about the direction of v. A vector whose squared length is not
+// a normal positive float (zero, shorter than about 1e-19, overflowing, not a number) is no
+// rotation: the identity.
 Matrix3 MakeAxisRotation(const Point3& v);
 // The identity with the components of k on the diagonal.
 Matrix3 MakeScaleMatrix(const Point3& k);

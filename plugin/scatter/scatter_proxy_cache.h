@@ -29,7 +29,8 @@ ScatterProxyCache& TheScatterProxyCache();
 // first use.
 ObjectMeshSample* GetObjectMeshSampleTable();
 ObjectMeshSample* FindObjectMeshSample(void* object, int animSample);
-void StoreObjectMeshSample(const ScatterProxy& record, void* meshData, const Box3& bbox, float scale);
+void StoreObjectMeshSample(const ScatterProxy& record, void* meshData, const Box3& bbox,
+                           float scale);
 void* TakeObjectMeshSample(int index);
 // Forgets every slot's geometry without freeing it (it belongs to the connectors).
 void ForgetObjectMeshSamples();

@@ -59,8 +59,8 @@ class Verrandor : public VerrandorBaseObject {
 
   void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
   void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
-  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target,
-                             PartID& partID, RefMessage message) override;
+  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target, PartID& partID,
+                             RefMessage message) override;
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
   ReferenceTarget* Clone(RemapDir& remap) override;

@@ -150,6 +150,14 @@ TEST_F(CollisionObjectTest, DeletedNodesTakeTheirSpheresAndObjectsWithThem) {
   VerrandorCollision* other = MakeCollision(&alone);
   EXPECT_EQ(List(), (std::vector<VerrandorCollision*>{other, shared}));
   EXPECT_EQ(CountCollisionSpheres(), 3);
+  {
+    // Room for two: the newest object's one sphere fits, the two of the next would not.
+    Items items(3);
+    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 2, 0), 1);
+    EXPECT_EQ(items[1].radius, -1.0f) << "nothing written past what fits";
+    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 0, 0), 0);
+    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 3, 0), 3);
+  }
 
   GetCOREInterface()->DeleteNode(first);
   EXPECT_EQ(CountCollisionSpheres(), 2);

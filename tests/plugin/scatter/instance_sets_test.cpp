@@ -6,12 +6,14 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine_test_support.h"
 #include "paint/collision_object.h"
 #include "paint/collision_object_class_desc.h"
 #include "failing_allocations.h"
+#include "host/log_sys.h"
 #include "host/triobj.h"
 #include "scatter/collision_set.h"
 #include "scatter/processor_count.h"
@@ -192,6 +194,79 @@ TEST_F(InstanceSetTest, ADensityMapBlackOnOneHalfLeavesItEmpty) {
   EXPECT_GT(count, 800);
   EXPECT_LT(count, 1200);
   for (int i = 0; i < count; ++i) ASSERT_GT(scatter->renderInstances[i].tm.GetTrans().x, -1e-4f);
+}
+
+// Rotations far too small to find their direction from their length turn nothing: every
+// instance is the one the same scene gives without them, at its full scale.
+TEST_F(InstanceSetTest, TinyRotationsTurnNothing) {
+  const struct {
+    const char* name;
+    ParamID id;
+    float tiny;
+    int axis;
+  } cases[] = {
+      {"Const_Rotate 1e-25 about X", kConstRotate, 1e-25f, 0},
+      {"Rotation_Map_Val 1e-30", kRotationMapVal, 1e-30f, 0},
+      {"Random_Rotate 1e-20 on every axis", kRandomRotate, 1e-20f, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Verrandor* scatter = MakeScatter();
+    IParamBlock2* block = scatter->pblock;
+    block->SetValue(kRotationMap, 0, NewMap(GRADIENT_MAP_CLASS_ID));
+    block->SetValue(kUseRotationMap, 0, 1, 2);
+    block->SetValue(kRotationMapVal, 0, 0.0f);
+    auto set = [&](float value) {
+      for (int axis = 0; axis < 3; ++axis)
+        if (c.axis < 0 || axis == c.axis) block->SetValue(c.id, 0, value, c.axis < 0 ? axis : 0);
+    };
+    set(0.0f);
+    const std::vector<InstanceKey> unturned = RenderSet(*scatter);
+    set(c.tiny);
+    EXPECT_TRUE(RenderSet(*scatter) == unturned);
+    for (int i = 0; i < scatter->renderInstanceCount; ++i)
+      ASSERT_NEAR(scatter->renderInstances[i].tm.Determinant(), 1.0f, 1e-5f) << i;
+  }
+}
+
+// A colour map that answers not-a-number on the half x > 0: those instances never reach a
+// renderer or a viewport, and one warning counts them.
+TEST_F(InstanceSetTest, InstancesWithValuesThatAreNotFiniteAreLeftOut) {
+  class HalfNotANumber : public engine_test::ProbeMap {
+   public:
+    AColor EvalColor(ShadeContext& sc) override {
+      const float v = sc.P().x > 0.0f ? std::nanf("") : 0.5f;
+      return AColor(v, v, v, 1.0f);
+    }
+  };
+  Verrandor* scatter = MakeScatter();
+  IParamBlock2* block = scatter->pblock;
+  block->SetValue(kCount, 0, 1000);
+  block->SetValue(kPreviewCount, 0, 1000);
+  const int all = ComputeRenderInstances(*scatter, 0);
+  int onTheLeft = 0;
+  for (int i = 0; i < all; ++i) onTheLeft += scatter->renderInstances[i].tm.GetTrans().x <= 0.0f;
+  block->SetValue(kColorTexture1, 0, static_cast<Texmap*>(new HalfNotANumber));
+  block->SetValue(kUseColorTexture1, 0, 1);
+
+  const std::string warning = std::to_string(all - onTheLeft) + " instances were left out";
+  auto warnings = [&] {
+    int found = 0;
+    for (const LogRecord& entry : Log())
+      found += entry.type == SYSLOG_WARN && entry.text.find(warning) != std::string::npos;
+    return found;
+  };
+  GetCOREInterface()->Log()->Clear();
+  ASSERT_EQ(ComputeRenderInstances(*scatter, 0), onTheLeft);
+  for (int i = 0; i < onTheLeft; ++i)
+    ASSERT_EQ(scatter->renderInstances[i].instanceColor[0], 0.5f) << i;
+  EXPECT_EQ(warnings(), 1);
+
+  GetCOREInterface()->Log()->Clear();
+  Interval valid = FOREVER;
+  ComputePreviewInstances(*scatter, 0, valid);
+  EXPECT_EQ(scatter->previewCount, onTheLeft);
+  EXPECT_EQ(warnings(), 1);
 }
 
 TEST_F(InstanceSetTest, ThePreviewUsesPreviewCount) {
@@ -394,7 +469,9 @@ TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
 // Out of memory at any allocation of a computation: error 6 and an empty, consistent set.
 TEST_F(InstanceSetTest, AllocationFailureLeavesAnEmptySet) {
   Verrandor* scatter = MakeScatter(3);
-  ComputeRenderInstances(*scatter, 0);  // the sample tables exist from here on
+  ComputeRenderInstances(*scatter, 0);
+  for (const ScatterSourceEntry& entry : scatter->sourceEntries)
+    ASSERT_EQ(entry.surfaceSamples, nullptr) << "only previews make surface samples";
   bool failedOne = true;
   for (int failAt = 0; failedOne; ++failAt) {
     GetCOREInterface()->Log()->Clear();
