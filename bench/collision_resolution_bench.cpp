@@ -1,4 +1,4 @@
-// Collision resolution: the whole Resolve, and its sort, octree build and decision pass timed
+// Collision resolution: the whole Resolve, and its sort, grid build and decision pass timed
 // apart, for 10^4 to 10^6 spheres in three layouts, on one thread and on all processors.
 //
 // Arguments: sphere count, layout (0 narrow radius spread, 1 wide spread, 2 clustered),
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/rand_generator.h"
-#include "scatter/collision_octree.h"
+#include "scatter/collision_grid.h"
 #include "scatter/collision_resolution.h"
 #include "scatter/collision_set.h"
 #include "scatter/collision_threads.h"
@@ -130,8 +130,9 @@ void BM_Sort(benchmark::State& state) {
     scene.Reset();
     JitterItems(scene.set.items, scene.set.itemCount, threads);
     const auto start = Clock::now();
-    SortItemsByRadius(scene.set.items, scene.set.itemCount);
+    auto order = OrderByRadius(scene.set.items, scene.set.itemCount, threads);
     state.SetIterationTime(Seconds(start));
+    benchmark::DoNotOptimize(order.get());
   }
   Report(state, scene);
 }
@@ -140,12 +141,11 @@ void BM_Build(benchmark::State& state) {
   const int threads = Threads(state);
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   JitterItems(scene.set.items, scene.set.itemCount, threads);
-  SortItemsByRadius(scene.set.items, scene.set.itemCount);
   for (auto _ : state) {
     const auto start = Clock::now();
-    auto tree = CollisionOctree::Build(scene.set.items, scene.set.itemCount, 2 * threads);
+    auto grid = CollisionGrid::Build(scene.set.items, scene.set.itemCount, threads);
     state.SetIterationTime(Seconds(start));
-    benchmark::DoNotOptimize(tree.get());
+    benchmark::DoNotOptimize(grid.get());
   }
   Report(state, scene);
 }
@@ -154,14 +154,15 @@ void BM_Decide(benchmark::State& state) {
   const int threads = Threads(state);
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   JitterItems(scene.set.items, scene.set.itemCount, threads);
-  SortItemsByRadius(scene.set.items, scene.set.itemCount);
-  auto tree = CollisionOctree::Build(scene.set.items, scene.set.itemCount, 2 * threads);
+  auto order = OrderByRadius(scene.set.items, scene.set.itemCount, threads);
   for (auto _ : state) {
     for (int i = 0; i < scene.set.itemCount; ++i)
       scene.set.items[i]->decided.store(0, std::memory_order_relaxed);
     std::fill(scene.flags.begin(), scene.flags.end(), 0);
+    // The grid keeps the fates it settles: a new one for every run.
+    auto grid = CollisionGrid::Build(scene.set.items, scene.set.itemCount, threads);
     const auto start = Clock::now();
-    DecideItems(*tree, scene.set.items, scene.set.itemCount, threads);
+    DecideItems(*grid, scene.set.items, order.get(), scene.set.itemCount, threads);
     state.SetIterationTime(Seconds(start));
   }
   Report(state, scene);

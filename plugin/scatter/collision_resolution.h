@@ -1,7 +1,10 @@
 #pragma once
 // The passes of CollisionSet::Resolve, in the order it runs them; declared here so that the
 // benchmarks can time them apart.
-#include "scatter/collision_octree.h"
+#include <cstdint>
+#include <memory>
+
+#include "scatter/collision_grid.h"
 #include "scatter/collision_set.h"
 
 namespace verrandor {
@@ -16,12 +19,13 @@ int MoveUsableItemsFirst(CollisionItem** items, int count);
 // positions get equal jitter, whatever the thread count.
 void JitterItems(CollisionItem* const* items, int count, int threadCount);
 
-// Largest radius first; equal radii in no particular order.
-void SortItemsByRadius(CollisionItem** items, int count);
+// The items' places in order of radius, largest first (equal radii keep their order),
+// sorted on threadCount threads. Null when memory runs out.
+std::unique_ptr<int32_t[]> OrderByRadius(CollisionItem* const* items, int count, int threadCount);
 
-// Decision pass on threadCount threads over the radius-sorted items: every item with a
+// Decision pass on threadCount threads over the items in that order: every item with a
 // removed flag gets it settled.
-void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count,
-                 int threadCount);
+void DecideItems(const CollisionGrid& grid, CollisionItem* const* items, const int32_t* order,
+                 int count, int threadCount);
 
 }  // namespace verrandor

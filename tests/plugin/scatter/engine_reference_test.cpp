@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -213,6 +214,9 @@ struct ReferenceCase {
   std::function<void(EngineReference&, IParamBlock2*)> setUp;
   uint64_t render, preview, proxy;
 };
+
+// gtest names a case by its name.
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 
 // The benchmark's settings: Base_Scale 50..150, random rotation about all axes, border off.
 void BenchmarkSettings(EngineReference&, IParamBlock2* block) {
