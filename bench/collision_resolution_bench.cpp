@@ -1,5 +1,5 @@
-// Collision resolution: the whole Resolve, and its sort, grid build and decision pass timed
-// apart, for 10^4 to 10^6 spheres in three layouts, on one thread and on all processors.
+// Collision resolution: the whole Resolve, and its grid build and decision pass timed apart, for
+// 10^4 to 10^6 spheres in three layouts, on one thread and on all processors.
 //
 // Arguments: sphere count, layout (0 narrow radius spread, 1 wide spread, 2 clustered),
 // processors (1, or 0 for all the machine has).
@@ -123,20 +123,6 @@ void BM_Resolve(benchmark::State& state) {
 }
 
 // The passes alone, each on the state the earlier passes leave.
-void BM_Sort(benchmark::State& state) {
-  const int threads = Threads(state);
-  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    scene.Reset();
-    JitterItems(scene.set.items, scene.set.itemCount, threads);
-    const auto start = Clock::now();
-    auto order = OrderByRadius(scene.set.items, scene.set.itemCount, threads);
-    state.SetIterationTime(Seconds(start));
-    benchmark::DoNotOptimize(order.get());
-  }
-  Report(state, scene);
-}
-
 void BM_Build(benchmark::State& state) {
   const int threads = Threads(state);
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -154,7 +140,6 @@ void BM_Decide(benchmark::State& state) {
   const int threads = Threads(state);
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   JitterItems(scene.set.items, scene.set.itemCount, threads);
-  auto order = OrderByRadius(scene.set.items, scene.set.itemCount, threads);
   for (auto _ : state) {
     for (int i = 0; i < scene.set.itemCount; ++i)
       scene.set.items[i]->decided.store(0, std::memory_order_relaxed);
@@ -162,7 +147,7 @@ void BM_Decide(benchmark::State& state) {
     // The grid keeps the fates it settles: a new one for every run.
     auto grid = CollisionGrid::Build(scene.set.items, scene.set.itemCount, threads);
     const auto start = Clock::now();
-    DecideItems(*grid, scene.set.items, order.get(), scene.set.itemCount, threads);
+    grid->DecideAll(threads);
     state.SetIterationTime(Seconds(start));
   }
   Report(state, scene);
@@ -178,6 +163,5 @@ void Arguments(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Resolve)->Apply(Arguments);
-BENCHMARK(BM_Sort)->Apply(Arguments);
 BENCHMARK(BM_Build)->Apply(Arguments);
 BENCHMARK(BM_Decide)->Apply(Arguments);

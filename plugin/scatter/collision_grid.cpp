@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <new>
 #include <span>
@@ -47,6 +48,54 @@ int32_t CellOf(double coordinate, double origin, double cellSize, int32_t cells)
   return cell < 0.0 ? 0 : (cell >= cells ? cells - 1 : static_cast<int32_t>(cell));
 }
 
+// The query sphere of an item.
+CollisionGridEntry EntryOf(const CollisionItem& item, int32_t place) {
+  return {item.centre, item.radius, item.penetration, item.jitter, place};
+}
+
+// Threads claim this many cells of a class at a time.
+constexpr int64_t kCellRun = 64;
+
+// Filing asks for an item this many keys ahead, and for its pointer twice as far ahead.
+constexpr int64_t kFilingLookahead = 16;
+
+// Sorts keys by their upper 32 bits, of which the lowest `bits` may be set: a radix sort of
+// digits of up to 12 bits, each pass counting on threads, then moving every key to its
+// digit's next place in a second array. Stable, so equal cells keep the keys' order.
+void SortKeysByCell(std::unique_ptr<uint64_t[]>& keys, int64_t count, int bits, int threadCount) {
+  const int passes = std::max(1, (bits + 11) / 12);
+  const int digitBits = (bits + passes - 1) / passes;
+  const int digits = 1 << digitBits;
+  const int slices = std::clamp(threadCount, 1, kMaxCollisionThreads);
+  auto spare = std::make_unique_for_overwrite<uint64_t[]>(count);
+  std::vector<int64_t> places(static_cast<size_t>(slices) * digits);
+  for (int pass = 0; pass < passes; ++pass) {
+    const int shift = 32 + pass * digitBits;
+    const auto digitOf = [&](uint64_t key) {
+      return static_cast<int>(key >> shift) & (digits - 1);
+    };
+    std::fill(places.begin(), places.end(), 0);
+    ForSlices(count, slices, [&](int slice, int64_t first, int64_t end) {
+      int64_t* counts = &places[static_cast<size_t>(slice) * digits];
+      for (int64_t k = first; k < end; ++k) ++counts[digitOf(keys[k])];
+    });
+    // Digit by digit, slice by slice: where each slice puts its first key of each digit.
+    int64_t next = 0;
+    for (int d = 0; d < digits; ++d)
+      for (int slice = 0; slice < slices; ++slice) {
+        int64_t& place = places[static_cast<size_t>(slice) * digits + d];
+        const int64_t counted = place;
+        place = next;
+        next += counted;
+      }
+    ForSlices(count, slices, [&](int slice, int64_t first, int64_t end) {
+      int64_t* place = &places[static_cast<size_t>(slice) * digits];
+      for (int64_t k = first; k < end; ++k) spare[place[digitOf(keys[k])]++] = keys[k];
+    });
+    std::swap(keys, spare);
+  }
+}
+
 // A penetration outside 0 to 1 (or not a number) is held to the nearest end of that range.
 float PenetrationFactor(float penetration) {
   return penetration > 0.0f ? (penetration < 1.0f ? penetration : 1.0f) : 0.0f;
@@ -59,12 +108,7 @@ std::unique_ptr<CollisionGrid> CollisionGrid::Build(CollisionItem* const* items,
   try {
     auto grid = std::make_unique<CollisionGrid>();
     grid->items = items;
-    // An item without a removed flag survives from the start.
-    grid->fates = std::make_unique_for_overwrite<int8_t[]>(count);
-    ForSlices(count, threadCount, [&](int, int64_t first, int64_t end) {
-      for (int64_t i = first; i < end; ++i)
-        grid->fates[i] = items[i]->removedFlag != nullptr ? kUndecided : kSurvives;
-    });
+    grid->itemCount = count;
     // The generating spheres' box and largest radius, a slice per thread.
     struct Survey {
       Box3 box;
@@ -137,8 +181,8 @@ std::unique_ptr<CollisionGrid> CollisionGrid::Build(CollisionItem* const* items,
     }
     if (generators >= INT32_MAX || cells >= INT32_MAX) return nullptr;
 
-    // Count the spheres of every cell, turn the counts into starts, then file every sphere at
-    // its cell's next place (in no particular order within the cell).
+    // The generating spheres' keys (cell above place), sorted by cell; then each cell's start,
+    // and the spheres filed in key order.
     const auto cellOf = [&](const CollisionItem& item) {
       const RadiusClass& radiusClass = grid->classes[RadiusClassOf(item.radius, topExponent)];
       const int32_t u = CellOf(item.centre[grid->axisU], grid->originU, radiusClass.cellSize,
@@ -147,45 +191,90 @@ std::unique_ptr<CollisionGrid> CollisionGrid::Build(CollisionItem* const* items,
           CellOf(item.centre[grid->axisV], grid->originV, radiusClass.cellSize, radiusClass.rows);
       return radiusClass.firstCell + int64_t{v} * radiusClass.columns + u;
     };
-    grid->cellStarts = std::make_unique<int32_t[]>(static_cast<size_t>(cells) + 1);
-    int32_t* starts = grid->cellStarts.get();
-    ForSlices(count, threadCount, [&](int, int64_t first, int64_t end) {
+    std::vector<int64_t> sliceStarts(surveys.size() + 1, 0);
+    for (size_t k = 0; k < surveys.size(); ++k)
+      sliceStarts[k + 1] = sliceStarts[k] + surveys[k].generators;
+    auto keys = std::make_unique_for_overwrite<uint64_t[]>(generators);
+    ForSlices(count, threadCount, [&](int slice, int64_t first, int64_t end) {
+      uint64_t* key = keys.get() + sliceStarts[slice];
       for (int64_t i = first; i < end; ++i)
         if (items[i]->generates != 0)
-          std::atomic_ref<int32_t>(starts[cellOf(*items[i]) + 1])
-              .fetch_add(1, std::memory_order_relaxed);
+          *key++ = static_cast<uint64_t>(cellOf(*items[i])) << 32 | static_cast<uint32_t>(i);
     });
-    for (int64_t c = 1; c <= cells; ++c) starts[c] += starts[c - 1];
+    SortKeysByCell(keys, generators, std::bit_width(static_cast<uint64_t>(cells)), threadCount);
+
+    grid->cellStarts = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(cells) + 1);
     grid->entries = std::make_unique_for_overwrite<CollisionGridEntry[]>(generators);
-    CollisionGridEntry* entries = grid->entries.get();
-    // Filing moves each start up to its cell's end, which is the next cell's start.
-    ForSlices(count, threadCount, [&](int, int64_t first, int64_t end) {
-      for (int64_t i = first; i < end; ++i) {
-        CollisionItem* item = items[i];
-        if (item->generates == 0) continue;
-        const int32_t place =
-            std::atomic_ref<int32_t>(starts[cellOf(*item)]).fetch_add(1, std::memory_order_relaxed);
-        entries[place] = {item->centre, item->radius, item->penetration, static_cast<int32_t>(i)};
+    grid->fates = std::make_unique_for_overwrite<int8_t[]>(generators);
+    grid->entryOfItem = std::make_unique_for_overwrite<int32_t[]>(count);
+    int32_t* starts = grid->cellStarts.get();
+    ForSlices(generators, threadCount, [&](int, int64_t first, int64_t end) {
+      for (int64_t k = first; k < end; ++k) {
+        // The cells from the one after the previous key's up to this key's start here.
+        const int64_t cell = static_cast<int64_t>(keys[k] >> 32);
+        const int64_t previous = k > 0 ? static_cast<int64_t>(keys[k - 1] >> 32) : -1;
+        for (int64_t c = previous + 1; c <= cell; ++c) starts[c] = static_cast<int32_t>(k);
+        // The item's pointer and then the item itself are asked for ahead.
+        if (k + 2 * kFilingLookahead < end)
+          __builtin_prefetch(&items[static_cast<uint32_t>(keys[k + 2 * kFilingLookahead])]);
+        if (k + kFilingLookahead < end)
+          __builtin_prefetch(items[static_cast<uint32_t>(keys[k + kFilingLookahead])]);
+        const auto place = static_cast<uint32_t>(keys[k]);
+        const CollisionItem& item = *items[place];
+        // A sphere without a removed flag survives from the start.
+        grid->entries[k] = EntryOf(item, static_cast<int32_t>(place));
+        grid->fates[k] = item.removedFlag != nullptr ? kUndecided : kSurvives;
+        grid->entryOfItem[place] = static_cast<int32_t>(k);
       }
     });
-    std::copy_backward(starts, starts + cells, starts + cells + 1);
-    starts[0] = 0;
+    for (int64_t c = static_cast<int64_t>(keys[generators - 1] >> 32) + 1; c <= cells; ++c)
+      starts[c] = static_cast<int32_t>(generators);
     return grid;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
-int CollisionGrid::Decide(int32_t index) const {
-  std::atomic_ref<int8_t> fate(fates[index]);
-  // A fate is stored after the item's flag and `decided`, so a thread that reads it sees them.
-  const int8_t known = fate.load(std::memory_order_acquire);
+void CollisionGrid::DecideAll(int threadCount) {
+  const int threads = std::clamp(threadCount, 1, kMaxCollisionThreads);
+  std::vector<int> tasks(static_cast<size_t>(threads));
+  for (const RadiusClass& radiusClass : classes) {
+    const int64_t cells = int64_t{radiusClass.columns} * radiusClass.rows;
+    if (cells == 0) continue;
+    std::atomic<int64_t> nextCell{0};
+    RunCollisionTasks(std::span<const int>(tasks), [&](int) {
+      for (;;) {
+        const int64_t first = nextCell.fetch_add(kCellRun, std::memory_order_relaxed);
+        if (first >= cells) return;
+        const int64_t end = radiusClass.firstCell + std::min(first + kCellRun, cells);
+        for (int32_t e = cellStarts[radiusClass.firstCell + first]; e < cellStarts[end]; ++e)
+          DecideEntry(e);
+      }
+    });
+  }
+  // Then every item, in the order they lie in memory: a filed sphere takes its fate, any other
+  // is decided now (a grid with nothing filed decides them all here).
+  ForSlices(itemCount, threadCount, [&](int, int64_t first, int64_t end) {
+    for (int64_t i = first; i < end; ++i) {
+      CollisionItem& item = *items[i];
+      if (item.removedFlag == nullptr) continue;
+      if (item.generates != 0 && entries != nullptr)
+        *item.removedFlag = fates[entryOfItem[i]] == kRemoved ? 1 : 0;
+      else
+        *item.removedFlag = IsRemoved(EntryOf(item, static_cast<int32_t>(i)));
+      item.decided.store(1, std::memory_order_relaxed);
+    }
+  });
+}
+
+// The fates are kept in the grid and written to the items at the end, in the items' order:
+// written here, each would cost a read of a far item and a write to a far flag.
+int CollisionGrid::DecideEntry(int32_t entry) const {
+  std::atomic_ref<int8_t> fate(fates[entry]);
+  const int8_t known = fate.load(std::memory_order_relaxed);
   if (known != kUndecided) return known == kRemoved ? 1 : 0;
-  CollisionItem& item = *items[index];
-  const int removed = IsRemoved(item);
-  std::atomic_ref<int32_t>(*item.removedFlag).store(removed, std::memory_order_release);
-  item.decided.store(1, std::memory_order_release);
-  fate.store(removed ? kRemoved : kSurvives, std::memory_order_release);
+  const int removed = IsRemoved(entries[entry]);
+  fate.store(removed ? kRemoved : kSurvives, std::memory_order_relaxed);
   return removed;
 }
 
@@ -204,56 +293,34 @@ bool CollisionGrid::QueryCells(const RadiusClass& radiusClass, double u, double 
   return true;
 }
 
-void CollisionGrid::PrefetchQuery(const CollisionItem& item, QueryStage stage) const {
-  const double u = item.centre[axisU], v = item.centre[axisV];
-  for (const RadiusClass& radiusClass : classes) {
-    if (!(radiusClass.upperRadius > item.radius)) break;
-    CellRange range;
-    if (!QueryCells(radiusClass, u, v, item.radius, range)) continue;
-    for (int32_t row = range.v0; row <= range.v1; ++row) {
-      const int64_t rowCells = radiusClass.firstCell + int64_t{row} * radiusClass.columns;
-      if (stage == QueryStage::kCells) {
-        __builtin_prefetch(&cellStarts[rowCells + range.u0]);
-        continue;
-      }
-      // The row's spheres, a cache line at a time.
-      const auto* first = reinterpret_cast<const char*>(&entries[cellStarts[rowCells + range.u0]]);
-      const auto* end =
-          reinterpret_cast<const char*>(&entries[cellStarts[rowCells + range.u1 + 1]]);
-      for (const char* line = first; line < end; line += 64) __builtin_prefetch(line);
-    }
-  }
-}
-
 // Looks for a sphere that removes `a`: strictly larger, generating, overlapping it by more
 // than the penetrations allow, and surviving. A larger sphere is decided only when it overlaps
-// `a` far enough to matter; deciding it may recurse, but only into spheres that other threads
-// have claimed (see DecideItems), so the recursion stays shallow.
-int CollisionGrid::IsRemoved(const CollisionItem& a) const {
-  const Point3 centre = a.centre;
-  const float radius = a.radius, jitter = a.jitter;
+// `a` far enough to matter. Its class is `a`'s own or a larger one; the larger classes are all
+// decided by then, so deciding it recurses only along spheres of `a`'s class, each larger than
+// the one before and all within a factor of two.
+int CollisionGrid::IsRemoved(const CollisionGridEntry& a) const {
   const float ownShrink = PenetrationFactor(a.penetration);
   for (const RadiusClass& radiusClass : classes) {
     // Later classes hold only smaller radii.
-    if (!(radiusClass.upperRadius > radius)) break;
+    if (!(radiusClass.upperRadius > a.radius)) break;
     CellRange range;
-    if (!QueryCells(radiusClass, centre[axisU], centre[axisV], radius, range)) continue;
+    if (!QueryCells(radiusClass, a.centre[axisU], a.centre[axisV], a.radius, range)) continue;
     for (int32_t row = range.v0; row <= range.v1; ++row) {
       // The cells u0 .. u1 of a row lie side by side.
       const int64_t rowCells = radiusClass.firstCell + int64_t{row} * radiusClass.columns;
-      for (const CollisionGridEntry *b = entries.get() + cellStarts[rowCells + range.u0],
-                                    *end = entries.get() + cellStarts[rowCells + range.u1 + 1];
-           b < end; ++b) {
-        if (!(b->radius > radius)) continue;
-        const float distanceSquared = (b->centre - centre).LengthSquared();
-        const float touching = radius + b->radius;
+      const int32_t end = cellStarts[rowCells + range.u1 + 1];
+      for (int32_t e = cellStarts[rowCells + range.u0]; e < end; ++e) {
+        const CollisionGridEntry& b = entries[e];
+        if (!(b.radius > a.radius)) continue;
+        const float distanceSquared = (b.centre - a.centre).LengthSquared();
+        const float touching = a.radius + b.radius;
         if (!(distanceSquared < touching * touching)) continue;
         // Each radius shrinks by its penetration, scaled by the smaller sphere's jitter; with
         // no penetration any overlap counts.
-        const float allowed = (1.0f - jitter * PenetrationFactor(b->penetration)) * b->radius +
-                              (1.0f - jitter * ownShrink) * radius;
+        const float allowed = (1.0f - a.jitter * PenetrationFactor(b.penetration)) * b.radius +
+                              (1.0f - a.jitter * ownShrink) * a.radius;
         if (!(distanceSquared < allowed * allowed)) continue;
-        if (Decide(b->item) == 0) return 1;
+        if (DecideEntry(e) == 0) return 1;
       }
     }
   }

@@ -17,30 +17,28 @@ namespace verrandor {
 // largest radius; the last class also holds every smaller radius, 0 among them.
 inline constexpr int kCollisionRadiusClasses = 40;
 
-// A generating sphere as the grid files it: what a query reads, and the item's place.
+// A generating sphere as the grid files it: what a query reads, and its item's place.
 struct CollisionGridEntry {
   Point3 centre;
   float radius = 0.0f;
   float penetration = 0.0f;
+  float jitter = 0.0f;
   int32_t item = 0;
 };
 
 class CollisionGrid {
  public:
-  // Files the generating items among items[0 .. count - 1], in any order, on threadCount
-  // threads. Null when memory runs out.
+  // Files the generating items among items[0 .. count - 1], with their jittered radii, on
+  // threadCount threads. Null when memory runs out.
   static std::unique_ptr<CollisionGrid> Build(CollisionItem* const* items, int count,
                                               int threadCount);
 
-  // Settles the removed flag (if it has one) of items[index] and answers it: 1 when a
-  // strictly larger, generating, surviving sphere overlaps it by more than allowed. Safe to
-  // call from several threads at once; all compute the same answer.
-  int Decide(int32_t index) const;
-
-  // Asks for what the item's query will read, ahead of Decide: first the cell lists, then
-  // (once those have arrived) the spheres they list.
-  enum class QueryStage { kCells, kSpheres };
-  void PrefetchQuery(const CollisionItem& item, QueryStage stage) const;
+  // Settles every removed flag on threadCount threads: an item gets 1 when a strictly larger,
+  // generating, surviving sphere overlaps it by more than the penetrations allow. The
+  // generating spheres are decided class by class from the largest, each class a run of cells
+  // at a time, so that neighbouring queries read the same cells; then the others, whose
+  // removers are all decided by then.
+  void DecideAll(int threadCount);
 
   // The largest number of spheres that one cell lists, for tests of the filing.
   int32_t LargestCell() const;
@@ -61,8 +59,13 @@ class CollisionGrid {
   };
   bool QueryCells(const RadiusClass& radiusClass, double u, double v, float r,
                   CellRange& range) const;
-  int IsRemoved(const CollisionItem& a) const;
 
+  // The fate of a filed sphere, settled once (by whichever thread comes first; all agree).
+  int DecideEntry(int32_t entry) const;
+  int IsRemoved(const CollisionGridEntry& a) const;
+
+  CollisionItem* const* items = nullptr;
+  int itemCount = 0;
   std::vector<RadiusClass> classes;
   int axisU = 0, axisV = 1;  // the grid's axes: the two widest of the spheres' box
   double originU = 0.0, originV = 0.0;
@@ -72,10 +75,10 @@ class CollisionGrid {
   // Cell c lists entries cellStarts[c] .. cellStarts[c + 1] - 1.
   std::unique_ptr<int32_t[]> cellStarts;
   std::unique_ptr<CollisionGridEntry[]> entries;
-  CollisionItem* const* items = nullptr;  // the items the entries name
-  // Every item's fate, by its place: undecided, surviving or removed. A query reads it here,
-  // in one small array, rather than from the item and its flag.
+  // The fate of every entry: undecided, surviving or removed. A query reads it here rather
+  // than from the item and its flag, which get it at the end.
   std::unique_ptr<int8_t[]> fates;
+  std::unique_ptr<int32_t[]> entryOfItem;  // the entry of each generating item
 };
 
 }  // namespace verrandor

@@ -19,13 +19,4 @@ int MoveUsableItemsFirst(CollisionItem** items, int count);
 // positions get equal jitter, whatever the thread count.
 void JitterItems(CollisionItem* const* items, int count, int threadCount);
 
-// The items' places in order of radius, largest first (equal radii keep their order),
-// sorted on threadCount threads. Null when memory runs out.
-std::unique_ptr<int32_t[]> OrderByRadius(CollisionItem* const* items, int count, int threadCount);
-
-// Decision pass on threadCount threads over the items in that order: every item with a
-// removed flag gets it settled.
-void DecideItems(const CollisionGrid& grid, CollisionItem* const* items, const int32_t* order,
-                 int count, int threadCount);
-
 }  // namespace verrandor

@@ -75,7 +75,8 @@ TEST(CollisionGrid, NothingToFileRemovesNothing) {
   auto grid = zeroRadius.Build(2);
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->LargestCell(), 0);
-  EXPECT_EQ(grid->Decide(1), 0);
+  grid->DecideAll(2);
+  EXPECT_EQ(flags[0], 0);
   EXPECT_EQ(flags[1], 0);
   EXPECT_EQ(zeroRadius.storage[1].decided.load(), 1);
 }
