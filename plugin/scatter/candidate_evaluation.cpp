@@ -193,11 +193,12 @@ int ChooseSourceObject(const DistributionContext&, SCTex& sc, const CandidateSou
   return chosen;
 }
 
-void PlaceCandidates(const DistributionContext& context, int32_t first, int count,
+void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
                      CandidatePlacement* placements) {
+  for (int k = 0; k < count; ++k) placements[k].candidate = candidates[k];
   if (context.usePattern == kRegularPattern) {
     for (int k = 0; k < count; ++k)
-      placements[k].placed = PlaceOnPattern(context, first + k, placements[k]);
+      placements[k].placed = PlaceOnPattern(context, candidates[k], placements[k]);
     return;
   }
   // Each stage asks for what the next one reads (the face table's guide entry, then its
@@ -207,7 +208,7 @@ void PlaceCandidates(const DistributionContext& context, int32_t first, int coun
   const FaceAreaTable& table = context.faceTable;
   double targets[kPlacementBatch];
   for (int k = 0; k < count; ++k) {
-    targets[k] = DrawRandomPlacement(context, first + k, placements[k]);
+    targets[k] = DrawRandomPlacement(context, candidates[k], placements[k]);
     if (table.guide != nullptr) Prefetch(&table.guide[GuideBucket(table, targets[k])]);
   }
   if (table.guide != nullptr)
@@ -233,7 +234,7 @@ void PlaceCandidates(const DistributionContext& context, int32_t first, int coun
 int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
                       const CandidateSources& sources, CandidateInstance& out) {
   CandidatePlacement placement;
-  PlaceCandidates(context, i, 1, &placement);
+  PlaceCandidates(context, &i, 1, &placement);
   return EvaluatePlacedCandidate(context, placement, sc, sources, out);
 }
 

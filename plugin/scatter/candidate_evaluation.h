@@ -64,6 +64,7 @@ CandidateSources PrepareCandidateSources(const DistributionContext& context,
 // of corners 0 and 1; in pattern mode also the inverted UV frame of the face), its seed, and
 // its generator, ready for the draws that follow.
 struct CandidatePlacement {
+  int32_t candidate = 0;  // the candidate's number
   RandGenerator random;
   bool placed = false;  // false: the pattern has no such candidate, it is rejected
   int32_t seed = 0;
@@ -75,10 +76,10 @@ struct CandidatePlacement {
 // Workers place this many candidates at a time.
 inline constexpr int kPlacementBatch = 16;
 
-// Step 1 for the candidates first .. first + count - 1 (count at most kPlacementBatch), into
+// Step 1 for candidates[0 .. count - 1] (count at most kPlacementBatch), into
 // placements[0 .. count - 1]. Placing them together lets their memory reads (the face table,
 // the faces' corners) overlap.
-void PlaceCandidates(const DistributionContext& context, int32_t first, int count,
+void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
                      CandidatePlacement* placements);
 
 // Steps 2 to 16 of a placed candidate, drawing on with its generator; as EvaluateCandidate.

@@ -56,9 +56,6 @@ CollisionGridEntry EntryOf(const CollisionItem& item, int32_t place) {
 // Threads claim this many cells of a class at a time.
 constexpr int64_t kCellRun = 64;
 
-// Filing asks for an item this many keys ahead, and for its pointer twice as far ahead.
-constexpr int64_t kFilingLookahead = 16;
-
 // Sorts keys by their upper 32 bits, of which the lowest `bits` may be set: a radix sort of
 // digits of up to 12 bits, each pass counting on threads, then moving every key to its
 // digit's next place in a second array. Stable, so equal cells keep the keys' order.
@@ -204,31 +201,36 @@ std::unique_ptr<CollisionGrid> CollisionGrid::Build(CollisionItem* const* items,
     SortKeysByCell(keys, generators, std::bit_width(static_cast<uint64_t>(cells)), threadCount);
 
     grid->cellStarts = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(cells) + 1);
-    grid->entries = std::make_unique_for_overwrite<CollisionGridEntry[]>(generators);
-    grid->fates = std::make_unique_for_overwrite<int8_t[]>(generators);
     grid->entryOfItem = std::make_unique_for_overwrite<int32_t[]>(count);
     int32_t* starts = grid->cellStarts.get();
+    int32_t* entryOfItem = grid->entryOfItem.get();
+    // Where each cell starts, and where each generating item goes, from the sorted keys.
     ForSlices(generators, threadCount, [&](int, int64_t first, int64_t end) {
       for (int64_t k = first; k < end; ++k) {
         // The cells from the one after the previous key's up to this key's start here.
         const int64_t cell = static_cast<int64_t>(keys[k] >> 32);
         const int64_t previous = k > 0 ? static_cast<int64_t>(keys[k - 1] >> 32) : -1;
         for (int64_t c = previous + 1; c <= cell; ++c) starts[c] = static_cast<int32_t>(k);
-        // The item's pointer and then the item itself are asked for ahead.
-        if (k + 2 * kFilingLookahead < end)
-          __builtin_prefetch(&items[static_cast<uint32_t>(keys[k + 2 * kFilingLookahead])]);
-        if (k + kFilingLookahead < end)
-          __builtin_prefetch(items[static_cast<uint32_t>(keys[k + kFilingLookahead])]);
-        const auto place = static_cast<uint32_t>(keys[k]);
-        const CollisionItem& item = *items[place];
-        // A sphere without a removed flag survives from the start.
-        grid->entries[k] = EntryOf(item, static_cast<int32_t>(place));
-        grid->fates[k] = item.removedFlag != nullptr ? kUndecided : kSurvives;
-        grid->entryOfItem[place] = static_cast<int32_t>(k);
+        entryOfItem[static_cast<uint32_t>(keys[k])] = static_cast<int32_t>(k);
       }
     });
     for (int64_t c = static_cast<int64_t>(keys[generators - 1] >> 32) + 1; c <= cells; ++c)
       starts[c] = static_cast<int32_t>(generators);
+    keys.reset();
+    // Then the items are filed in their own order: reading them in turn and writing each to
+    // its place costs less than reading them in the cells' order.
+    grid->entries = std::make_unique_for_overwrite<CollisionGridEntry[]>(generators);
+    grid->fates = std::make_unique_for_overwrite<int8_t[]>(generators);
+    ForSlices(count, threadCount, [&](int, int64_t first, int64_t end) {
+      for (int64_t i = first; i < end; ++i) {
+        const CollisionItem& item = *items[i];
+        if (item.generates == 0) continue;
+        const int32_t place = entryOfItem[i];
+        grid->entries[place] = EntryOf(item, static_cast<int32_t>(i));
+        // A sphere without a removed flag survives from the start.
+        grid->fates[place] = item.removedFlag != nullptr ? kUndecided : kSurvives;
+      }
+    });
     return grid;
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -31,12 +31,17 @@ void CollisionSet::Free() {
   storage.reset();
 }
 
+void InstanceSphere(const Matrix3& tm, const Point3& collisionCentre, float collisionRadius,
+                    Point3& centre, float& radius) {
+  const float xyLengthSquared = tm.GetRow(0).LengthSquared() + tm.GetRow(1).LengthSquared();
+  centre = collisionCentre * tm;
+  radius = std::sqrt(xyLengthSquared) * collisionRadius * 0.5f;
+}
+
 void SetInstanceSphere(CollisionItem& item, const Matrix3& tm, const Point3& collisionCentre,
                        float collisionRadius, float penetration, bool generates,
                        int32_t* removedFlag) {
-  const float xyLengthSquared = tm.GetRow(0).LengthSquared() + tm.GetRow(1).LengthSquared();
-  item.centre = collisionCentre * tm;
-  item.radius = std::sqrt(xyLengthSquared) * collisionRadius * 0.5f;
+  InstanceSphere(tm, collisionCentre, collisionRadius, item.centre, item.radius);
   item.penetration = penetration;
   item.generates = generates ? 1 : 0;
   item.removedFlag = removedFlag;

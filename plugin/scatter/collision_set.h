@@ -52,6 +52,9 @@ class CollisionSet {
 
 // The sphere of one scattered instance: the source's object-space collision sphere carried by
 // the instance transform tm. The radius follows the X and Y rows of tm.
+void InstanceSphere(const Matrix3& tm, const Point3& collisionCentre, float collisionRadius,
+                    Point3& centre, float& radius);
+// ... as an item, with the switches of the instance's object.
 void SetInstanceSphere(CollisionItem& item, const Matrix3& tm, const Point3& collisionCentre,
                        float collisionRadius, float penetration, bool generates,
                        int32_t* removedFlag);

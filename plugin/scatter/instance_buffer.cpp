@@ -8,11 +8,12 @@ template <class Record>
 bool InstanceBuffer<Record>::Init(int32_t slots) {
   Free();
   if (slots <= 0) return true;
-  records = AllocateRecords<Record>(slots);
-  if (records == nullptr) {
+  owned = AllocateRecords<Record>(slots);
+  if (owned == nullptr) {
     LogError(kErrorOutOfMemory);
     return false;
   }
+  records = owned.get();
   capacity = slots;
   return true;
 }

@@ -50,8 +50,15 @@ class InstanceBuffer {
   // nothing until it is written. Out of memory: error 6 in the log, no slot (every claim
   // fails) and false.
   bool Init(int32_t slots);
+  // Makes the buffer write into `slots` records of storage the caller owns, from `storage` on.
+  void Lend(Record* storage, int32_t slots) {
+    Free();
+    records = storage;
+    capacity = slots;
+  }
   void Free() {
-    records.reset();
+    owned.reset();
+    records = nullptr;
     capacity = 0;
     count.store(0);
   }
@@ -63,14 +70,14 @@ class InstanceBuffer {
 
   // How many records the workers wrote.
   int32_t Size() const { return std::min(capacity, count.load()); }
-  const Record* Records() const { return records.get(); }
+  const Record* Records() const { return records; }
 
-  // Hands the storage over after the workers joined, without a copy: its first Size() slots
-  // hold the records and the slots above were never written (they take address space but no
-  // memory). Null when the buffer holds no record. The buffer is empty afterwards.
+  // Hands its own storage over after the workers joined, without a copy: its first Size()
+  // slots hold the records and the slots above were never written (they take address space
+  // but no memory). Null when the buffer holds no record. The buffer is empty afterwards.
   RecordArray<Record> TakeRecords() {
     RecordArray<Record> out;
-    if (Size() > 0) out = std::move(records);
+    if (Size() > 0) out = std::move(owned);
     Free();
     return out;
   }
@@ -79,7 +86,8 @@ class InstanceBuffer {
   std::atomic<int32_t> count{0};
 
  private:
-  RecordArray<Record> records;
+  RecordArray<Record> owned;  // the storage Init made
+  Record* records = nullptr;  // where the records go
 };
 
 // Allocation of the buffers of the two sets; both log error 6 when memory runs out.

@@ -96,6 +96,28 @@ int ComputeRenderInstances(Verrandor& object, TimeValue t) {
   return m;
 }
 
+bool TwoPassRenderSet::Begin(TimeValue t) {
+  UpdateSourceEntries(object, 0);
+  Interval valid = FOREVER;
+  built = BuildDistributionContext(context, object.pblock, t, 0, valid) != 0;
+  return built;
+}
+
+bool TwoPassRenderSet::ComputeSpheres(RenderSphereBuffer& buffer) {
+  return built && RunSphereWorkers(context, object.sourceEntries, buffer, object.workerCount);
+}
+
+int32_t TwoPassRenderSet::ComputeRecords(std::span<const int32_t> candidates,
+                                         ScatterProxy* records) {
+  if (!built || candidates.empty()) return 0;
+  InstanceBuffer<ScatterProxy> buffer;
+  buffer.Lend(records, static_cast<int32_t>(candidates.size()));
+  if (!RunRenderWorkers(context, object.sourceEntries, &object.animSettings, buffer,
+                        object.workerCount, candidates))
+    return -1;
+  return buffer.Size();
+}
+
 void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
   ClearPreview(object);
   if (object.workerArgs == nullptr || object.workerHandles == nullptr) return;

@@ -26,6 +26,7 @@ bool IsScatterObject(VerrandorBaseObject* object) {
 struct CollisionSwitches {
   int generate = 0, receive = 0;
   float penetration = 0.0f;
+  CollisionSwitches() = default;
   explicit CollisionSwitches(Verrandor& scatter) {
     if (scatter.pblock == nullptr) return;
     generate = scatter.pblock->GetInt(kGenerateCollisions, 0);
@@ -35,110 +36,129 @@ struct CollisionSwitches {
   bool TakesPart() const { return generate || receive; }
 };
 
-// One rendered scatter object's part of the computation: its render set, taken from the
-// object, and its part of the removed flags (null when nothing can remove its instances).
+// One rendered scatter object's part of the computation. An object outside collisions brings
+// its render set; one that takes part brings its two-pass set, whose spheres fill its region
+// of the collision set's items and whose survivors' records are computed at packing.
 struct RenderedScatter {
-  Verrandor* object;
+  Verrandor* object = nullptr;
   CollisionSwitches switches;
-  RecordArray<ScatterProxy> records;
-  int32_t count, capacity;
-  int32_t* removed = nullptr;
+  RecordArray<ScatterProxy> records;  // outside collisions
+  int32_t count = 0, capacity = 0;
+  std::unique_ptr<TwoPassRenderSet> twoPass;  // in collisions
+  int64_t region = 0;     // its first item (and candidate and flag) in the collision set
+  int32_t spheres = 0;    // the spheres it filled
+  int32_t survivors = 0;  // the spheres that survived, their candidates first in its region
 };
 
 // What one computation gathers before it packs the records.
 struct RenderSets {
   std::vector<RenderedScatter> scatters;
-  int64_t spheres = 0;    // collision items: the instances that take part, then the objects'
-  int64_t receivers = 0;  // instances that collisions may remove
-  std::unique_ptr<int32_t[]> removed;
+  CollisionSet set;
+  std::unique_ptr<int32_t[]> candidates;  // by item: the candidate of each instance's sphere
+  std::unique_ptr<int32_t[]> removed;     // by item: the removed flags
+  int64_t itemRoom = 0;                   // the instances' items; the objects' follow
 };
 
-const ScatterSourceEntry* EntryOfNode(const Verrandor& scatter, const INode* node) {
-  for (const ScatterSourceEntry& entry : scatter.sourceEntries)
-    if (entry.node == node) return &entry;
-  return nullptr;
-}
-
-// First pass over the render list: every object's animation settings, and every scatter
-// object's render set.
-RenderSets ComputeRenderSets(TimeValue t) {
-  RenderSets sets;
+// First pass over the render list: every object's animation settings; the render set of
+// every scatter object outside collisions, and the context of every one that takes part.
+void GatherRenderSets(RenderSets& sets, TimeValue t) {
   for (VerrandorBaseObject* object = renderListHead; object; object = object->nextRendered) {
     object->ReadAnimSettings();
     if (!IsScatterObject(object)) continue;
     auto& scatter = static_cast<Verrandor&>(*object);
-    const int n = ComputeRenderInstances(scatter, t);
-    RenderedScatter& set = sets.scatters.emplace_back(
-        RenderedScatter{&scatter, CollisionSwitches(scatter), std::move(scatter.renderInstances), n,
-                        scatter.renderInstanceCapacity});
+    RenderedScatter& rendered = sets.scatters.emplace_back();
+    rendered.object = &scatter;
+    rendered.switches = CollisionSwitches(scatter);
+    if (rendered.switches.TakesPart()) {
+      rendered.twoPass = std::make_unique<TwoPassRenderSet>(scatter);
+      rendered.region = sets.itemRoom;
+      if (rendered.twoPass->Begin(t)) sets.itemRoom += rendered.twoPass->Candidates();
+      continue;
+    }
+    rendered.count = ComputeRenderInstances(scatter, t);
+    rendered.capacity = scatter.renderInstanceCapacity;
+    rendered.records = std::move(scatter.renderInstances);
     scatter.renderInstanceCount = scatter.renderInstanceCapacity = 0;
-    if (set.switches.TakesPart()) sets.spheres += n;
-    if (set.switches.receive) sets.receivers += n;
   }
-  sets.spheres += CountCollisionSpheres();
-  return sets;
 }
 
-// Collisions between the instances that take part and the collision objects' spheres: sets
-// the removed flags of the receiving instances. False when memory runs out (logged).
+// The collision set: every instance that takes part (computed into its object's region), then
+// the collision objects' spheres; its item pointers are closed up over what was filled, and
+// the set is resolved. False when memory runs out (logged).
 bool ResolveRenderCollisions(RenderSets& sets, TimeValue t) {
-  if (sets.spheres == 0) return true;
-  if (sets.spheres > std::numeric_limits<int32_t>::max()) {
+  const int32_t objectSpheres = CountCollisionSpheres();
+  const int64_t room = sets.itemRoom + objectSpheres;
+  if (room == 0) return true;
+  if (room > std::numeric_limits<int32_t>::max()) {
     LogError(kErrorOutOfMemory);
     return false;
   }
-  sets.removed.reset(new (std::nothrow) int32_t[std::max<int64_t>(sets.receivers, 1)]());
-  CollisionSet set;
-  if (sets.removed == nullptr) LogError(kErrorOutOfMemory);
-  if (sets.removed == nullptr || !set.Allocate(static_cast<int>(sets.spheres))) return false;
-
-  int32_t j = 0;
-  int32_t* flags = sets.removed.get();
-  for (RenderedScatter& scatter : sets.scatters) {
-    if (!scatter.switches.TakesPart()) continue;
-    if (scatter.switches.receive) {
-      scatter.removed = flags;
-      flags += scatter.count;
-    }
-    for (int32_t i = 0; i < scatter.count; ++i) {
-      const ScatterProxy& record = scatter.records[i];
-      const ScatterSourceEntry* entry = EntryOfNode(*scatter.object, record.node);
-      if (entry == nullptr) continue;
-      SetInstanceSphere(*set.items[j++], record.tm, entry->collisionCentre, entry->collisionRadius,
-                        scatter.switches.penetration, scatter.switches.generate != 0,
-                        scatter.removed != nullptr ? &scatter.removed[i] : nullptr);
-    }
+  const size_t slots = static_cast<size_t>(std::max<int64_t>(sets.itemRoom, 1));
+  sets.candidates.reset(new (std::nothrow) int32_t[slots]);
+  sets.removed.reset(new (std::nothrow) int32_t[slots]());
+  if (sets.candidates == nullptr || sets.removed == nullptr) {
+    LogError(kErrorOutOfMemory);
+    return false;
   }
-  set.itemCount = j + AddCollisionObjectSpheres(set.items + j, set.itemCount - j, t);
-  set.Resolve();
+  if (!sets.set.Allocate(static_cast<int>(room))) return false;
+
+  // The items are filled region by region; the pointers of those filled move down to close
+  // the gaps, so that the set's items are the filled ones.
+  CollisionItem** pointers = sets.set.items;
+  int32_t filled = 0;
+  for (RenderedScatter& scatter : sets.scatters) {
+    if (scatter.twoPass == nullptr || scatter.twoPass->Candidates() == 0) continue;
+    const CollisionSwitches& switches = scatter.switches;
+    RenderSphereBuffer buffer(
+        pointers[scatter.region], &sets.candidates[scatter.region], &sets.removed[scatter.region],
+        scatter.twoPass->Candidates(),
+        {switches.generate != 0, switches.receive != 0, switches.penetration});
+    if (!scatter.twoPass->ComputeSpheres(buffer)) return false;
+    scatter.spheres = buffer.Size();
+    std::copy_n(pointers + scatter.region, scatter.spheres, pointers + filled);
+    filled += scatter.spheres;
+  }
+  std::copy_n(pointers + sets.itemRoom, objectSpheres, pointers + filled);
+  filled += AddCollisionObjectSpheres(pointers + filled, objectSpheres, t);
+  sets.set.itemCount = filled;
+  sets.set.Resolve();
   return true;
 }
 
-// The survivors of every scatter object, in render-list order and each object's order, packed
-// into one array. When one object holds every record and its array has room for all it
-// becomes the array, compacted in place; otherwise the records move into a new one. An empty
-// computation still gets an array. False when memory runs out (logged).
+// The candidates of an object's instances that survived, moved to the front of its region.
+void GatherSurvivors(RenderSets& sets, RenderedScatter& scatter) {
+  int32_t* candidates = &sets.candidates[scatter.region];
+  const int32_t* removed = &sets.removed[scatter.region];
+  scatter.survivors = 0;
+  for (int32_t i = 0; i < scatter.spheres; ++i)
+    if (!scatter.switches.receive || removed[i] == 0)
+      candidates[scatter.survivors++] = candidates[i];
+}
+
+// The survivors of every scatter object, in render-list order, packed into one array: the
+// records of an object outside collisions as they are (when it alone holds records and its
+// array has room for all, that array becomes the packed one), those of an object in
+// collisions computed right into their place. An empty computation still gets an array.
+// False when memory runs out (logged).
 bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& count) {
   int64_t total = 0;
-  RenderedScatter* only = nullptr;
+  RenderedScatter* holder = nullptr;
   int holders = 0;
   for (RenderedScatter& scatter : sets.scatters) {
-    int32_t survivors = scatter.count;
-    if (scatter.removed != nullptr)
-      for (int32_t i = 0; i < scatter.count; ++i) survivors -= scatter.removed[i] != 0;
-    total += survivors;
-    if (scatter.count > 0) {
-      only = &scatter;
+    if (scatter.twoPass != nullptr) GatherSurvivors(sets, scatter);
+    const int32_t held = scatter.twoPass != nullptr ? scatter.survivors : scatter.count;
+    total += held;
+    if (held > 0) {
+      holder = &scatter;
       ++holders;
     }
   }
   // Painted instances will be appended here, after the scatter objects' records: they count
   // into total before the array is chosen.
 
-  const RenderedScatter* adopted = nullptr;
-  if (holders == 1 && total <= only->capacity) {
-    adopted = only;
-    records = std::move(only->records);
+  const bool adopt = holders == 1 && holder->twoPass == nullptr && total <= holder->capacity;
+  if (adopt) {
+    records = std::move(holder->records);
   } else {
     records = total <= std::numeric_limits<int32_t>::max()
                   ? AllocateRecords<ScatterProxy>(static_cast<int32_t>(total))
@@ -150,12 +170,17 @@ bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& coun
   }
   count = 0;
   for (RenderedScatter& scatter : sets.scatters) {
-    // In the adopted array a survivor only ever moves down: count <= i.
-    const ScatterProxy* from = &scatter == adopted ? records.get() : scatter.records.get();
-    for (int32_t i = 0; i < scatter.count; ++i) {
-      if (scatter.removed != nullptr && scatter.removed[i] != 0) continue;
-      if (&records[count] != &from[i]) records[count] = from[i];
-      ++count;
+    if (scatter.twoPass != nullptr) {
+      const int32_t written = scatter.twoPass->ComputeRecords(
+          std::span(&sets.candidates[scatter.region], static_cast<size_t>(scatter.survivors)),
+          records.get() + count);
+      if (written < 0) return false;
+      count += written;
+    } else if (!adopt) {
+      std::uninitialized_copy_n(scatter.records.get(), scatter.count, records.get() + count);
+      count += scatter.count;
+    } else {
+      count = scatter.count;
     }
     scatter.records.reset();
   }
@@ -174,7 +199,8 @@ void ScatterProxyCache::Calculate(TimeValue t) {
   computed = 1;
   count = 0;
   records.reset();
-  RenderSets sets = ComputeRenderSets(t);
+  RenderSets sets;
+  GatherRenderSets(sets, t);
   if (!ResolveRenderCollisions(sets, t) || !PackRecords(sets, records, count)) {
     records.reset();
     count = 0;

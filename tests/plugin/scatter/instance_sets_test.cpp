@@ -405,7 +405,7 @@ TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
   for (const ThreadStarter* start : {&failEveryOther, &failAll}) {
     InstanceBuffer<ScatterProxy> render;
     InitRenderBuffer(render, context.count);
-    ASSERT_TRUE(RunRenderWorkers(context, entries, nullptr, render, 5, *start));
+    ASSERT_TRUE(RunRenderWorkers(context, entries, nullptr, render, 5, {}, *start));
     EXPECT_TRUE(engine_test::SortedRecords(render.Records(), render.Size(),
                                            [](const ScatterProxy&) { return 4; }) == expected);
 
