@@ -50,6 +50,16 @@ class InstanceBuffer {
   // nothing until it is written. Out of memory: error 6 in the log, no slot (every claim
   // fails) and false.
   bool Init(int32_t slots);
+  // As Init, but takes over `spare` (storage of `room` records) when it has room for all the
+  // slots, so that a buffer made again and again writes into memory it already has.
+  bool Reuse(RecordArray<Record>& spare, int32_t room, int32_t slots) {
+    if (spare == nullptr || room < slots || slots <= 0) return Init(slots);
+    Free();
+    owned = std::move(spare);
+    records = owned.get();
+    capacity = slots;
+    return true;
+  }
   // Makes the buffer write into `slots` records of storage the caller owns, from `storage` on.
   void Lend(Record* storage, int32_t slots) {
     Free();

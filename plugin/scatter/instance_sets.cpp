@@ -22,9 +22,11 @@ struct ScopedContext {
   ~ScopedContext() { ReleaseDistributionContext(context); }
 };
 
-void ClearPreview(Verrandor& object) {
-  object.previewInstances.reset();
-  object.previewCount = 0;
+// Clears the preview set, handing its storage to the caller for the next one.
+RecordArray<PreviewInstance> TakePreview(Verrandor& object, int32_t& room) {
+  room = object.previewCapacity;
+  object.previewCount = object.previewCapacity = 0;
+  return std::move(object.previewInstances);
 }
 
 // Settles which preview records collide away. False when memory ran out (logged).
@@ -48,6 +50,7 @@ bool ResolvePreviewCollisions(const Verrandor& object, const PreviewInstance* re
 // which becomes the set.
 void KeepPreviewRecords(Verrandor& object, InstanceBuffer<PreviewInstance>& buffer, TimeValue t) {
   const int m = buffer.Size();
+  const int32_t room = buffer.capacity;
   RecordArray<PreviewInstance> records = buffer.TakeRecords();
   std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[m > 0 ? m : 1]());
   if (removed == nullptr) {
@@ -69,6 +72,7 @@ void KeepPreviewRecords(Verrandor& object, InstanceBuffer<PreviewInstance>& buff
   if (kept == 0) return;
   object.previewInstances = std::move(records);
   object.previewCount = kept;
+  object.previewCapacity = room;
 }
 
 }  // namespace
@@ -119,7 +123,8 @@ int32_t TwoPassRenderSet::ComputeRecords(std::span<const int32_t> candidates,
 }
 
 void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
-  ClearPreview(object);
+  int32_t room = 0;
+  RecordArray<PreviewInstance> spare = TakePreview(object, room);
   if (object.workerArgs == nullptr || object.workerHandles == nullptr) return;
   UpdateSourceEntries(object, t);
   UpdateSurfaceSamples(object, t);
@@ -129,7 +134,7 @@ void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
   // From here on the computation ends with a set, empty when memory runs out.
   object.previewBox.Init();
   InstanceBuffer<PreviewInstance> buffer;
-  if (InitPreviewBuffer(buffer, scoped.context.count)) {
+  if (buffer.Reuse(spare, room, scoped.context.count)) {
     const auto n = static_cast<size_t>(object.workerCount);
     RunPreviewWorkers(scoped.context, object.sourceEntries, buffer,
                       std::span(object.workerArgs.get(), n),

@@ -111,9 +111,11 @@ class Verrandor : public VerrandorBaseObject {
   int cachedUseWireColor = 0;
   ScatterAnimSettings animSettings;
   ScatterSourceEntry sourceEntries[kMaxSourceObjects];
-  // The preview set: previewCount records, null exactly when there are none.
+  // The preview set: previewCount records, null exactly when there are none. The array has
+  // room for previewCapacity records; the next preview computation writes into it again.
   RecordArray<PreviewInstance> previewInstances;
   int previewCount = 0;
+  int previewCapacity = 0;
   // The render set of the last ComputeRenderInstances (renderInstanceCount records, null when
   // there are none), owned by its caller, who takes it and clears the count when done. The
   // array has renderInstanceCapacity slots; those after the records were never written.

@@ -280,6 +280,18 @@ TEST_F(InstanceSetTest, ThePreviewUsesPreviewCount) {
   for (int i = 0; i < scatter->previewCount; ++i)
     EXPECT_TRUE(scatter->previewBox.Contains(scatter->previewInstances[i].tm.GetTrans()));
   EXPECT_EQ(ComputeRenderInstances(*scatter, 0), 5000) << "the render set keeps Count";
+
+  // The next preview writes into the storage of the last one when it has room, and a larger
+  // one gets new storage.
+  const PreviewInstance* storage = scatter->previewInstances.get();
+  scatter->pblock->SetValue(kPreviewCount, 0, 200);
+  ComputePreviewInstances(*scatter, 0, valid);
+  EXPECT_EQ(scatter->previewCount, 200);
+  EXPECT_EQ(scatter->previewInstances.get(), storage);
+  scatter->pblock->SetValue(kPreviewCount, 0, 400);
+  ComputePreviewInstances(*scatter, 0, valid);
+  EXPECT_EQ(scatter->previewCount, 400);
+  EXPECT_EQ(scatter->previewCapacity, 400);
 }
 
 // The set depends only on the scene and Seed, not on the number of workers.
