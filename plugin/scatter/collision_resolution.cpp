@@ -20,6 +20,8 @@ namespace verrandor {
 namespace {
 
 constexpr float kLargestCoordinate = 1e18f;
+// Resolution takes one thread per this many items, up to one per processor.
+constexpr int kItemsPerThread = 4096;
 
 bool IsUsable(const CollisionItem* item) {
   if (item == nullptr) return false;
@@ -78,7 +80,8 @@ void CollisionSet::Resolve() {
   if (itemCount < 2 || items == nullptr) return;
   const int usable = MoveUsableItemsFirst(items, itemCount);
   if (usable < 2) return;
-  const int threadCount = std::min(CollisionThreadCount(), usable);
+  // A small set is resolved on fewer threads: starting one costs more than its share.
+  const int threadCount = std::clamp(usable / kItemsPerThread, 1, CollisionThreadCount());
 
   JitterItems(items, usable, threadCount);
   // The whole grid is built before any decision is made.
