@@ -28,6 +28,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench_scene.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
@@ -102,19 +103,8 @@ class Scene {
   Scene() {
     Interface* core = GetCOREInterface();
     core->GetDllDir().ClassDir().AddClass(GetVerrandorClassDesc());
-    auto* plane =
-        static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, 100.0f);
-    params->SetValue(kPlaneLength, 0, 100.0f);
-    params->SetValue(kPlaneWidthSegments, 0, 200);
-    params->SetValue(kPlaneLengthSegments, 0, 200);
-    surface = core->CreateObjectNode(plane);
-    auto* box = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
-    box->GetParamBlock(0)->SetValue(kBoxLength, 0, 0.1f);
-    box->GetParamBlock(0)->SetValue(kBoxWidth, 0, 0.1f);
-    box->GetParamBlock(0)->SetValue(kBoxHeight, 0, 0.1f);
-    source = core->CreateObjectNode(box);
+    surface = bench_scene::MakePlaneNode(100.0f, 200);
+    source = bench_scene::MakeBoxNode(0.1f);
   }
 
   // The one scatter object of the scene, made for the worker count and settings; the scatter

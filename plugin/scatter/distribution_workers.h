@@ -25,17 +25,21 @@ struct PreviewWorkerArgs {
   int32_t dropped = 0;  // instances left out for a value that is not finite
 };
 
-// What one render worker works on, with its thread. Destroying one waits for its thread, so
-// destroying the array joins every render worker.
-struct RenderWorkerArgs {
-  RenderWorkerArgs() = default;
-  RenderWorkerArgs(const RenderWorkerArgs&) = delete;
-  RenderWorkerArgs& operator=(const RenderWorkerArgs&) = delete;
-  ~RenderWorkerArgs() {
+// A worker's thread, which its argument record holds: destroying the record waits for the
+// thread, so destroying an array of records joins every worker.
+struct WorkerThread {
+  WorkerThread() = default;
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
+  ~WorkerThread() {
     if (thread.joinable()) thread.join();
   }
 
   std::thread thread;
+};
+
+// What one render worker works on, with its thread.
+struct RenderWorkerArgs : WorkerThread {
   const DistributionContext* context = nullptr;
   const ScatterSourceEntry* entries = nullptr;
   InstanceBuffer<ScatterProxy>* buffer = nullptr;
@@ -49,15 +53,7 @@ struct RenderWorkerArgs {
 
 // What one sphere worker works on, with its thread: the first pass of a render set whose
 // instances take part in collisions.
-struct SphereWorkerArgs {
-  SphereWorkerArgs() = default;
-  SphereWorkerArgs(const SphereWorkerArgs&) = delete;
-  SphereWorkerArgs& operator=(const SphereWorkerArgs&) = delete;
-  ~SphereWorkerArgs() {
-    if (thread.joinable()) thread.join();
-  }
-
-  std::thread thread;
+struct SphereWorkerArgs : WorkerThread {
   const DistributionContext* context = nullptr;
   const ScatterSourceEntry* entries = nullptr;
   RenderSphereBuffer* buffer = nullptr;

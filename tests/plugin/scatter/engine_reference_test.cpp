@@ -103,26 +103,11 @@ class EngineReference : public engine_test::EngineTest,
   // What the scene cases use.
  public:
   Verrandor* MakeScatter(INode* target) {
-    auto* object = new Verrandor(3);
-    GetCOREInterface()->CreateObjectNode(object);
-    IParamBlock2* block = object->pblock;
-    block->SetValue(kNodeMesh, 0, target);
-    block->SetValue(kScatterObjectsNodeList, 0, sources[0], 0);
-    block->SetValue(kScatterObjectsNodeList, 0, sources[1], 3);
-    block->SetValue(kCount, 0, 6000);
-    block->SetValue(kPreviewCount, 0, 3000);
-    return object;
+    return MakeScatterObject(target, sources[0], sources[1], 3, 6000, 3000);
   }
 
   INode* MakePlane(float width, float length, int segments) {
-    auto* plane = static_cast<Object*>(
-        GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, width);
-    params->SetValue(kPlaneLength, 0, length);
-    params->SetValue(kPlaneWidthSegments, 0, segments);
-    params->SetValue(kPlaneLengthSegments, 0, segments);
-    return GetCOREInterface()->CreateObjectNode(plane);
+    return MakePlaneNode(width, length, segments);
   }
 
   INode* MakeSpline(std::initializer_list<Point3> points, bool closed) {
@@ -138,12 +123,6 @@ class EngineReference : public engine_test::EngineTest,
     Texmap* map = NewMap(GRADIENT_MAP_CLASS_ID);
     Set(map, "direction", direction);
     return map;
-  }
-
-  static int EntryOf(const Verrandor& object, const ScatterProxy& record) {
-    for (int e = 0; e < kMaxSourceObjects; ++e)
-      if (object.sourceEntries[e].node == record.node) return e;
-    return -1;
   }
 
   // The render set on the given number of workers (the preview keeps the object's three).

@@ -40,35 +40,12 @@ class InstanceSetTest : public engine_test::EngineTest {
   }
 
   INode* MakePlane(float width, float length, int segments, const Matrix3& tm = Matrix3()) {
-    auto* plane = static_cast<Object*>(
-        GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, width);
-    params->SetValue(kPlaneLength, 0, length);
-    params->SetValue(kPlaneWidthSegments, 0, segments);
-    params->SetValue(kPlaneLengthSegments, 0, segments);
-    INode* node = GetCOREInterface()->CreateObjectNode(plane);
-    node->SetNodeTM(0, tm);
-    return node;
+    return MakePlaneNode(width, length, segments, tm);
   }
 
   // A scatter object on `surface` with both sources, computing on `workers` workers.
   Verrandor* MakeScatter(int workers = processorCount) {
-    auto* scatter = new Verrandor(workers);
-    GetCOREInterface()->CreateObjectNode(scatter);
-    IParamBlock2* block = scatter->pblock;
-    block->SetValue(kNodeMesh, 0, surface);
-    block->SetValue(kScatterObjectsNodeList, 0, sources[0], 0);
-    block->SetValue(kScatterObjectsNodeList, 0, sources[1], 3);
-    block->SetValue(kCount, 0, 2000);
-    block->SetValue(kPreviewCount, 0, 2000);
-    return scatter;
-  }
-
-  static int EntryOf(const Verrandor& scatter, const ScatterProxy& record) {
-    for (int e = 0; e < kMaxSourceObjects; ++e)
-      if (scatter.sourceEntries[e].node == record.node) return e;
-    return -1;
+    return MakeScatterObject(surface, sources[0], sources[1], workers, 2000, 2000);
   }
 
   static std::vector<InstanceKey> RenderSet(Verrandor& scatter) {
