@@ -214,16 +214,18 @@ void PlaceCandidates(const DistributionContext& context, const int32_t* candidat
   if (table.guide != nullptr)
     for (int k = 0; k < count; ++k)
       Prefetch(&table.cumulative[table.guide[GuideBucket(table, targets[k])]]);
+  // Map channels are read only for the maps.
+  const int channels = context.mapsEvaluated ? context.supportedChannelCount : 0;
   for (int k = 0; k < count; ++k) {
     const int face = LookupFace(table, targets[k]);
     placements[k].face = face;
     placements[k].placed = true;
     if (context.faceCorners != nullptr)
       Prefetch(&context.faceCorners[static_cast<size_t>(face) * 3]);
-    for (int c = 0; c < context.supportedChannelCount; ++c)
+    for (int c = 0; c < channels; ++c)
       Prefetch(&context.mapFaces[context.supportedChannels[c]][face]);
   }
-  for (int c = 0; c < context.supportedChannelCount; ++c) {
+  for (int c = 0; c < channels; ++c) {
     const int channel = context.supportedChannels[c];
     for (int k = 0; k < count; ++k)
       for (DWORD vertex : context.mapFaces[channel][placements[k].face].t)
@@ -266,11 +268,13 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
   float camDist = 0.0f;
   if (context.camera != nullptr && !PassesCamera(context, p, random, camDist)) return 0;
 
-  // 5. The shade context of the candidate.
-  FillChannels(context, where.face, x0, x1, x2, sc);
-  sc.samplePoint = p;
-  sc.faceNumber = where.face;
-  sc.barycentric = Point3(x0, x1, x2);
+  // 5. The shade context of the candidate, for the maps (without any, nothing reads it).
+  if (context.mapsEvaluated) {
+    FillChannels(context, where.face, x0, x1, x2, sc);
+    sc.samplePoint = p;
+    sc.faceNumber = where.face;
+    sc.barycentric = Point3(x0, x1, x2);
+  }
 
   // 6. The unit normal. A face without area has no orientation: its candidates place nothing
   // (their transform would not be a number).

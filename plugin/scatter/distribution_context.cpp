@@ -124,6 +124,16 @@ void PrepareMaps(const DistributionContext& context, Interval& valid) {
   for (Texmap* mask : context.mask) PrepareMap(mask, context.time, valid);
 }
 
+// Whether a candidate evaluates any map: the density, scale, colour and animation-shift maps,
+// a source's mask, or the rotation map where an axis reads it.
+bool AnyMapEvaluated(const DistributionContext& context) {
+  if (context.densityMap || context.scaleMap || context.colorMap || context.aniShiftMap)
+    return true;
+  if (!context.fixedRotations.mapRotationFixed) return true;
+  return std::any_of(std::begin(context.mask), std::end(context.mask),
+                     [](const Texmap* mask) { return mask != nullptr; });
+}
+
 // With Use_Surf_Density, at most Surf_Density candidates per square of side Surf_Density_Unit.
 // The face table's total is twice the area.
 void ApplyDensityLimit(DistributionContext& context, const BlockReader& atTime) {
@@ -224,6 +234,7 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
   context.animSamples = std::clamp(atZero.Int(kAnimationSamples), 1, 100);
   context.aniShiftMap = atTime.Int(kUseAniShiftMap) ? atTime.Map(kAniShiftMap) : nullptr;
   PrepareMaps(context, valid);
+  context.mapsEvaluated = AnyMapEvaluated(context);
 
   context.usePattern = atTime.Int(kUsePattern);
   ApplyDensityLimit(context, atTime);

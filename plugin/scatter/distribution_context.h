@@ -80,6 +80,9 @@ struct DistributionContext {
   TransformSettings transform;
   Texmap* rotationMap = nullptr;  // kept whatever the per-axis switches say
   FixedRotations fixedRotations;  // the rotations no candidate changes, made once
+  // Whether any texture map is evaluated at a candidate (the candidate's shade context is
+  // filled only then). A context filled by hand says yes.
+  bool mapsEvaluated = true;
 
   // Density map.
   Texmap* densityMap = nullptr;

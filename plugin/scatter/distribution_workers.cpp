@@ -32,7 +32,7 @@ void EvaluateSlice(const DistributionContext& context, const ScatterSourceEntry*
       candidates[k] = list != nullptr ? list[batch + k] : static_cast<int32_t>(batch + k);
     PlaceCandidates(context, candidates, count, placements);
     for (int k = 0; k < count; ++k) {
-      sc.ResetForCandidate(workerContext);
+      if (context.mapsEvaluated) sc.ResetForCandidate(workerContext);
       if (EvaluatePlacedCandidate(context, placements[k], sc, sources, instance) &&
           !emit(candidates[k], instance))
         return;
