@@ -91,8 +91,9 @@ void BM_GetPatternCandidate(benchmark::State& state) {
 void PlaneCases(benchmark::internal::Benchmark* b) {
   for (int side : {1, 10, 100, 316})
     for (int scale : {20, 200, 1000}) b->Args({side, scale, 0});
-  for (int side : {10, 100})
-    for (int scale : {20, 200}) b->Args({side, scale, 1});
+  // Tiled: 100 x 100 quads at scale 200 would be refused by the build budget.
+  for (int scale : {20, 200}) b->Args({10, scale, 1});
+  b->Args({100, 20, 1});
 }
 
 void LookupCases(benchmark::internal::Benchmark* b) {

@@ -42,18 +42,28 @@ struct ObjectMeshSample {
   void* meshData;  // the connector's geometry; null marks a free slot
 };
 
+// The layouts, checked in every build that includes this header; the build also compiles it
+// for 32 bits (proxy/record_layout_x86.cpp).
 static_assert(sizeof(ScatterAnimSettings) == 24);
+static_assert(offsetof(ScatterAnimSettings, offsetFrom) == 8 && offsetof(ScatterAnimSettings, type) == 20);
 #if UINTPTR_MAX > 0xFFFFFFFFu
 static_assert(sizeof(ScatterProxy) == 104);
 static_assert(offsetof(ScatterProxy, node) == 56 && offsetof(ScatterProxy, object) == 64);
 static_assert(offsetof(ScatterProxy, seed) == 72 && offsetof(ScatterProxy, animSample) == 76);
 static_assert(offsetof(ScatterProxy, instanceColor) == 80 && offsetof(ScatterProxy, anim) == 96);
 static_assert(sizeof(ObjectMeshSample) == 56);
-static_assert(offsetof(ObjectMeshSample, bbox) == 16 && offsetof(ObjectMeshSample, scale) == 40);
-static_assert(offsetof(ObjectMeshSample, animSample) == 44 && offsetof(ObjectMeshSample, meshData) == 48);
+static_assert(offsetof(ObjectMeshSample, node) == 8 && offsetof(ObjectMeshSample, bbox) == 16);
+static_assert(offsetof(ObjectMeshSample, scale) == 40 && offsetof(ObjectMeshSample, animSample) == 44);
+static_assert(offsetof(ObjectMeshSample, meshData) == 48);
 #else
 static_assert(sizeof(ScatterProxy) == 84);
+static_assert(offsetof(ScatterProxy, node) == 52 && offsetof(ScatterProxy, object) == 56);
+static_assert(offsetof(ScatterProxy, seed) == 60 && offsetof(ScatterProxy, animSample) == 64);
+static_assert(offsetof(ScatterProxy, instanceColor) == 68 && offsetof(ScatterProxy, anim) == 80);
 static_assert(sizeof(ObjectMeshSample) == 44);
+static_assert(offsetof(ObjectMeshSample, node) == 4 && offsetof(ObjectMeshSample, bbox) == 8);
+static_assert(offsetof(ObjectMeshSample, scale) == 32 && offsetof(ObjectMeshSample, animSample) == 36);
+static_assert(offsetof(ObjectMeshSample, meshData) == 40);
 #endif
 
 inline constexpr int MAX_OBJECT_MESH_SAMPLES = 10000;

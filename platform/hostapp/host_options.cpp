@@ -4,20 +4,66 @@
 
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
-    "               [--scene FILE.json | --load FILE] [--save FILE] [--instances FRAME]\n"
+    "               [--scene FILE.json | --load FILE] [--pick OBJECT NODE...] [--save FILE]\n"
+    "               [--instances FRAME [--export FILE.csv] | --render-sequence FRAMES] [--list-nodes]\n"
+    "               [--ui-list OBJECT FILE.png]\n"
+    "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
     "  --root DIR        host root folder (default: the folder of this program)\n"
-    "  --vray NAME       register a V-Ray renderer class with this class name\n"
-    "  --mentalray       register a mental ray renderer class\n"
+    "  --vray NAME       register a V-Ray renderer class with this class name; it renders\n"
+    "  --mentalray       register a mental ray renderer class; it renders when V-Ray is not\n"
+    "                    registered (without either the host's default renderer does)\n"
     "  --processors N    processor count the host reports (1..1024)\n"
     "  --echo            echo log entries to stderr as they are written\n"
     "  --scene FILE      read a scene description in JSON (nodes, objects, parameters)\n"
     "  --load FILE       load a scene file saved with --save\n"
+    "  --pick OBJECT NODE...  add the nodes to the source list of OBJECT's object through its\n"
+    "                    pick mode, clicking over each node in the viewport, and print the list\n"
     "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
     "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
-    "                    frame, as a renderer would, and print how many there are per source\n";
+    "                    frame, as a renderer would, and print how many there are per source\n"
+    "  --export FILE.csv with --instances: write the instance records as CSV, in record\n"
+    "                    order: source node name and handle, seed, animation sample, colour\n"
+    "                    r, g, b and the 12 transform values (rows X, Y, Z, translation)\n"
+    "  --render-sequence FIRST[-LAST]  render the frames as one render: pre-render, then per\n"
+    "                    frame the instances as --instances computes them and post-render-frame,\n"
+    "                    then post-render (at most 1000 frames)\n"
+    "  --list-nodes      print the render nodes (the nodes on layers of their own) while the\n"
+    "                    render runs\n"
+    "  --ui-list OBJECT FILE.png  draw the source list of OBJECT's object as its rollout\n"
+    "                    shows it into a PNG file\n"
+    "  --select NAME     select the node (repeatable)\n"
+    "  --preview FILE    draw the scene as a viewport shows it (meshes and splines as\n"
+    "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
+    "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
+    "                    perspective:CAMERA through a camera node\n"
+    "  --size WxH        the preview's size in pixels (default 800x600)\n";
+
+namespace {
+
+constexpr int kMaxFrame = 100000;
+constexpr int kMaxRenderFrames = 1000;
+
+// FIRST or FIRST-LAST (either may be negative), in range and in order.
+bool ParseFrameRange(const std::string& text, std::optional<std::pair<int, int>>& range) {
+  const char* end = text.data() + text.size();
+  int first = 0;
+  auto [next, ec] = std::from_chars(text.data(), end, first);
+  if (ec != std::errc()) return false;
+  int last = first;
+  if (next != end) {
+    if (*next != '-') return false;
+    auto [after, ec2] = std::from_chars(next + 1, end, last);
+    if (ec2 != std::errc() || after != end) return false;
+  }
+  if (first < -kMaxFrame || last > kMaxFrame || last < first || last - first >= kMaxRenderFrames) return false;
+  range = std::make_pair(first, last);
+  return true;
+}
+
+}  // namespace
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
@@ -66,6 +112,35 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
         return std::nullopt;
       }
       options.instancesFrame = frame;
+    } else if (arg == "--render-sequence") {
+      const std::string* v = value("frames");
+      if (!v) return std::nullopt;
+      if (!ParseFrameRange(*v, options.renderFrames)) {
+        error = "--render-sequence takes FIRST or FIRST-LAST, frames from -100000 to 100000, at most 1000 of "
+                "them, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--list-nodes") {
+      options.listNodes = true;
+    } else if (arg == "--export") {
+      const std::string* v = value("a file");
+      if (!v) return std::nullopt;
+      options.exportFile = *v;
+    } else if (arg == "--pick") {
+      options.pick.clear();
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.pick.push_back(args[++i]);
+      if (options.pick.size() < 2) {
+        error = "--pick needs an object's node and at least one node to pick";
+        return std::nullopt;
+      }
+    } else if (arg == "--ui-list") {
+      const std::string* object = value("an object's node and a file");
+      const std::string* file = object ? value("a file") : nullptr;
+      if (!file) return std::nullopt;
+      options.uiList = {*object, *file};
+    } else if (IsPreviewOption(arg)) {
+      const std::string* v = value("a value");
+      if (!v || !ParsePreviewOption(arg, *v, options.preview, error)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {
@@ -75,6 +150,14 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (!options.sceneFile.empty() && !options.loadFile.empty()) {
     error = "give --scene or --load, not both";
+    return std::nullopt;
+  }
+  if (options.instancesFrame && options.renderFrames) {
+    error = "give --instances or --render-sequence, not both";
+    return std::nullopt;
+  }
+  if (!options.exportFile.empty() && !options.instancesFrame) {
+    error = "--export needs --instances FRAME";
     return std::nullopt;
   }
   return options;

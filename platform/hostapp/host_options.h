@@ -2,7 +2,10 @@
 // Command-line options of the host program.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "preview_command.h"
 
 struct HostOptions {
   std::string rootFolder;               // empty: the program's own folder
@@ -14,6 +17,12 @@ struct HostOptions {
   std::string loadFile;                 // a scene file to load
   std::string saveFile;                 // where to save the scene
   std::optional<int> instancesFrame;    // compute the render instances at this frame
+  std::optional<std::pair<int, int>> renderFrames;  // render these frames (first, last)
+  bool listNodes = false;               // list the render nodes while the render runs
+  std::string exportFile;               // write the records of --instances as CSV
+  std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
+  std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
+  PreviewOptions preview;               // draw a viewport preview
   bool help = false;
 };
 

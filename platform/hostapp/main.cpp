@@ -13,9 +13,12 @@
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
-#include "instance_summary.h"
+#include "pick_command.h"
+#include "render_command.h"
+#include "preview_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
+#include "ui_list_command.h"
 #include "win/win_testing.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +47,12 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.sceneFile.empty() && !ReadSceneFile(options.sceneFile, error)) return false;
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
+  if (!options.pick.empty() &&
+      !PickSources(options.pick[0], {options.pick.begin() + 1, options.pick.end()}, stdout, error))
+    return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
-  return !options.instancesFrame || PrintInstanceSummary(*options.instancesFrame * GetTicksPerFrame(), stdout, error);
+  if (!RunRenderCommand(options, stdout, error)) return false;
+  return options.uiList.empty() || DrawSourceList(options.uiList[0], options.uiList[1], stdout, error);
 }
 
 }  // namespace
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
-  const bool done = RunSceneCommands(*options, error);
+  const bool done = RunSceneCommands(*options, error) && RunPreviewCommand(options->preview, error);
 
   // The scene's objects and the undo records may belong to the plug-ins: they go first.
   core->ResetScene();

@@ -51,6 +51,14 @@ class VerrandorCollision : public GeomObject {
   // Takes Radius at time 0 as the size of the circles and boxes; valid at t only.
   Interval ObjectValidity(TimeValue t) override;
 
+  // Three circles of radius displayRadius in the node's object space, white while the node is
+  // selected, else in its wire colour; the hit test draws them against the region and logs a
+  // hit for the node.
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+  using GeomObject::HitTest;
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+              ViewExp* vpt) override;
+
   // Boxes of the circles: the world box is centred on the node and ignores its rotation and
   // scale; all keep half size 1.1 x displayRadius.
   void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;

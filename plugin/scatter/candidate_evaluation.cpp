@@ -34,10 +34,6 @@ class CandidateLookups final : public TransformLookups {
   SCTex* sc;
 };
 
-float CurveAt(const ICurve* curve, TimeValue t, float x) {
-  return curve != nullptr ? curve->GetValue(t, x) : 0.0f;
-}
-
 // Asks for the cache line at p ahead of its use.
 inline void Prefetch(const void* p) { __builtin_prefetch(p); }
 
@@ -166,7 +162,10 @@ int PassesCamera(const DistributionContext& context, const Point3& p, RandGenera
     }
   }
   if (context.cameraDensityOn[kCameraDensity]) {
-    const float g = CurveAt(context.cameraCurve[kCameraDensity], context.time, camDist);
+    // Without its curve the density is 1, as at the border; the draw is kept, so the draws
+    // after it stay where they are.
+    const ICurve* curve = context.cameraCurve[kCameraDensity];
+    const float g = curve != nullptr ? curve->GetValue(context.time, camDist) : 1.0f;
     const float u = random.Rand01();
     if (!(g >= u)) return 0;
   }
@@ -295,8 +294,9 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
   const float a = random.Rand01();
   float s = std::exp((1.0f - a) * context.logScaleB + a * context.logScaleA) * 0.01f;
   if (context.scaleMap != nullptr) s *= context.scaleMap->EvalMono(sc);
-  if (context.camera != nullptr && context.cameraDensityOn[kCameraScale])
-    s *= CurveAt(context.cameraCurve[kCameraScale], context.time, camDist);
+  if (context.camera != nullptr && context.cameraDensityOn[kCameraScale] &&
+      context.cameraCurve[kCameraScale] != nullptr)
+    s *= context.cameraCurve[kCameraScale]->GetValue(context.time, camDist);
   Point3 field;
   if (!ApplyBorderBehaviour(context.border, context.time, p, random, s, field)) return 0;
   if (!(s >= context.minScale)) return 0;

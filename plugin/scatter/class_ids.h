@@ -19,4 +19,7 @@ inline constexpr Class_ID VRAY_RENDERER_CLASS_ID(0x73bab286, 0x77f8fd0c);
 inline constexpr Class_ID VRAY_ALT_RENDERER_CLASS_ID(0x78603904, 0x6463368b);
 inline constexpr Class_ID MENTALRAY_RENDERER_CLASS_ID(0x58f67d6c, 0x4fcf3bc3);
 
+// The host's mental ray proxy object, accepted as a source object.
+inline constexpr Class_ID MENTALRAY_PROXY_CLASS_ID(0x2e013bd5, 0x13c00afb);
+
 }  // namespace verrandor

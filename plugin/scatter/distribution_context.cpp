@@ -207,7 +207,7 @@ void ReadCameraBehaviour(DistributionContext& context, const BlockReader& atTime
 }
 
 int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, int preview,
-          Interval& valid) {
+          Interval& valid, PatternBuild pattern) {
   context.paramBlock = paramBlock;
   context.time = t;
   if (paramBlock == nullptr || !PrepareTargetMesh(context, valid)) return 0;
@@ -239,10 +239,10 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
   context.usePattern = atTime.Int(kUsePattern);
   ApplyDensityLimit(context, atTime);
   ReadPatternSettings(context, atTime);
-  if (context.usePattern == 1 &&
+  if (context.usePattern == 1 && pattern == PatternBuild::kBuild &&
       !BuildRegularPattern(context.pattern, context.mesh, context.patternChannel,
                            context.patternScale, context.patternStructure, context.patternShift,
-                           context.seed, context.count))
+                           context.seed, context.count, paramBlock))
     return 0;
 
   if (!BuildBorders(context, atTime, valid)) return 0;
@@ -255,9 +255,9 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
 }  // namespace
 
 int BuildDistributionContext(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t,
-                             int preview, Interval& valid) {
+                             int preview, Interval& valid, PatternBuild pattern) {
   try {
-    return Build(context, paramBlock, t, preview, valid);
+    return Build(context, paramBlock, t, preview, valid, pattern);
   } catch (const std::bad_alloc&) {
     // The caller releases the context after a failed build, whatever it holds by then.
     LogError(kErrorOutOfMemory);

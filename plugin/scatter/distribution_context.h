@@ -112,11 +112,16 @@ struct DistributionContext {
   DistributionContext& operator=(const DistributionContext&) = delete;
 };
 
+// Whether a context builds its regular pattern. A context built only for the validity it reads
+// leaves the pattern out: building it narrows no interval and can take long.
+enum class PatternBuild { kBuild, kSkip };
+
 // Reads the parameter block at time t into the context. With preview set, Count is limited by
 // Preview_Count. Every read narrows valid. Returns 1 when built, 0 when there is no usable
-// target or the regular pattern cannot be built.
+// target or the regular pattern cannot be built (said once per change of the block).
 int BuildDistributionContext(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t,
-                             int preview, Interval& valid);
+                             int preview, Interval& valid,
+                             PatternBuild pattern = PatternBuild::kBuild);
 
 // Frees the pattern tables, the border region and field and the face table. Also after a
 // failed build.

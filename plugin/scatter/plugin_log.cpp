@@ -1,6 +1,5 @@
 #include "scatter/plugin_log.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "host/interface.h"
@@ -15,13 +14,23 @@ const char* ErrorMessage(int code) {
   }
 }
 
+// Formatted at its full length: a long folder must not cut off what follows it.
+std::string FormatLogText(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  return text;
+}
+
 void LogMessage(DWORD type, const char* format, ...) {
-  char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = FormatLogText(format, args);
   va_end(args);
-  GetCOREInterface()->Log()->LogEntry(type, FALSE, kLogTitle, "[Verrandor] %s", text);
+  GetCOREInterface()->Log()->LogEntry(type, FALSE, kLogTitle, "[Verrandor] %s", text.c_str());
 }
 
 void LogError(int code) {

@@ -1,6 +1,9 @@
 #pragma once
 // The plug-in's log conventions: one title for every entry, "[Verrandor] " before every text
 // that is not an error, and error entries that the host also shows to the user.
+#include <cstdarg>
+#include <string>
+
 #include "win/windows.h"
 
 namespace verrandor {
@@ -12,6 +15,9 @@ enum ErrorCode : int {
   kErrorOutOfMemory = 0x0006,
   kErrorNoCameraObject = 0x0101,
 };
+
+// The text of a format and its arguments, at its full length.
+std::string FormatLogText(const char* format, va_list args);
 
 // A non-error entry; the text gets the "[Verrandor] " prefix.
 void LogMessage(DWORD type, const char* format, ...) __attribute__((format(printf, 2, 3)));

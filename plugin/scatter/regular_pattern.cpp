@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
-#include "host/log_sys.h"
 #include "scatter/pattern_lattice.h"
+#include "scatter/pattern_warnings.h"
 #include "scatter/plugin_log.h"
 
 namespace verrandor {
@@ -83,6 +83,25 @@ void SetCandidateCount(RegularPattern& pattern, int& count) {
 
 }  // namespace
 
+double EstimatePatternLeafEntries(const RegularPattern& pattern, const Mesh& mesh, int channel) {
+  const UVVert* mapVerts = mesh.mapVerts(channel);
+  const TVFace* mapFaces = mesh.mapFaces(channel);
+  const double cellsPerU = pattern.scale / pattern.cellWidth;
+  const double cellsPerV = pattern.scale / pattern.cellHeight;
+  double entries = 0.0;
+  for (int face = 0; face < mesh.getNumFaces(); ++face) {
+    double outline = 0.0;  // in cells, along the lattice's axes
+    for (int corner = 0; corner < 3; ++corner) {
+      const UVVert& a = mapVerts[mapFaces[face].t[corner]];
+      const UVVert& b = mapVerts[mapFaces[face].t[(corner + 1) % 3]];
+      outline += std::fabs(static_cast<double>(b.x) - a.x) * cellsPerU +
+                 std::fabs(static_cast<double>(b.y) - a.y) * cellsPerV;
+    }
+    entries += 2.0 * outline + 2.0;
+  }
+  return entries;
+}
+
 UVRect CellRectToUV(const RegularPattern& pattern, int32_t firstColumn, int32_t firstRow,
                     int32_t endColumn, int32_t endRow) {
   return {{(static_cast<float>(firstColumn) * pattern.cellWidth - 0.5f) / pattern.scale,
@@ -92,12 +111,13 @@ UVRect CellRectToUV(const RegularPattern& pattern, int32_t firstColumn, int32_t 
 }
 
 int BuildRegularPattern(RegularPattern& pattern, const Mesh& mesh, int channel, float scale,
-                        int latticeType, float randomShift, int seed, int& count) {
+                        int latticeType, float randomShift, int seed, int& count,
+                        const void* warningOwner) {
   ReleaseRegularPattern(pattern);
   // A mesh without faces never gets here: the distribution context refuses it first.
   if (mesh.getNumFaces() == 0) return 0;
   if (!ChannelHasTexCoords(mesh, channel)) {
-    LogMessage(SYSLOG_WARN, "%s", kPatternNeedsTexCoordsMessage);
+    WarnPattern(warningOwner, "%s", kPatternNeedsTexCoordsMessage);
     return 0;
   }
   pattern.latticeType = std::clamp(latticeType, 0, 2);
@@ -106,10 +126,21 @@ int BuildRegularPattern(RegularPattern& pattern, const Mesh& mesh, int channel, 
   pattern.cellHeight = cellSize.y;
   pattern.scale = scale;
   if (!(scale > 0.0f) || !LayOutRootCells(pattern, mesh, channel)) {
-    LogMessage(SYSLOG_WARN,
-               "Regular Pattern: Pattern_Scale %g gives no usable lattice over the texture "
-               "coordinates of channel %d.",
-               static_cast<double>(scale), channel);
+    WarnPattern(warningOwner,
+                "Regular Pattern: Pattern_Scale %g gives no usable lattice over the texture "
+                "coordinates of channel %d.",
+                static_cast<double>(scale), channel);
+    ReleaseRegularPattern(pattern);
+    return 0;
+  }
+  // A fine lattice over wide texture coordinates would take minutes and gigabytes to build.
+  const double entries = EstimatePatternLeafEntries(pattern, mesh, channel);
+  if (!(entries <= kMaxPatternLeafEntries)) {
+    WarnPattern(warningOwner,
+                "See Regular Pattern Settings.\nRegular Pattern: Pattern_Scale %g is too fine for "
+                "the texture coordinates of channel %d\n(about %.0f million lattice entries, at "
+                "most %.0f million). Lower Pattern_Scale.",
+                static_cast<double>(scale), channel, entries / 1e6, kMaxPatternLeafEntries / 1e6);
     ReleaseRegularPattern(pattern);
     return 0;
   }

@@ -64,11 +64,24 @@ struct PatternCandidate {
   Matrix3 uvFrame;             // the face's UV frame; the caller inverts it
 };
 
+// A build stores, per leaf of its cell tree, the faces touching the leaf. Above this estimate of
+// those entries (see EstimatePatternLeafEntries) the pattern is refused: with one leaf per
+// entry at worst it stays under about a second and 300 MB.
+inline constexpr double kMaxPatternLeafEntries = 6e6;
+
 // Builds the pattern over the mesh's map channel and replaces count (the number of candidates
 // the engine evaluates): ten per requested instance, at most one per slot. Returns 1 when built,
-// 0 when the channel is missing or unusable or the mesh has no faces (with a message in the log).
+// 0 when the channel is missing or unusable, the mesh has no faces, or the lattice is too fine
+// for the texture coordinates (beyond kMaxPatternLeafEntries). A refusal is written to the log as
+// a warning once per change of the warning owner's parameters (every time without an owner).
 int BuildRegularPattern(RegularPattern& pattern, const Mesh& mesh, int channel, float scale,
-                        int latticeType, float randomShift, int seed, int& count);
+                        int latticeType, float randomShift, int seed, int& count,
+                        const void* warningOwner = nullptr);
+
+// An estimate, made before building, of the (leaf, face) entries the build stores for a pattern
+// whose cell size and scale are set: a face touches about one leaf per cell along its outline
+// in the lattice, covered leaves inside it as many again, and a tiny face a leaf or two.
+double EstimatePatternLeafEntries(const RegularPattern& pattern, const Mesh& mesh, int channel);
 
 // Candidate i: 1 with the face and weights of a lattice point inside its face, 0 when the slot's
 // cell is not in the lattice or its point falls outside the face. The seed is always written.

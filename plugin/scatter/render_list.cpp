@@ -9,7 +9,11 @@ namespace verrandor {
 VerrandorBaseObject* renderListHead = nullptr;
 bool renderHiddenObjects = false;
 
-void ReadRenderHiddenFlag() { renderHiddenObjects = GetCOREInterface()->GetRendHidden() != FALSE; }
+void ReadRenderHiddenFlag() {
+  RendParams params;
+  GetCOREInterface()->SetupRendParams(params, nullptr);
+  renderHiddenObjects = params.rendHidden != FALSE;
+}
 
 void AddToRenderList(VerrandorBaseObject* object) {
   if (!object->IsOn()) return;

@@ -20,8 +20,11 @@ Matrix3 WithoutScale(const Matrix3& tm) {
   return m;
 }
 
+// A source without a usable surface: samples at the origin, and no area, so that the Points
+// preview gives it no points rather than those of a surface it had before.
 void ClearSamples(ScatterSourceEntry& entry) {
   for (int i = 0; i < kSurfaceSampleCount; ++i) entry.surfaceSamples[i] = SurfaceSample();
+  entry.totalArea = 0.0;
 }
 
 }  // namespace

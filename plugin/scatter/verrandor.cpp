@@ -8,8 +8,11 @@
 #include "host/save_load.h"
 #include "scatter/class_ids.h"
 #include "scatter/distribution_context.h"
+#include "scatter/pattern_warnings.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
+#include "scatter/render_nodes.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 
@@ -80,7 +83,10 @@ Verrandor::Verrandor(int workers) : workerCount(std::max(workers, 1)) {
 }
 
 // The members free the worker arrays, the sample tables and both instance sets.
-Verrandor::~Verrandor() { DeleteAllRefs(); }
+Verrandor::~Verrandor() {
+  ForgetPatternWarning(pblock);
+  DeleteAllRefs();
+}
 
 Class_ID Verrandor::ClassID() { return VERRANDOR_CLASS_ID; }
 
@@ -100,7 +106,12 @@ IParamBlock2* Verrandor::GetParamBlockByID(BlockID id) {
 
 void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   editingInterface = ip;
+  // The rollouts keep the procedures of the last editing: they must initialise with this
+  // object.
+  VerrandorBaseDlgProc* baseProc = GetVerrandorBaseDlgProc();
+  baseProc->SetThing(this);
   GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
+  GetVerrandorParamBlockDesc()->SetUserDlgProc(kMapBaseParam, baseProc);
 }
 
 void Verrandor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
@@ -114,9 +125,15 @@ RefResult Verrandor::NotifyRefChanged(const Interval&, RefTargetHandle target, P
                                       RefMessage message) {
   if (suspendNotify) return REF_SUCCEED;
   if (message != REFMSG_CHANGE || target != pblock || pblock == nullptr) return REF_SUCCEED;
+  // Changed settings may cure or change what the pattern warned about: it may say it again.
+  ForgetPatternWarning(pblock);
   const ParamID id = pblock->LastNotifyParamID();
   const TimeValue t = GetCOREInterface()->GetTime();
-  if (id == kCameraFarRange) {
+  if (id >= kScatterObjectsNodeList && id <= kScatterObjectMaskOn && rolloutWindows[kBaseParamWindow]) {
+    VerrandorBaseDlgProc* baseProc = GetVerrandorBaseDlgProc();
+    baseProc->UpdateList();
+    baseProc->UpdateControls();
+  } else if (id == kCameraFarRange) {
     const float farRange = pblock->GetFloat(kCameraFarRange, t);
     if (farRange < pblock->GetFloat(kCameraNearRange, t))
       pblock->SetValue(kCameraNearRange, t, farRange);
@@ -163,9 +180,10 @@ Interval Verrandor::ObjectValidity(TimeValue t) {
 
   if ((previewComputed == 0 || autoUpdate) && cachedIsOn) {
     // A preview context is built only for the validity of what it reads (the target, the
-    // settings at t, the maps).
+    // settings at t, the maps); without its pattern, which reads nothing of the scene's time
+    // and could keep the host waiting.
     DistributionContext context;
-    BuildDistributionContext(context, pblock, t, 1, valid);
+    BuildDistributionContext(context, pblock, t, 1, valid, PatternBuild::kSkip);
     ReleaseDistributionContext(context);
     // The source objects' own validity narrows the object's. The source entries are left as
     // they are: only a computation refreshes them, together with their samples.
@@ -233,10 +251,10 @@ void Verrandor::ReadAnimSettings() {
   animSettings.type = pblock->GetInt(kAnimationType, 0);
 }
 
-// The render hand-off and the source-list edits are built with their rollouts; until then
-// the object asks for no render nodes and its source table is edited through the block.
-void Verrandor::AddRenderNodes() {}
-BOOL Verrandor::AddObjects(const INodeTab&) { return FALSE; }
-BOOL Verrandor::AddObject(INode*) { return FALSE; }
+void Verrandor::AddRenderNodes() {
+  if (pblock == nullptr) return;
+  for (int i = 0; i < kMaxSourceObjects; ++i)
+    if (INode* node = pblock->GetINode(kScatterObjectsNodeList, 0, i)) AddRenderNode(node);
+}
 
 }  // namespace verrandor

@@ -16,8 +16,11 @@
 #include "scatter/verrandor_params.h"
 
 class ICurveCtl;
+class Texmap;
 
 namespace verrandor {
+
+class BaseListBox;
 
 // The rollouts whose windows the dialog procedures keep while they are open.
 enum RolloutWindow {
@@ -69,6 +72,14 @@ class Verrandor : public VerrandorBaseObject {
   void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
   void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
   void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE) override;
+  // The icon, and the preview when it is due (rebuilt first when stale).
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+  // Hit when the icon or the drawn preview meets the region; the hit is logged for the node.
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+              ViewExp* vpt) override;
+  // The object has no sub-objects: never a hit.
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+              ViewExp* vpt, ModContext* mc) override;
   // Always the empty render mesh, which the host must not delete: renderers that do not go
   // through the connectors render nothing for the object.
   Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete) override;
@@ -80,6 +91,17 @@ class Verrandor : public VerrandorBaseObject {
   BOOL AddObjects(const INodeTab& nodes) override;
   BOOL AddObject(INode* node) override;
   void ReadAnimSettings() override;
+
+  // Edits of the rows selected in the source list, each one undo step ("Delete Objects",
+  // "Edit Objects"); nothing at all when the list has no rows.
+  void DeleteSelectedObjects(BaseListBox* list);
+  void SetSelectedPercent(float value, BaseListBox* list);
+  void SetSelectedMask(Texmap* mask, BaseListBox* list);
+  void SetSelectedMaskOn(int value, BaseListBox* list);
+  // The mask of the first selected row; null when no row is selected.
+  Texmap* GetSelectedMask(BaseListBox* list);
+  // Adds every node the object depends on to the host's selection.
+  void SelectAllDependences();
 
   // Make the default curves in the empty entries of Border_Func / Camera_Density_Func.
   void CreateBorderCurves();

@@ -1,15 +1,12 @@
 #pragma once
 // The common base of the scatter and paint objects: every live object is linked into one
 // process-wide list, which the render hand-off walks.
-#include <vector>
-
 #include "host/object.h"
+#include "host/pick_mode.h"
 
 class INode;
 
 namespace verrandor {
-
-using INodeTab = std::vector<INode*>;
 
 class VerrandorBaseObject : public GeomObject {
  public:

@@ -54,6 +54,7 @@ ICurveCtl* MakeCurveControl(const CurveDefaults& defaults, ReferenceMaker* owner
     point.flags = index == 0 || index == count - 1 ? kEndPointFlags : CURVE_POINT_CORNER;
     curve->SetPoint(0, index++, point);
   }
+  curve->SetLookupTableSize(1);
   return control;
 }
 

@@ -19,13 +19,14 @@ void Verrandor::MigrateLoadedSettings() {
       pblock->SetValue(kPreviewMode, 0, kPreviewNever);
       pblock->SetValue(kPreviewType, 0, kPreviewBox);
     }
-    // The first layout kept splines in Node_Mesh.
+    // The first layout kept splines in Node_Mesh. A node without an object is no surface
+    // either.
     INode* surface = pblock->GetINode(kNodeMesh, 0);
     if (version < 1 && surface != nullptr) {
       Object* object = surface->EvalWorldState(0).obj;
-      if (object != nullptr && object->SuperClassID() != GEOMOBJECT_CLASS_ID) {
+      if (object == nullptr || object->SuperClassID() != GEOMOBJECT_CLASS_ID) {
         pblock->SetValue(kNodeMesh, 0, static_cast<INode*>(nullptr));
-        const bool isShape = object->SuperClassID() == SHAPE_CLASS_ID;
+        const bool isShape = object != nullptr && object->SuperClassID() == SHAPE_CLASS_ID;
         pblock->SetValue(kSplineRule, 0, isShape ? surface : static_cast<INode*>(nullptr));
       }
     }

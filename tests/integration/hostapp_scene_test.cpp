@@ -2,9 +2,7 @@
 // a table of faulty descriptions with the messages that name the place), and the program run
 // on the example scene with --scene, --save and --load.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include "platform/host/scene_test_doubles.h"
 #include "scene_reader.h"
 #include "support/fresh_host.h"
+#include "support/run_host.h"
 
 namespace {
 
@@ -201,28 +200,6 @@ TEST_F(HostScene, AFaultyDescriptionIsRefusedWithAMessageNamingThePlace) {
   std::string error;
   EXPECT_FALSE(ReadSceneFile((root / "none.json").string(), error));
   EXPECT_NE(error.find("none.json: cannot read the file"), std::string::npos) << error;
-}
-
-// Runs the host program; its exit status, standard output and standard error.
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ProgramRun RunHost(const std::string& arguments, const std::filesystem::path& scratch) {
-  const std::string errFile = (scratch / "stderr.txt").string();
-  const std::string command = std::string("'") + HOSTAPP_FILE + "' " + arguments + " 2>'" + errFile + "'";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(errFile);
-  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-  return run;
 }
 
 TEST_F(HostScene, TheProgramRunsTheExampleSceneAndSavesAndLoadsIt) {

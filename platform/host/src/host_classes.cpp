@@ -1,6 +1,7 @@
 #include "host_classes.h"
 
 #include "host/host_maps.h"
+#include "host/renderer_class.h"
 #include "host/shape_object.h"
 #include "host/triobj.h"
 
@@ -14,10 +15,15 @@ ClassDesc* SplineShapeClassDesc() {
   return &desc;
 }
 
+ClassDesc* ScanlineRendererClassDesc() {
+  static HostRendererClassDesc desc(_M("Default Scanline Renderer"), kScanlineRendererClassID);
+  return &desc;
+}
+
 void RegisterHostClasses(ClassDirectory& directory) {
   for (ClassDesc* desc : {TriObjectClassDesc(), SplineShapeClassDesc(), PlaneClassDesc(), BoxClassDesc(),
                           SphereClassDesc(), ConeClassDesc(), ObjMeshClassDesc(), HostCameraClassDesc(),
-                          StandardMtlClassDesc(), CurveControlClassDesc()})
+                          StandardMtlClassDesc(), CurveControlClassDesc(), ScanlineRendererClassDesc()})
     directory.AddClass(desc);
   RegisterHostMapClasses(directory);
 }

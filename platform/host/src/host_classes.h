@@ -14,6 +14,7 @@ ClassDesc* ObjMeshClassDesc();
 ClassDesc* HostCameraClassDesc();
 ClassDesc* StandardMtlClassDesc();
 ClassDesc* CurveControlClassDesc();
+ClassDesc* ScanlineRendererClassDesc();
 
 void RegisterHostClasses(ClassDirectory& directory);
 

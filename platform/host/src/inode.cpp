@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "host/host_testing.h"
+#include "host/layer_manager.h"
 #include "host/mtl.h"
 #include "host/scene_graph.h"
 
 namespace {
 uint32_t nextHandle = 1;
 }  // namespace
+
+void host_testing::SetNextNodeHandle(uint32_t handle) { nextHandle = handle; }
 
 INode::INode() : handle(nextHandle++) {}
 
@@ -36,9 +40,26 @@ void INode::SetHandle(uint32_t newHandle) {
 }
 
 void INode::SetScene(SceneGraph* newScene) {
-  if (scene && scene != newScene) scene->Forget(this);
+  if (scene && scene != newScene) {
+    scene->Forget(this);
+    layer = nullptr;
+  }
   scene = newScene;
   for (INode* child : children) child->SetScene(newScene);
+}
+
+void INode::CopyProperties(INode* from) {
+  if (from == nullptr || from == this) return;
+  wireColor = from->wireColor;
+  renderable = from->renderable;
+  castShadows = from->castShadows;
+  receiveShadows = from->receiveShadows;
+  visibility = from->visibility;
+}
+
+ILayer* INode::GetLayer() const {
+  if (layer != nullptr || scene == nullptr || isRoot) return layer;
+  return scene->LayerManager().GetLayer(0);
 }
 
 INode* INode::GetChildNode(int i) const {

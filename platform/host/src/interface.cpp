@@ -12,7 +12,7 @@
 #include "host/scene_graph.h"
 #include "host_classes.h"
 
-Interface::Interface() : scene(new SceneGraph) {}
+Interface::Interface() : scene(new SceneGraph), currentRendererClass(kScanlineRendererClassID) {}
 
 // Deliberately keeps the scene: at process exit its objects may belong to plug-ins whose code
 // or class descriptors are already gone. Hosts clear the scene before unloading plug-ins.
@@ -28,6 +28,8 @@ void Interface::SetDir(int which, const std::string& folder) {
   if (!withSeparator.empty() && withSeparator.back() != '/') withSeparator += '/';
   dirs[which] = withSeparator;
 }
+
+ReferenceTarget* Interface::GetScenePointer() { return scene->ScenePointer(); }
 
 INode* Interface::GetRootNode() { return scene->Root(); }
 INode* Interface::GetINodeByHandle(ULONG handle) { return scene->FindByHandle(handle); }
@@ -72,11 +74,12 @@ INode* Interface::CreateObjectNode(Object* obj) {
   return node;
 }
 
-void Interface::DeleteNode(INode* node, BOOL, BOOL) {
+void Interface::DeleteNode(INode* node, BOOL redraw, BOOL) {
   if (!node || node->IsRootNode() || scene->FindByHandle(node->GetHandle()) != node) return;
   INode* parent = node->GetParentNode();
   while (node->NumberOfChildren() > 0) parent->AttachChild(node->GetChildNode(0), TRUE);
   delete node;
+  if (redraw) RedrawViews(currentTime);
 }
 
 void* Interface::CreateInstance(SClass_ID superID, Class_ID classID) {
@@ -91,6 +94,31 @@ void Interface::RedrawViews(TimeValue t, DWORD, ReferenceTarget*) {
 
 float Interface::GetRendImageAspect() const {
   return renderHeight > 0 ? static_cast<float>(renderWidth) / static_cast<float>(renderHeight) : 1.0f;
+}
+
+void Interface::SetupRendParams(RendParams& rp, ViewExp*, RendType t) {
+  rp.rendType = t;
+  rp.rendHidden = GetRendHidden();
+}
+
+Renderer* Interface::GetCurrentRenderer(bool createRendererIfItDoesntExist) {
+  if (currentRenderer == nullptr && createRendererIfItDoesntExist)
+    currentRenderer = static_cast<Renderer*>(CreateInstance(RENDERER_CLASS_ID, currentRendererClass));
+  return currentRenderer;
+}
+
+void Interface::SetCurrentRendererClass(Class_ID id) {
+  if (id == currentRendererClass) return;
+  if (currentRenderer != nullptr) currentRenderer->DeleteThis();
+  currentRenderer = nullptr;
+  currentRendererClass = id;
+}
+
+void Interface::ResetRenderSettings() {
+  if (currentRenderer != nullptr) currentRenderer->DeleteThis();
+  currentRenderer = nullptr;
+  currentRendererClass = kScanlineRendererClassID;
+  renderHidden = false;
 }
 
 std::unique_ptr<SceneGraph> Interface::SwapScene(std::unique_ptr<SceneGraph> next) {
@@ -122,6 +150,7 @@ int GetTicksPerFrame() { return TIME_TICKSPERSEC / 30; }
 
 void host_testing::ResetHost() {
   Interface* core = GetCOREInterface();
+  ResetUserInterface();
   // Undo records and scene objects may be objects of the plug-ins: they go before the
   // plug-ins unload.
   theHold.ResetAll();
@@ -130,6 +159,9 @@ void host_testing::ResetHost() {
   core->SetTime(0);
   core->SetRendWidth(640);
   core->SetRendHeight(480);
+  core->ResetRenderSettings();
+  SetNextNodeHandle(1);
+  core->GetActiveViewExp().Reset();
   core->GetDllDir().ShutdownAndUnloadAll();
   ClassDirectory& classes = core->GetDllDir().ClassDir();
   while (classes.Count() > 0) classes.RemoveClass(classes[0]);

@@ -88,6 +88,10 @@ void ReferenceTarget::DeleteIfUnreferenced() {
   DeleteThis();
 }
 
+RefResult ReferenceTarget::TestForLoop(const Interval&, ReferenceMaker* maker) {
+  return maker != nullptr && ReachesMaker(maker) ? REF_FAIL : REF_SUCCEED;
+}
+
 bool ReferenceTarget::ReachesMaker(const ReferenceMaker* maker) const {
   std::vector<const ReferenceMaker*> pending{this};
   std::unordered_set<const ReferenceMaker*> visited{this};

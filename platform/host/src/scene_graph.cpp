@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
-SceneGraph::SceneGraph() : root(new INode(INode::RootTag{})) { root->scene = this; }
+RefTargetHandle SceneReference::GetReference(int i) {
+  return i == SCENE_LAYER_MANAGER_REF ? layerManager : nullptr;
+}
 
+void SceneReference::SetReference(int i, RefTargetHandle target) {
+  if (i == SCENE_LAYER_MANAGER_REF) layerManager = dynamic_cast<ILayerManager*>(target);
+}
+
+SceneGraph::SceneGraph()
+    : root(new INode(INode::RootTag{})),
+      layerManager(std::make_unique<ILayerManager>(this)),
+      sceneReference(std::make_unique<SceneReference>()) {
+  root->scene = this;
+  sceneReference->ReplaceReference(SCENE_LAYER_MANAGER_REF, layerManager.get());
+}
+
+// The nodes go first: they are on the manager's layers.
 SceneGraph::~SceneGraph() {
   selection.clear();
   delete root;
+  sceneReference.reset();
+  layerManager.reset();
 }
 
 void SceneGraph::AddNode(INode* node) {

@@ -3,6 +3,7 @@
 // DLL_PROCESS_ATTACH and fails (unloading again) when it answers FALSE; FreeLibrary calls it
 // with DLL_PROCESS_DETACH before unloading.
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "module_files.h"
 #include "win/win_testing.h"
 #include "win/windows.h"
 
@@ -26,6 +28,7 @@ struct Module {
 thread_local DWORD lastError = 0;
 std::mutex modulesMutex;
 std::set<const void*> threadCallsDisabled;
+std::set<const Module*> loadedModules;
 
 Module* AsModule(HMODULE handle) { return reinterpret_cast<Module*>(handle); }
 HMODULE AsHandle(Module* module) { return reinterpret_cast<HMODULE>(module); }
@@ -42,8 +45,16 @@ HMODULE LoadLibrary(LPCSTR fileName) {
     return nullptr;
   }
   auto* module = new Module{dl, fileName};
+  {
+    std::lock_guard lock(modulesMutex);
+    loadedModules.insert(module);
+  }
   if (auto entry = reinterpret_cast<DllEntryProc>(dlsym(dl, "DllMain"))) {
     if (!entry(AsHandle(module), DLL_PROCESS_ATTACH, nullptr)) {
+      {
+        std::lock_guard lock(modulesMutex);
+        loadedModules.erase(module);
+      }
       dlclose(dl);
       delete module;
       lastError = ERROR_DLL_INIT_FAILED;
@@ -64,6 +75,7 @@ BOOL FreeLibrary(HMODULE handle) {
   {
     std::lock_guard lock(modulesMutex);
     threadCallsDisabled.erase(module);
+    loadedModules.erase(module);
   }
   dlclose(module->dl);
   delete module;
@@ -95,4 +107,24 @@ DWORD GetLastError() { return lastError; }
 bool win_testing::ThreadLibraryCallsDisabled(HMODULE handle) {
   std::lock_guard lock(modulesMutex);
   return threadCallsDisabled.count(handle) != 0;
+}
+
+bool win_internal::ModuleFileHolds(HMODULE handle, const void* address) {
+  void* dl = nullptr;
+  if (handle == nullptr) {
+    dl = dlopen(nullptr, RTLD_NOW);
+  } else {
+    std::lock_guard lock(modulesMutex);
+    if (loadedModules.count(AsModule(handle)) == 0) return false;
+    dl = AsModule(handle)->dl;
+  }
+  link_map* moduleMap = nullptr;
+  const bool known = dl != nullptr && dlinfo(dl, RTLD_DI_LINKMAP, &moduleMap) == 0;
+  if (handle == nullptr && dl != nullptr) dlclose(dl);
+  if (!known) return false;
+  Dl_info info;
+  link_map* addressMap = nullptr;
+  if (dladdr1(address, &info, reinterpret_cast<void**>(&addressMap), RTLD_DL_LINKMAP) == 0)
+    return false;
+  return addressMap == moduleMap;
 }

@@ -82,6 +82,9 @@ TEST_F(CreationTest, AClickAndADragSendTheirPointsAndMakeASelectedNode) {
     EXPECT_EQ(core->GetSelNode(0), node);
     EXPECT_EQ(core->RedrawCount(), redraws + 1);
     EXPECT_FALSE(deleted);
+    // The object tells its end through a flag of this iteration: it must end here.
+    core->DeleteNode(node, FALSE);
+    EXPECT_TRUE(deleted);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/interface.h"
 #include "param_block_fixture.h"
 
@@ -101,6 +103,46 @@ TEST_F(ParamMaps, ABlockDeletedWhileItsRolloutsAreOpenLeavesNoneBehind) {
   doomed->DeleteThis();
   EXPECT_EQ(desc->EditedBlock(), nullptr);
   desc->InvalidateUI(kSize);
+}
+
+// The "Distribution" rollout of the test block has a template in this program's resources.
+const ModuleResources kRolloutResources{.dialogs = {{138, "Distribution", 160, 80, 0, {{"Button", 7, "Go", 4, 4, 50, 16, 0}}}}, .strings = {}};
+const ResourceRegistration rolloutRegistration(kRolloutResources);
+
+class LoggingDlgProc : public ParamMap2UserDlgProc {
+ public:
+  INT_PTR DlgProc(TimeValue, IParamMap2* map, HWND window, UINT message, WPARAM wParam, LPARAM) override {
+    log.push_back(message);
+    if (message == WM_INITDIALOG) {
+      EXPECT_EQ(map->GetHWnd(), window);
+    }
+    if (message == WM_COMMAND) lastCommand = LOWORD(wParam);
+    return message == WM_COMMAND;
+  }
+  void DeleteThis() override { log.push_back(0); }
+  std::vector<UINT> log;
+  int lastCommand = 0;
+};
+
+TEST_F(ParamMaps, ARolloutWithATemplateHasAWindowThatTalksToItsProcedure) {
+  LoggingDlgProc proc;
+  CurrentClassDesc()->BeginEditParams(ip, object, 0, nullptr);
+  EXPECT_EQ(block->GetMap(0)->GetHWnd(), nullptr) << "dialog 114 has no template here";
+  HWND window = block->GetMap(1)->GetHWnd();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, 7)));
+
+  desc->SetUserDlgProc(1, &proc);
+  desc->SetUserDlgProc(1, &proc);
+  EXPECT_EQ(proc.log, std::vector<UINT>{WM_INITDIALOG}) << "once, when the procedure arrives";
+  SendMessage(window, WM_COMMAND, 7, 0);
+  EXPECT_EQ(proc.lastCommand, 7);
+
+  CurrentClassDesc()->EndEditParams(ip, object, 0, nullptr);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_NE(std::find(proc.log.begin(), proc.log.end(), WM_DESTROY), proc.log.end());
+  EXPECT_EQ(proc.log.back(), 0u) << "the window goes before DeleteThis";
+  desc->SetUserDlgProc(1, nullptr);
 }
 
 TEST(CoreInterface, KeepsTheCurrentTime) {

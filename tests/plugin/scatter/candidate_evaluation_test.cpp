@@ -327,6 +327,27 @@ TEST_F(CandidateTest, CameraLimits) {
   }
 }
 
+// A camera curve that is missing (its entry emptied) acts as one that is 1 everywhere: the
+// density keeps every candidate, still drawing its number, and the scale stays as it is.
+TEST_F(CandidateTest, MissingCameraCurvesKeepEveryCandidateAndItsScale) {
+  context.camera = context.targetNode;
+  context.cameraTm = TransMatrix(Point3(0, 0, 10));
+  context.rangeSpan = 1000;
+  context.cameraDensityOn[kCameraDensity] = context.cameraDensityOn[kCameraScale] = 1;
+  auto instances = [&] {
+    std::vector<Matrix3> tms;
+    for (int i = 0; i < context.count; ++i)
+      if (Evaluate(i)) tms.push_back(out.tm);
+    return tms;
+  };
+  const ICurve one = ConstantCurve(1.0f);
+  context.cameraCurve[kCameraDensity] = context.cameraCurve[kCameraScale] = &one;
+  const std::vector<Matrix3> withCurves = instances();
+  context.cameraCurve[kCameraDensity] = context.cameraCurve[kCameraScale] = nullptr;
+  EXPECT_EQ(instances(), withCurves);
+  EXPECT_EQ(static_cast<int>(withCurves.size()), context.count);
+}
+
 // Weights only change which entry a candidate takes: a higher percent takes a larger share.
 TEST_F(CandidateTest, SourceChoiceFollowsThePercents) {
   auto shares = [&](float percent2, float percent5) {

@@ -49,4 +49,14 @@ TEST(PluginLog, ErrorEntriesCarryTheCodeAndAreShownToTheUser) {
   EXPECT_EQ(log->DialoguesShown(), 2);
 }
 
+TEST(PluginLog, EntriesAreFormattedAtTheirFullLength) {
+  LogSys* log = GetCOREInterface()->Log();
+  log->SetEcho(false);
+  log->Clear();
+  const std::string folder = "/" + std::string(3000, 'f') + "/";
+  verrandor::LogMessage(SYSLOG_DEBUG, "Try to load %s%s", folder.c_str(), "VerrandorVRay23001.dlo");
+  ASSERT_EQ(log->Entries().size(), 1u);
+  EXPECT_EQ(log->Entries()[0].text, "[Verrandor] Try to load " + folder + "VerrandorVRay23001.dlo");
+}
+
 }  // namespace

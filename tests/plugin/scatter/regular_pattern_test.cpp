@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/interface.h"
+#include "host/mesh_primitives.h"
 #include "scatter/pattern_lattice.h"
 
 namespace {
@@ -296,6 +297,49 @@ TEST_F(RegularPatternTest, UnusableScaleOrFarTexCoordsAreRefused) {
     EXPECT_EQ(pattern.valid, 0);
     ASSERT_EQ(GetCOREInterface()->Log()->Entries().size(), 1u) << c.name;
     EXPECT_EQ(GetCOREInterface()->Log()->Entries()[0].type, SYSLOG_WARN);
+  }
+}
+
+// A lattice too fine for the texture coordinates is refused before anything is built: one quad
+// with UVs 0 to 4000 at Pattern_Scale 1000 would take tens of seconds and gigabytes.
+TEST_F(RegularPatternTest, ALatticeTooFineForItsTexCoordsIsRefusedBeforeBuilding) {
+  int count = 100;
+  EXPECT_EQ(verrandor::BuildRegularPattern(pattern, MakeQuads(1, {0, 0}, {4000, 4000}), kChannel,
+                                           1000.0f, 0, 0.0f, kSeed, count),
+            0);
+  EXPECT_EQ(pattern.valid, 0);
+  EXPECT_TRUE(pattern.leaves.empty());
+  const auto& entries = GetCOREInterface()->Log()->Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].type, SYSLOG_WARN);
+  EXPECT_EQ(entries[0].text.rfind("[Verrandor] See Regular Pattern Settings.\nRegular Pattern: Pattern_Scale 1000 is too fine", 0), 0u)
+      << entries[0].text;
+}
+
+// The estimate bounds what a build stores, within a small factor, whatever the faces' sizes.
+TEST_F(RegularPatternTest, TheEstimateBoundsTheStoredEntries) {
+  Mesh grid;
+  BuildPlaneMesh(grid, 100, 100, 40, 40);  // UVs 0 to 1 over the plane
+  const struct {
+    const char* name;
+    Mesh mesh;
+    float scale;
+  } cases[] = {
+      {"one quad, coarse", MakeQuads(1), 20.0f},
+      {"one quad, fine", MakeQuads(1, {0, 0}, {40, 40}), 500.0f},
+      {"many small faces", grid, 200.0f},
+      {"stacked copies", MakeQuads(50), 200.0f},
+  };
+  for (const auto& c : cases) {
+    int count = 1000;
+    ASSERT_EQ(verrandor::BuildRegularPattern(pattern, c.mesh, kChannel, c.scale,
+                                             verrandor::kLatticeTriangular, 0.0f, kSeed, count),
+              1)
+        << c.name;
+    const double stored = static_cast<double>(pattern.faceList.size());
+    const double estimate = verrandor::EstimatePatternLeafEntries(pattern, c.mesh, kChannel);
+    EXPECT_GE(estimate, stored) << c.name;
+    EXPECT_LE(estimate, 4.0 * stored) << c.name;
   }
 }
 

@@ -13,6 +13,7 @@ class VerrandorBlock : public ::testing::Test {
  protected:
   void SetUp() override {
     GetCOREInterface()->Log()->SetEcho(false);
+    GetCOREInterface()->Log()->Clear();
     desc.reset(MakeVerrandorParamBlockDesc(&owner));
     block = CreateParameterBlock2(desc.get());
   }

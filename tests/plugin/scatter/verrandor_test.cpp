@@ -10,6 +10,7 @@
 #include "host/shape_object.h"
 #include "scatter/class_ids.h"
 #include "scatter/find_node.h"
+#include "scatter/instance_sets.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
@@ -106,6 +107,7 @@ TEST_F(VerrandorTest, CreationSizesTheIcon) {
               CREATE_STOP);
     EXPECT_FLOAT_EQ(scatter->pblock->GetFloat(kDummySize), c.size);
     EXPECT_EQ(tm.GetTrans(), first) << "the node stays at the first point";
+    EXPECT_EQ(callback->proc(&view, MOUSE_ABORT, 1, 0, IPoint2(0, 0), tm), -1) << "CREATE_ABORT";
   }
 }
 
@@ -146,6 +148,9 @@ TEST_F(VerrandorTest, DefaultCurves) {
   ASSERT_EQ(step->GetNumPts(), 4);
   EXPECT_EQ(step->GetPoint(0, 0).flags, 0x102);
   EXPECT_EQ(step->GetPoint(0, 1).flags, 0x2);
+  for (ParamID id : {kBorderFunc, kCameraDensityFunc})
+    for (int entry = 0; entry < (id == kBorderFunc ? kBorderFuncCount : kCameraFuncCount); ++entry)
+      EXPECT_EQ(control(id, entry)->GetControlCurve(0)->GetLookupTableSize(), 1) << id << " " << entry;
   EXPECT_FLOAT_EQ(step->GetValue(0, 0.25f), 0.0f);
   EXPECT_FLOAT_EQ(step->GetValue(0, 0.5f), 1.0f) << "the step at the middle takes the later point";
   EXPECT_STREQ(control(kBorderFunc, kBorderRotate)->GetTitle(), "Rotate Function");
@@ -165,6 +170,7 @@ TEST_F(VerrandorTest, DefaultCurves) {
 TEST_F(VerrandorTest, MigratesOlderSettingsAfterLoading) {
   INode* plane = MakePlane();
   INode* spline = MakeSpline();
+  INode* empty = GetCOREInterface()->CreateObjectNode(nullptr);
   const struct {
     int uiVersion, previewType;
     INode* surface;
@@ -178,6 +184,7 @@ TEST_F(VerrandorTest, MigratesOlderSettingsAfterLoading) {
       {0, 1, plane, kPreviewAlways, 0, plane, nullptr},
       {0, 1, spline, kPreviewAlways, 0, nullptr, spline},
       {1, 1, spline, kPreviewAlways, 0, spline, nullptr},  // only the first layout kept splines there
+      {0, 1, empty, kPreviewAlways, 0, nullptr, nullptr},  // a node without an object is no surface
       {2, 3, spline, kPreviewWhenSelected, 3, spline, nullptr},  // current settings stay as they are
   };
   for (const auto& c : cases) {
@@ -298,6 +305,42 @@ TEST_F(VerrandorTest, FindNodeOfObjectSearchesDepthFirst) {
   EXPECT_EQ(FindNodeOfObject(loose, root), nullptr);
   EXPECT_EQ(FindNodeOfObject(nullptr, root), nullptr);
   loose->DeleteThis();
+}
+
+// A pattern that cannot be built (its channel has no texture coordinates) leaves the object
+// without instances at every computation, but its warning is written once per change of the
+// object's parameters; the validity query builds no pattern and writes nothing.
+TEST_F(VerrandorTest, ThePatternWarnsOncePerChangeAndNotFromTheValidityQuery) {
+  Verrandor* scatter = MakeScatter();
+  IParamBlock2* pblock = scatter->pblock;
+  pblock->SetValue(kNodeMesh, 0, MakePlane());
+  pblock->SetValue(kScatterObjectsNodeList, 0, MakeNode(GEOMOBJECT_CLASS_ID, kBoxObjectClassID), 0);
+  pblock->SetValue(kUsePattern, 0, 1);
+  pblock->SetValue(kPatternChannel, 0, 7);
+  auto warnings = [] {
+    int n = 0;
+    for (const LogRecord& entry : GetCOREInterface()->Log()->Entries()) n += entry.type == SYSLOG_WARN;
+    return n;
+  };
+  auto render = [&] {
+    const int n = ComputeRenderInstances(*scatter, 0);
+    scatter->renderInstances.reset();
+    scatter->renderInstanceCount = 0;
+    return n;
+  };
+  GetCOREInterface()->Log()->Clear();
+  scatter->ObjectValidity(0);
+  EXPECT_EQ(warnings(), 0) << "the validity query builds no pattern";
+  EXPECT_EQ(render(), 0);
+  EXPECT_EQ(render(), 0);
+  scatter->ObjectValidity(0);
+  EXPECT_EQ(warnings(), 1) << "said once";
+  pblock->SetValue(kCount, 0, 500);
+  EXPECT_EQ(render(), 0);
+  EXPECT_EQ(warnings(), 2) << "said again after a change";
+  pblock->SetValue(kPatternChannel, 0, 1);
+  EXPECT_GT(render(), 0) << "the plane's channel 1 has texture coordinates";
+  EXPECT_EQ(warnings(), 2);
 }
 
 }  // namespace

@@ -10,6 +10,17 @@ struct Color {
   constexpr Color operator*(float s) const { return {r * s, g * s, b * s}; }
   constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b}; }
   constexpr bool operator==(const Color&) const = default;
+  // Components above 1 become 1; below 0 become 0.
+  constexpr void ClampMax() {
+    r = r > 1.0f ? 1.0f : r;
+    g = g > 1.0f ? 1.0f : g;
+    b = b > 1.0f ? 1.0f : b;
+  }
+  constexpr void ClampMin() {
+    r = r < 0.0f ? 0.0f : r;
+    g = g < 0.0f ? 0.0f : g;
+    b = b < 0.0f ? 0.0f : b;
+  }
 };
 
 struct AColor {

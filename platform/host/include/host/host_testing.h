@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <string>
 #include <vector>
+
+#include "host/ipoint2.h"
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
 namespace host_testing {
@@ -9,6 +13,26 @@ void ClearNotifications();
 std::vector<int> RegisteredNotificationCodes();
 // Brings the host back to its start state: undo steps dropped, the scene emptied, plug-ins
 // shut down and unloaded, the class directory back to the host's own classes, notifications
-// and the log cleared, time 0, render size 640 x 480.
+// and the log cleared, time 0, render size 640 x 480 and the default render settings, node
+// handles counted from 1 again, the active viewport as at start.
 void ResetHost();
+// The handle the next new node gets (counting on from there).
+void SetNextNodeHandle(uint32_t handle);
+
+// The user's clicks in the active viewport under the host's pick mode: a left click at the
+// screen point (HitTest, then Pick when it hit; false when there is no mode or no hit), and
+// a right click.
+bool ClickViewport(IPoint2 point);
+void RightClickViewport();
+// The nodes (by name) the user will choose in the next select-by-name dialog and confirm;
+// without a choice the dialog is cancelled.
+void SetHitByNameChoice(std::vector<std::string> names);
+// What the last select-by-name dialog showed.
+struct HitByNameRecord {
+  std::string title, buttonText;
+  std::vector<std::string> offered, preselected;
+};
+const HitByNameRecord& LastHitByNameDialog();
+// Ends the pick mode and forgets the scripted choice and the last dialog.
+void ResetUserInterface();
 }  // namespace host_testing

@@ -17,6 +17,11 @@
 //   to whoever made it. Deleting a node releases its object and material and clears every
 //   reference to the node.
 // - The wire colour is a Windows COLORREF (0x00BBGGRR), mid grey for a new node.
+// - The node properties are the wire colour and the render properties (renderable, casts and
+//   receives shadows, visibility); a new node renders, casts and receives shadows with
+//   visibility 1. CopyProperties copies exactly these: not the name, transform, object,
+//   material, hierarchy, layer, selection or hidden state. They are not saved in scene files.
+// - A node of a scene is on one of the scene's layers (layer_manager.h).
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +30,7 @@
 #include "host/object.h"
 #include "host/ref.h"
 
+class ILayer;
 class Mtl;
 class SceneGraph;
 
@@ -82,6 +88,22 @@ class INode : public ReferenceTarget {
     return hidden ? 1 : 0;
   }
 
+  // Render properties.
+  int Renderable() const { return renderable ? 1 : 0; }
+  void SetRenderable(BOOL onOff) { renderable = onOff != FALSE; }
+  int CastShadows() const { return castShadows ? 1 : 0; }
+  void SetCastShadows(BOOL onOff) { castShadows = onOff != FALSE; }
+  int RcvShadows() const { return receiveShadows ? 1 : 0; }
+  void SetRcvShadows(BOOL onOff) { receiveShadows = onOff != FALSE; }
+  float GetVisibility(TimeValue /*t*/, Interval* /*valid*/ = nullptr) const { return visibility; }
+  void SetVisibility(TimeValue /*t*/, float value) { visibility = value; }
+  // Takes the node properties of another node (see the decisions above).
+  void CopyProperties(INode* from);
+
+  // The layer the node is on: the one it was last added to, else its scene's default layer;
+  // null outside a scene.
+  ILayer* GetLayer() const;
+
   // Host side: the transform relative to the parent, as scene files keep it.
   Matrix3 LocalTM() const { return localTM; }
   void SetLocalTM(const Matrix3& tm) { localTM = tm; }
@@ -100,6 +122,7 @@ class INode : public ReferenceTarget {
  private:
   friend class SceneGraph;
   friend class SceneFileReader;
+  friend class ILayer;
   struct RootTag {};
   explicit INode(RootTag);
   void SetHandle(uint32_t newHandle);
@@ -119,4 +142,9 @@ class INode : public ReferenceTarget {
   DWORD wireColor = 0x00808080;
   bool selected = false;
   bool hidden = false;
+  bool renderable = true;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  float visibility = 1.0f;
+  ILayer* layer = nullptr;  // null: the scene's default layer
 };

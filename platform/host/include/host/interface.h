@@ -7,11 +7,15 @@
 #include "host/dll_dir.h"
 #include "host/interval.h"
 #include "host/log_sys.h"
+#include "host/renderer.h"
 #include "host/strings.h"
 #include "host/viewexp.h"
 
+class HitByNameDlgCallback;
 class INode;
 class Object;
+class PickModeCallback;
+class PickNodeCallback;
 class ReferenceTarget;
 class SceneGraph;
 
@@ -47,6 +51,9 @@ class Interface {
   TimeValue GetTime() const { return currentTime; }
   void SetTime(TimeValue t, BOOL /*redraw*/ = TRUE) { currentTime = t; }
 
+  // The scene as a reference target; its reference 10 is the scene's layer manager.
+  ReferenceTarget* GetScenePointer();
+
   // The scene's nodes.
   INode* GetRootNode();
   INode* GetINodeByHandle(ULONG handle);
@@ -64,9 +71,10 @@ class Interface {
 
   // A new node for the object, a child of the root, named from the object's InitNodeName
   // and the lowest number not used by another node ("Box001"), with an identity transform.
+  // The views are not redrawn.
   INode* CreateObjectNode(Object* obj);
   // Deletes a node of the scene; its children go to its parent, keeping their world
-  // transforms. The root node is never deleted.
+  // transforms. The root node is never deleted. With redraw the views are redrawn.
   void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
 
   // A new object of a class in the class directory (ClassDesc::Create); null when the host
@@ -84,9 +92,27 @@ class Interface {
   // Whether the render settings render hidden objects (off when the host starts).
   BOOL GetRendHidden() const { return renderHidden ? TRUE : FALSE; }
   void SetRendHidden(BOOL onOff) { renderHidden = onOff != FALSE; }
+  // Fills a record from the current render settings (see renderer.h); the view is not read.
+  void SetupRendParams(RendParams& rp, ViewExp* vpt, RendType t = RENDTYPE_NORMAL);
+  // The renderer of the current render settings, made from its class when there is none yet
+  // and creation is allowed; null when the class is not in the class directory.
+  Renderer* GetCurrentRenderer(bool createRendererIfItDoesntExist = true);
 
   // The view of the active viewport (see viewexp.h for the view this host has).
   ViewExp& GetActiveViewExp() { return activeView; }
+
+  // Pick modes (pick_mode.h). SetPickMode ends the current mode (ExitMode), then enters
+  // the new one (EnterMode); ClearPickMode ends the current one at once.
+  void SetPickMode(PickModeCallback* mode);
+  void ClearPickMode();
+  PickModeCallback* GetCurPickMode();
+  // The node under the screen point that the filter accepts, or null; it becomes the view's
+  // closest hit. See viewexp.h for what lies under a point.
+  INode* PickNode(HWND hWnd, IPoint2 pt, PickNodeCallback* filter = nullptr);
+  // The select-by-name dialog; TRUE when the user confirmed a choice.
+  BOOL DoHitByNameDialog(HitByNameDlgCallback* callback);
+  // The font of the host's user interface.
+  HFONT GetAppHFont();
 
   // Host side.
   void SetDir(int which, const std::string& folder);
@@ -99,6 +125,11 @@ class Interface {
   std::unique_ptr<SceneGraph> SwapScene(std::unique_ptr<SceneGraph> next);
   // Deletes every node and starts an empty scene.
   void ResetScene();
+  // The class of the current renderer; a change drops the renderer made from the old class.
+  void SetCurrentRendererClass(Class_ID id);
+  Class_ID CurrentRendererClass() const { return currentRendererClass; }
+  // Render settings back to the start: the default renderer, hidden objects not rendered.
+  void ResetRenderSettings();
 
  private:
   TimeValue currentTime = 0;
@@ -111,6 +142,8 @@ class Interface {
   TimeValue lastRedrawTime = 0;
   int renderWidth = 640, renderHeight = 480;
   bool renderHidden = false;
+  Class_ID currentRendererClass;
+  Renderer* currentRenderer = nullptr;  // owned
 };
 
 // The interface handed to an object whose rollouts open.

@@ -1,10 +1,17 @@
 #pragma once
 // Parameter maps: the rollouts of a parameter block while its object is being edited.
 //
-// This host has no windows yet: a map is a record of one open rollout (map id, dialog,
-// title, rolled up or not, its user dialog procedure) that also counts the refreshes its
-// controls were asked for. ClassDesc2::BeginEditParams opens the maps of an object's
-// blocks, EndEditParams closes them.
+// A map is a record of one open rollout (map id, dialog, title, rolled up or not, its user
+// dialog procedure) that also counts the refreshes its controls were asked for.
+// ClassDesc2::BeginEditParams opens the maps of an object's blocks, EndEditParams closes
+// them.
+//
+// Decisions of this host: a map whose dialog is among the resources of its class's module
+// (ClassDesc2::HInstance) has a window, made from that template when the map opens, shown,
+// without a parent (the host has no command panel window); other maps have none. The window
+// hands its messages to the user procedure; a procedure newly set while the window exists
+// receives WM_INITDIALOG at once. Closing the map destroys the window (the procedure gets
+// WM_DESTROY) before the procedure's DeleteThis.
 #include <cstdint>
 
 #include "host/interface.h"
@@ -39,6 +46,8 @@ class IParamMap2 {
   IParamMap2(IParamBlock2* block, MapID map, int dialogId, const MCHAR* title, bool rolledUp,
              ParamMap2UserDlgProc* proc);
   IParamMap2(const IParamMap2&) = delete;
+  // The window procedure of the maps' dialogs.
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   IParamMap2& operator=(const IParamMap2&) = delete;
   // Closing the map hands its user procedure DeleteThis.
   ~IParamMap2();
@@ -50,10 +59,10 @@ class IParamMap2 {
   const MCHAR* GetTitle() const { return title; }
   BOOL IsRolledUp() const { return rolledUp; }
   void SetRolledUp(BOOL up) { rolledUp = up != FALSE; }
-  HWND GetHWnd() const { return nullptr; }  // headless
+  HWND GetHWnd() const { return window; }
 
   ParamMap2UserDlgProc* GetUserDlgProc() const { return proc; }
-  void SetUserDlgProc(ParamMap2UserDlgProc* userProc) { proc = userProc; }
+  void SetUserDlgProc(ParamMap2UserDlgProc* userProc);
 
   // Refreshes the controls of every parameter of the map, or of one parameter (all its
   // table entries for tabIndex -1). Ids that no parameter of this map has are ignored.
@@ -75,6 +84,7 @@ class IParamMap2 {
   const MCHAR* title;
   bool rolledUp;
   ParamMap2UserDlgProc* proc;
+  HWND window = nullptr;
   int fullInvalidations = 0, paramInvalidations = 0;
   ParamID lastId = -1;
   int lastTabIndex = -1;

@@ -23,7 +23,7 @@ constexpr int MOUSE_FREEMOVE = 4;
 // Answers of a creation callback.
 constexpr int CREATE_STOP = 0;
 constexpr int CREATE_CONTINUE = 1;
-constexpr int CREATE_ABORT = 2;
+constexpr int CREATE_ABORT = -1;
 
 class CreateMouseCallBack {
  public:

@@ -18,9 +18,11 @@
 
 class INode;
 class Mesh;
+class ModContext;
 class Object;
 class ViewExp;
 class CreateMouseCallBack;
+struct IPoint2;
 
 // The result of evaluating a node or an object: the object that is there at that time.
 class ObjectState {
@@ -47,6 +49,24 @@ class BaseObject : public ReferenceTarget {
   // Bounding boxes for the viewports: in world space, and in the node's object space.
   virtual void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box);
   virtual void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box);
+
+  // Draws the object of the node into the viewport's graphics window (nothing by default).
+  virtual int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) {
+    (void)t, (void)inode, (void)vpt, (void)flags;
+    return 0;
+  }
+  // Whether the object of the node meets the hit region made from type, crossing and p (see
+  // hit_region.h); the second form tests its sub-objects and logs them. Never by default.
+  virtual int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+                      ViewExp* vpt) {
+    (void)t, (void)inode, (void)type, (void)crossing, (void)flags, (void)p, (void)vpt;
+    return 0;
+  }
+  virtual int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+                      ViewExp* vpt, ModContext* mc) {
+    (void)t, (void)inode, (void)type, (void)crossing, (void)flags, (void)p, (void)vpt, (void)mc;
+    return 0;
+  }
 };
 
 class Object : public BaseObject {
@@ -82,4 +102,8 @@ class GeomObject : public Object {
   // when done. By default: the mesh of the object converted to a triangle object, copied
   // into a new mesh (needDelete TRUE); null when the object cannot convert.
   virtual Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete);
+
+  // The host draws geometry as the visible edges of its triangle mesh, in the node's wire
+  // colour (white while the node is selected).
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
 };

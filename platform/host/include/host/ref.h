@@ -92,6 +92,10 @@ class ReferenceTarget : public ReferenceMaker {
   int NumDependents() const { return static_cast<int>(dependents.size()); }
   ReferenceMaker* GetDependent(int i) const { return dependents[i]; }
 
+  // REF_FAIL when a reference from the maker to this target would close a loop (the maker is
+  // this target or reachable through its references), else REF_SUCCEED.
+  RefResult TestForLoop(const Interval& refInterval, ReferenceMaker* maker);
+
   // Tells every dependent of a change (NotifyRefChanged with this target). With propagate,
   // a dependent that is itself a target and answers REF_SUCCEED passes the message on to
   // its own dependents, naming itself as the target.

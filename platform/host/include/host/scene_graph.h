@@ -2,9 +2,27 @@
 // Host side: the nodes of one scene under their root, and the selection. The Interface holds
 // the current scene; loading a scene file builds a new one and swaps it in only on success.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "host/inode.h"
+#include "host/layer_manager.h"
+
+// The scene as a reference target, as plug-ins reach it (Interface::GetScenePointer): its
+// reference SCENE_LAYER_MANAGER_REF is the scene's layer manager; the others are empty.
+class SceneReference : public ReferenceTarget {
+ public:
+  int NumRefs() override { return SCENE_LAYER_MANAGER_REF + 1; }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle target) override;
+  void GetClassName(MSTR& className) override { className = _M("Scene"); }
+
+ protected:
+  bool DeleteWhenUnreferenced() const override { return false; }
+
+ private:
+  ILayerManager* layerManager = nullptr;
+};
 
 class SceneGraph {
  public:
@@ -15,6 +33,8 @@ class SceneGraph {
   ~SceneGraph();
 
   INode* Root() const { return root; }
+  ReferenceTarget* ScenePointer() const { return sceneReference.get(); }
+  ILayerManager& LayerManager() const { return *layerManager; }
   // Adds a node as a child of the root (it belongs to the scene from then on).
   void AddNode(INode* node);
   // Every node but the root, depth first, parents before children, children in order.
@@ -38,4 +58,6 @@ class SceneGraph {
 
   INode* root;
   std::vector<INode*> selection;
+  std::unique_ptr<ILayerManager> layerManager;
+  std::unique_ptr<SceneReference> sceneReference;
 };

@@ -15,6 +15,9 @@ class ShapeObject : public GeomObject {
   // host does not optimise: `optimize` changes nothing.
   virtual void MakePolyShape(TimeValue t, PolyShape& shape, int steps = PSHAPE_BUILTIN_STEPS,
                              BOOL optimize = FALSE) = 0;
+  // The host draws a shape as its polylines, in the node's wire colour (white while the
+  // node is selected).
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
   // A shape has no mesh of its own here.
   Mesh* GetRenderMesh(TimeValue, INode*, View&, BOOL& needDelete) override {
     needDelete = FALSE;

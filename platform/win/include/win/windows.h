@@ -1,50 +1,6 @@
 #pragma once
-// Headless stand-in for the part of the Windows API the plug-ins use. Types keep their
-// Windows names and widths (ULONG and DWORD are 32-bit) so product code reads as it would
-// on the real platform.
-#include <cstdint>
-
-using BOOL = int;
-using BYTE = uint8_t;
-using WORD = uint16_t;
-using DWORD = uint32_t;
-using ULONG = uint32_t;
-using UINT = unsigned int;
-using LONG = int32_t;
-using ATOM = WORD;
-using LPVOID = void*;
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
-using LPCSTR = const char*;
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-#define WINAPI
-#define APIENTRY
-#define CALLBACK
-
-// Marks an undecorated export of a plug-in or connector file.
-#define DLLEXPORT extern "C" __attribute__((visibility("default")))
-
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*;
-using HMODULE = HINSTANCE;
-struct HWND__;
-using HWND = HWND__*;
-struct HICON__;
-using HICON = HICON__*;
-struct HCURSOR__;
-using HCURSOR = HCURSOR__*;
-struct HBRUSH__;
-using HBRUSH = HBRUSH__*;
-
-using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
-using FARPROC = void (*)();
+// Headless stand-in for the part of the Windows API the plug-ins use.
+#include "win/win_types.h"
 
 // DLL entry reasons.
 constexpr DWORD DLL_PROCESS_DETACH = 0;
@@ -82,10 +38,15 @@ BOOL DisableThreadLibraryCalls(HMODULE module);
 
 // Window classes: a process-wide registry keyed by (instance, class name). Registering a
 // name twice for the same instance fails and answers 0, as does a class without name or
-// procedure.
+// procedure. A window made with an instance that has no class of the name gets the class of
+// that name registered with a null instance, which plays the system's global classes.
 ATOM RegisterClass(const WNDCLASS* windowClass);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* windowClass);
 
 void GetSystemInfo(SYSTEM_INFO* info);
 DWORD GetLastError();
+
+#include "win/winuser.h"
+#include "win/wingdi.h"
+#include "win/resources.h"

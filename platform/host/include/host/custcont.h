@@ -1,0 +1,35 @@
+#pragma once
+// The host's custom controls that plug-in dialogs place by class name. Only the button is
+// here: "CustButton", a push or check button.
+//
+// Decisions of this host: a click (left button released over it) on an enabled custom
+// button sends WM_COMMAND with its id and BN_CLICKED to its parent; a check button does not
+// change its own check state, its owner sets it (SetCheck).
+#include "host/strings.h"
+#include "win/windows.h"
+
+constexpr const MCHAR* CUSTBUTTONWINDOWCLASS = _M("CustButton");
+
+// Button types.
+constexpr int CBT_PUSH = 0;
+constexpr int CBT_CHECK = 1;
+
+class ICustButton {
+ public:
+  explicit ICustButton(HWND window) : window(window) {}
+  void SetType(int type);
+  void SetCheck(BOOL checked);
+  BOOL IsChecked();
+  void SetText(const MCHAR* text);
+  void Enable(BOOL enable = TRUE) { EnableWindow(window, enable); }
+  void Disable() { EnableWindow(window, FALSE); }
+  BOOL IsEnabled() { return IsWindowEnabled(window); }
+  HWND GetHwnd() const { return window; }
+
+ private:
+  HWND window;
+};
+
+// The interface of a custom button window; null for a window of another class.
+ICustButton* GetICustButton(HWND window);
+void ReleaseICustButton(ICustButton* button);

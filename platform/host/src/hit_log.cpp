@@ -1,0 +1,22 @@
+#include "host/hit_log.h"
+
+#include <utility>
+
+void HitLog::LogIt(INode* node, ModContext* mc, DWORD dist, ULONG info, HitData* hitdat,
+                   DWORD infoExtra) {
+  std::unique_ptr<HitData> owned(hitdat);
+  HitRecord& record = records.emplace_back();
+  record.nodeRef = node;
+  record.modContext = mc;
+  record.distance = dist;
+  record.hitInfo = info;
+  record.infoExtra = infoExtra;
+  record.hitData = std::move(owned);
+}
+
+HitRecord* HitLog::ClosestHit() {
+  HitRecord* closest = nullptr;
+  for (HitRecord& record : records)
+    if (closest == nullptr || record.distance < closest->distance) closest = &record;
+  return closest;
+}

@@ -1,0 +1,70 @@
+#include "edited_object.h"
+
+#include <cstdio>
+
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/iparamb2.h"
+#include "host/iparamm2.h"
+#include "host/object.h"
+
+namespace {
+constexpr int kSourceListId = 1179;  // the list control of every rollout with a source list
+constexpr int kNodeTable = 1;        // the object lists' node table
+constexpr int kPercentTable = 2;
+
+// The rollout window of the object that holds a source list, or null.
+HWND FindListRollout(Object* object) {
+  for (int b = 0; b < object->NumParamBlocks(); ++b) {
+    IParamBlock2* block = object->GetParamBlock(b);
+    if (block == nullptr) continue;
+    ParamBlockDesc2* desc = block->GetDesc();
+    for (int r = 0; r < desc->RolloutCount(); ++r) {
+      IParamMap2* map = block->GetMap(desc->GetRollout(r).map);
+      if (map != nullptr && GetDlgItem(map->GetHWnd(), kSourceListId) != nullptr) return map->GetHWnd();
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+EditedObject::~EditedObject() {
+  if (object != nullptr) object->EndEditParams(GetCOREInterface(), 0, nullptr);
+}
+
+bool EditedObject::Open(const std::string& nodeName, std::string& error) {
+  Interface* core = GetCOREInterface();
+  node = core->GetINodeByName(nodeName.c_str());
+  if (node == nullptr || node->GetObjectRef() == nullptr) {
+    error = "the scene has no object node named '" + nodeName + "'";
+    return false;
+  }
+  core->SelectNode(node);
+  object = node->GetObjectRef();
+  object->BeginEditParams(core, 0, nullptr);
+  rollout = FindListRollout(object);
+  list = GetDlgItem(rollout, kSourceListId);
+  if (list == nullptr) {
+    error = "the object of '" + nodeName + "' has no source list";
+    return false;
+  }
+  return true;
+}
+
+std::string EditedObject::DescribeRows() const {
+  std::string rows;
+  IParamBlock2* block = object ? object->GetParamBlock(0) : nullptr;
+  if (block == nullptr) return rows;
+  const bool hasPercent = block->Count(kPercentTable) > 0;
+  for (int i = 0; i < block->Count(kNodeTable); ++i) {
+    INode* source = block->GetINode(kNodeTable, 0, i);
+    if (source == nullptr) continue;
+    char line[512];
+    if (hasPercent)
+      std::snprintf(line, sizeof line, "  %3d  %s  %.1f\n", i, source->GetName(), block->GetFloat(kPercentTable, 0, i));
+    else
+      std::snprintf(line, sizeof line, "  %3d  %s\n", i, source->GetName());
+    rows += line;
+  }
+  return rows;
+}

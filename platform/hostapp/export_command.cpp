@@ -1,0 +1,57 @@
+#include "export_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/inode.h"
+
+const char* kExportCsvHeader =
+    "node,handle,seed,animSample,r,g,b,m00,m01,m02,m10,m11,m12,m20,m21,m22,m30,m31,m32";
+
+namespace {
+
+// A CSV field: as it is, or in quotes with inner quotes doubled.
+std::string CsvField(const char* text) {
+  if (std::strpbrk(text, ",\"\r\n") == nullptr) return text;
+  std::string quoted = "\"";
+  for (const char* c = text; *c; ++c) {
+    if (*c == '"') quoted += '"';
+    quoted += *c;
+  }
+  return quoted + '"';
+}
+
+void AppendFloat(std::string& line, float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, ",%.9g", static_cast<double>(value));
+  line += text;
+}
+
+}  // namespace
+
+std::string ExportCsvLine(const ScatterProxy& record) {
+  std::string line = CsvField(record.node ? record.node->GetName() : "");
+  char numbers[64];
+  std::snprintf(numbers, sizeof numbers, ",%u,%d,%d", record.node ? record.node->GetHandle() : 0u, record.seed,
+                record.animSample);
+  line += numbers;
+  for (float channel : record.instanceColor) AppendFloat(line, channel);
+  for (int row = 0; row < 4; ++row)
+    for (int axis = 0; axis < 3; ++axis) AppendFloat(line, record.tm.GetRow(row)[axis]);
+  return line;
+}
+
+bool ExportRecordsCsv(const std::string& file, const ScatterProxy* records, int count, std::string& error) {
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  if (out == nullptr) {
+    error = "cannot write '" + file + "': " + std::strerror(errno);
+    return false;
+  }
+  bool written = std::fprintf(out, "%s\n", kExportCsvHeader) >= 0;
+  for (int i = 0; written && records != nullptr && i < count; ++i)
+    written = std::fprintf(out, "%s\n", ExportCsvLine(records[i]).c_str()) >= 0;
+  if (std::fclose(out) != 0) written = false;
+  if (!written) error = "cannot write '" + file + "'";
+  return written;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// --pick: adds source objects to an object's list through its pick mode, clicking each
+// node in the viewport as the user would.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Presses the list's pick button, clicks over each named node (the centre of its world box
+// in the active view), right-clicks to end the mode and prints the list. A click that picks
+// nothing (a node that cannot be a source, or one covered by another) is reported and the
+// run goes on; false with the reason on bad input.
+bool PickSources(const std::string& objectNode, const std::vector<std::string>& nodes, FILE* out,
+                 std::string& error);

@@ -1,0 +1,59 @@
+#pragma once
+// A module's resources: its dialog templates and its string table, declared as data in the
+// module's own code (where a Windows build would compile a resource script).
+//
+// A module declares them once with a static ResourceRegistration; the stand-in finds them
+// by the module file that holds the declaration: CreateDialogParam and LoadString look in
+// the resources of the file of the instance handle they are given, a null handle meaning the
+// program file itself. Rectangles of templates are in pixels.
+#include <initializer_list>
+#include <vector>
+
+#include "win/win_types.h"
+
+struct DialogControl {
+  LPCSTR className;
+  int id;
+  LPCSTR text;
+  int x, y, width, height;
+  DWORD style;  // WS_CHILD is added
+};
+
+struct DialogTemplate {
+  int id;
+  LPCSTR title;
+  int width, height;
+  DWORD style;
+  std::vector<DialogControl> controls;
+};
+
+struct StringResource {
+  UINT id;
+  LPCSTR text;
+};
+
+struct ModuleResources {
+  std::vector<DialogTemplate> dialogs;
+  std::vector<StringResource> strings;
+};
+
+// Makes the resources known while the registration lives (a module's static object lives as
+// long as the module is loaded).
+class ResourceRegistration {
+ public:
+  explicit ResourceRegistration(const ModuleResources& resources);
+  ~ResourceRegistration();
+  ResourceRegistration(const ResourceRegistration&) = delete;
+  ResourceRegistration& operator=(const ResourceRegistration&) = delete;
+
+ private:
+  const ModuleResources* resources;
+};
+
+// Copies string `id` of the module into the buffer (cut to fit, always terminated) and
+// answers its length; 0 when there is no such string.
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+#define LoadStringA LoadString
+
+// The template of a dialog of the module, or null.
+const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName);

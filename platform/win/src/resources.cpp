@@ -1,0 +1,54 @@
+// The registry of the modules' resources, and look-ups by module and id.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "module_files.h"
+#include "win/windows.h"
+
+namespace {
+std::mutex resourcesMutex;
+std::vector<const ModuleResources*> registered;
+
+// The resource tables declared in the file of the module (a file may declare several).
+std::vector<const ModuleResources*> ResourcesOf(HINSTANCE instance) {
+  std::lock_guard lock(resourcesMutex);
+  std::vector<const ModuleResources*> tables;
+  for (const ModuleResources* resources : registered)
+    if (win_internal::ModuleFileHolds(instance, resources)) tables.push_back(resources);
+  return tables;
+}
+}  // namespace
+
+ResourceRegistration::ResourceRegistration(const ModuleResources& declared) : resources(&declared) {
+  std::lock_guard lock(resourcesMutex);
+  registered.push_back(resources);
+}
+
+ResourceRegistration::~ResourceRegistration() {
+  std::lock_guard lock(resourcesMutex);
+  std::erase(registered, resources);
+}
+
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = '\0';
+  for (const ModuleResources* resources : ResourcesOf(instance))
+    for (const StringResource& string : resources->strings) {
+      if (string.id != id || string.text == nullptr) continue;
+      const size_t length = std::min<size_t>(std::strlen(string.text), size - 1);
+      std::memcpy(buffer, string.text, length);
+      buffer[length] = '\0';
+      return static_cast<int>(length);
+    }
+  return 0;
+}
+
+const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName) {
+  if (templateName == nullptr || !IS_INTRESOURCE(templateName)) return nullptr;
+  const int id = static_cast<int>(reinterpret_cast<uintptr_t>(templateName));
+  for (const ModuleResources* resources : ResourcesOf(instance))
+    for (const DialogTemplate& dialog : resources->dialogs)
+      if (dialog.id == id) return &dialog;
+  return nullptr;
+}

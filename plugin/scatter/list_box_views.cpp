@@ -1,0 +1,176 @@
+// The window procedures of the list views: painting the rows, and turning clicks, the
+// scroll bar and the wheel into selection and scroll changes.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "host/inode.h"
+#include "host/interface.h"
+#include "scatter/list_box.h"
+#include "scatter/list_box_classes.h"
+
+namespace verrandor {
+
+namespace {
+constexpr int kRowHeight = 15;
+constexpr int kVisibleRows = 10;
+constexpr int kWheelDeltaPerRow = 48;  // 120 a notch: two rows a notch
+constexpr int kPageRows = 4;
+
+constexpr COLORREF kBackground = RGB(220, 220, 220);
+constexpr COLORREF kSelectedFill = RGB(130, 150, 220);
+constexpr COLORREF kAnchorOutline = RGB(0, 50, 200);
+constexpr COLORREF kFrame = RGB(160, 160, 160);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// What a list draws after the swatch and the name.
+enum class Columns { kNone, kPercent, kPercentAndMask };
+
+BaseListBox* ListBoxOf(HWND window) {
+  return reinterpret_cast<BaseListBox*>(GetWindowLongPtr(window, GWLP_USERDATA));
+}
+
+void DrawText(HDC dc, int x, int y, const char* text) {
+  TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+}
+
+// The "m" of a row whose source has a mask map, in a light colour when the mask is off.
+COLORREF MaskMarkColour(bool selected, bool maskOn) {
+  if (selected) return maskOn ? kWhite : RGB(170, 180, 230);
+  return maskOn ? kBlack : RGB(170, 170, 170);
+}
+
+void PaintRow(HDC dc, const BaseListBox& list, SurfaceRow& row, int index, int y, Columns columns) {
+  const bool selected = row.selected != 0;
+  const COLORREF fill = selected ? kSelectedFill : kBackground;
+  SetTextColor(dc, selected ? kWhite : kBlack);
+  SetBkColor(dc, fill);
+  SetDCBrushColor(dc, fill);
+  SetDCPenColor(dc, index == list.anchor ? kAnchorOutline : fill);
+  Rectangle(dc, 1, y, 130, y + kRowHeight);
+  SetDCPenColor(dc, kBlack);
+  SetDCBrushColor(dc, row.node->GetWireColor());
+  Rectangle(dc, 2, y + 2, 9, y + 14);
+  DrawText(dc, 11, y + 1, row.node->GetName());
+  if (columns == Columns::kNone) return;
+  const auto& objectRow = static_cast<const ListRow&>(row);
+  // Room for any float, the largest printing 39 digits before the point.
+  char percent[64];
+  std::snprintf(percent, sizeof percent, "%5.1f", objectRow.percent);
+  DrawText(dc, 93, y + 1, percent);
+  if (columns == Columns::kPercentAndMask && objectRow.maskState > 0) {
+    SetTextColor(dc, MaskMarkColour(selected, objectRow.maskState == 2));
+    DrawText(dc, 121, y + 1, "m");
+  }
+}
+
+void PaintListRows(HWND window, Columns columns) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+  const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+  const HGDIOBJ oldFont = SelectObject(dc, GetCOREInterface()->GetAppHFont());
+
+  SetDCBrushColor(dc, kBackground);
+  SetDCPenColor(dc, kWhite);
+  Rectangle(dc, 0, 0, client.right, client.bottom);
+  SetDCPenColor(dc, kFrame);
+  MoveToEx(dc, 0, client.bottom - 2, nullptr);
+  LineTo(dc, 0, 0);
+  LineTo(dc, client.right, 0);
+
+  if (BaseListBox* list = ListBoxOf(window)) {
+    const int position = GetScrollPos(window, SB_VERT);
+    for (int j = 0; j < list->rowCount; ++j) {
+      const int v = j - position;
+      if (v < 0) continue;
+      if (v >= kVisibleRows) break;
+      SurfaceRow& row = *list->GetRow(j);
+      if (row.node != nullptr) PaintRow(dc, *list, row, j, 1 + kRowHeight * v, columns);
+    }
+  }
+
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldFont);
+  EndPaint(window, &paint);
+}
+
+// GetAsyncKeyState is asked twice per key: the first answer may only say that the key went
+// down at some time since the last question.
+bool KeyDown(int key) {
+  GetAsyncKeyState(key);
+  return GetAsyncKeyState(key) != 0;
+}
+
+bool ScrollByBar(HWND window, WPARAM wParam) {
+  const int position = GetScrollPos(window, SB_VERT);
+  int next;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: next = position - 1; break;
+    case SB_LINEDOWN: next = position + 1; break;
+    case SB_PAGEUP: next = position - kPageRows; break;
+    case SB_PAGEDOWN: next = position + kPageRows; break;
+    case SB_THUMBTRACK: next = HIWORD(wParam); break;
+    default: return false;
+  }
+  SetScrollPos(window, SB_VERT, next, TRUE);
+  return true;
+}
+
+void ClickAt(HWND window, LPARAM lParam) {
+  const bool leftCtrl = KeyDown(VK_LCONTROL), rightCtrl = KeyDown(VK_RCONTROL);
+  const bool leftShift = KeyDown(VK_LSHIFT), rightShift = KeyDown(VK_RSHIFT);
+  const int y = GET_Y_LPARAM(lParam);
+  const int row = GetScrollPos(window, SB_VERT) + (y - 2) / kRowHeight;
+  if (BaseListBox* list = ListBoxOf(window)) list->ClickRow(row, leftShift || rightShift, leftCtrl || rightCtrl);
+}
+
+LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Columns columns) {
+  switch (message) {
+    case WM_PAINT: PaintListRows(window, columns); return 0;
+    case WM_CREATE:
+    case WM_LBUTTONUP: return 0;
+    case WM_VSCROLL:
+      if (!ScrollByBar(window, wParam)) return 0;
+      break;
+    case WM_LBUTTONDOWN: ClickAt(window, lParam); break;
+    case WM_MOUSEWHEEL:
+      SetScrollPos(window, SB_VERT,
+                   GetScrollPos(window, SB_VERT) - GET_WHEEL_DELTA_WPARAM(wParam) / kWheelDeltaPerRow, TRUE);
+      break;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+  }
+  InvalidateRect(window, nullptr, TRUE);
+  return 0;
+}
+
+// The utility panel's list of scatter objects draws nothing until the panel exists.
+LRESULT EmptyListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+}  // namespace
+
+LRESULT ObjectListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ListViewProc(window, message, wParam, lParam, Columns::kPercentAndMask);
+}
+
+LRESULT PainterListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ListViewProc(window, message, wParam, lParam, Columns::kPercent);
+}
+
+LRESULT SurfaceListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ListViewProc(window, message, wParam, lParam, Columns::kNone);
+}
+
+const ListBoxWindowClass kListBoxWindowClasses[4] = {
+    {"ObjectListBoxView", ObjectListBoxViewProc},
+    {"PainterListBoxView", PainterListBoxViewProc},
+    {"ScatterListBoxView", EmptyListViewProc},
+    {"SurfaceListBoxView", SurfaceListBoxViewProc},
+};
+
+}  // namespace verrandor

@@ -1,0 +1,89 @@
+// The host program's source-list commands: picking sources as clicks would and drawing the
+// list into a picture.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host/png_image.h"
+#include "support/fresh_host.h"
+
+namespace {
+
+struct HostRun {
+  int status = -1;
+  std::string out;
+};
+
+HostRun Host(const std::string& arguments) {
+  HostRun run;
+  FILE* pipe = popen((std::string("'") + HOSTAPP_FILE + "' " + arguments + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t read;
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, read);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class HostSourceList : public FreshHost {
+ protected:
+  std::string scene =
+      "'" + (std::filesystem::path(__FILE__).parent_path() / "../../examples/source_list.json").string() + "'";
+};
+
+TEST_F(HostSourceList, PicksAddSourcesAndThePictureShowsEachNameInItsRow) {
+  const std::string picture = (root / "list.png").string();
+  const HostRun run = Host("--scene " + scene + " --pick Scatter 'Fir Tree' Scatter Boulder --ui-list Scatter '" +
+                       picture + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("Click over Fir Tree picked Fir Tree\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Click over Scatter picked nothing"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Sources of Scatter:\n    0  Stone  100.0\n    1  Crate  50.0\n    2  Fir Tree  100.0\n"
+                         "    3  Boulder  100.0\n"),
+            std::string::npos)
+      << run.out;
+
+  PngImage image;
+  std::string error;
+  ASSERT_TRUE(ReadPngFile(picture, image, error)) << error;
+  EXPECT_EQ(image.width, 150 - 16) << "the list's client area, beside its scroll bar";
+  EXPECT_EQ(image.height, 152);
+  // Rows 2 and 3 (the picks) are selected: light text on blue; rows 0 and 1 dark on grey.
+  auto textPixels = [&](int row, int r, int g, int b) {
+    int count = 0;
+    for (int y = 1 + 15 * row + 1; y < 1 + 15 * row + 14; ++y)
+      for (int x = 11; x < 90; ++x) {
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+        count += p[0] == r && p[1] == g && p[2] == b;
+      }
+    return count;
+  };
+  for (int row : {0, 1}) EXPECT_GT(textPixels(row, 0, 0, 0), 5) << "row " << row;
+  for (int row : {2, 3}) EXPECT_GT(textPixels(row, 255, 255, 255), 5) << "row " << row;
+  EXPECT_EQ(textPixels(4, 255, 255, 255) + textPixels(4, 0, 0, 0), 0) << "no fifth row";
+}
+
+TEST_F(HostSourceList, BadNamesAndMissingArgumentsEndWithAnError) {
+  struct Case {
+    std::string arguments, message;
+  } cases[] = {
+      {"--ui-list Nobody x.png", "the scene has no object node named 'Nobody'"},
+      {"--ui-list Ground x.png", "the object of 'Ground' has no source list"},
+      {"--pick Scatter Nobody", "--pick: the scene has no node named 'Nobody'"},
+      {"--pick Scatter", "--pick needs an object's node and at least one node to pick"},
+      {"--ui-list Scatter", "--ui-list needs a file"},
+      {"--ui-list Scatter '" + (root / "no/such/folder/x.png").string() + "'", "x.png"},
+  };
+  for (const Case& c : cases) {
+    const HostRun run = Host("--scene " + scene + " " + c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+  }
+}
+
+}  // namespace

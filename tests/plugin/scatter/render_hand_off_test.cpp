@@ -1,0 +1,374 @@
+// The render hand-off as a render sees it: the render nodes that pre-render makes for the
+// rendered objects' source nodes, on their layer, deleted after the render; the log entries of
+// the three notifications; and the records of several scatter objects, in order and with
+// their collisions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/host_testing.h"
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/layer_manager.h"
+#include "host/mtl.h"
+#include "host/notify.h"
+#include "host/primitive_objects.h"
+#include "host/render_sequence.h"
+#include "host/renderer_class.h"
+#include "host/scene_graph.h"
+#include "scatter/class_ids.h"
+#include "scatter/render_nodes.h"
+#include "scatter/render_notifications.h"
+#include "scatter/scatter_proxy_cache.h"
+#include "scatter/verrandor.h"
+#include "scatter/verrandor_params.h"
+#include "support/fresh_host.h"
+
+namespace verrandor {
+namespace {
+
+// What a connector plug-in registers: a geometry object class that render nodes hold.
+class ConnectorObject : public GeomObject {
+ public:
+  explicit ConnectorObject(Class_ID id) : id(id) {}
+  Class_ID ClassID() override { return id; }
+  void InitNodeName(MSTR& name) override { name = _M("Connector"); }
+
+ private:
+  Class_ID id;
+};
+
+class ConnectorClassDesc : public ClassDesc {
+ public:
+  explicit ConnectorClassDesc(Class_ID id) : id(id) {}
+  int IsPublic() override { return FALSE; }
+  void* Create(BOOL) override { return new ConnectorObject(id); }
+  const MCHAR* ClassName() override { return _M("Connector"); }
+  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
+  Class_ID ClassID() override { return id; }
+
+ private:
+  Class_ID id;
+};
+
+class RenderHandOff : public FreshHost {
+ protected:
+  void SetUp() override {
+    FreshHost::SetUp();
+    for (ClassDesc* desc : std::initializer_list<ClassDesc*>{&vray, &vrayAlt, &mentalRay, &lumivane, &noctivane})
+      core->GetDllDir().ClassDir().AddClass(desc);
+    core->SetCurrentRendererClass(VRAY_RENDERER_CLASS_ID);
+    RegisterNotification(OnPreRender, nullptr, NOTIFY_PRE_RENDER);
+    RegisterNotification(OnPostRender, nullptr, NOTIFY_POST_RENDER);
+    RegisterNotification(OnPostRenderFrame, nullptr, NOTIFY_POST_RENDERFRAME);
+    TheScatterProxyCache().Release();
+  }
+  void TearDown() override {
+    OnPostRender(nullptr, nullptr);  // nothing of a render left for the next test
+    TheScatterProxyCache().Release();
+    FreshHost::TearDown();
+  }
+
+  // Public: the scenes of the tables build with them.
+ public:
+  INode* Box(const char* name, float size = 2.0f) {
+    auto* object = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
+    for (int param : {kBoxLength, kBoxWidth, kBoxHeight}) object->GetParamBlock(0)->SetValue(param, 0, size);
+    INode* node = core->CreateObjectNode(object);
+    node->SetName(name);
+    return node;
+  }
+  INode* Ground(float size) {
+    auto* object = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
+    object->GetParamBlock(0)->SetValue(kPlaneLength, 0, size);
+    object->GetParamBlock(0)->SetValue(kPlaneWidth, 0, size);
+    return core->CreateObjectNode(object);
+  }
+  // A scatter object in a node of its own, with the sources at entries 0, 1, ...
+  Verrandor* Scatter(const std::vector<INode*>& sources, INode** scatterNode = nullptr) {
+    auto* scatter = new Verrandor(2);
+    INode* node = core->CreateObjectNode(scatter);
+    if (scatterNode != nullptr) *scatterNode = node;
+    for (size_t i = 0; i < sources.size(); ++i)
+      scatter->pblock->SetValue(kScatterObjectsNodeList, 0, sources[i], static_cast<int>(i));
+    return scatter;
+  }
+
+  ILayer* RenderLayer() { return core->Scene().LayerManager().GetLayer(MSTR(kRenderLayerName)); }
+  // The nodes that hold a connector object, in scene order.
+  std::vector<INode*> RenderNodes() {
+    std::vector<INode*> nodes;
+    core->Scene().ForEachNode([&](INode* node) {
+      Object* object = node->GetObjectRef();
+      if (object != nullptr && (object->ClassID() == LUMIVANE_CLASS_ID || object->ClassID() == NOCTIVANE_CLASS_ID))
+        nodes.push_back(node);
+    });
+    return nodes;
+  }
+
+  Interface* core = GetCOREInterface();
+  HostRendererClassDesc vray{"V-Ray Adv 2.30.01", VRAY_RENDERER_CLASS_ID};
+  HostRendererClassDesc vrayAlt{"V-Ray RT", VRAY_ALT_RENDERER_CLASS_ID};
+  HostRendererClassDesc mentalRay{"mental ray Renderer", MENTALRAY_RENDERER_CLASS_ID};
+  ConnectorClassDesc lumivane{LUMIVANE_CLASS_ID};
+  ConnectorClassDesc noctivane{NOCTIVANE_CLASS_ID};
+};
+
+TEST_F(RenderHandOff, RenderNodesOfScenes) {
+  const Class_ID none(0xffffffff, 0xffffffff);
+  const struct {
+    const char* name;
+    std::function<void(RenderHandOff&)> build;
+    Class_ID renderer;
+    int nodes;
+    Class_ID connector;
+    bool layer;  // the render layer exists while the render runs
+  } cases[] = {
+      {"one source", [](RenderHandOff& f) { f.Scatter({f.Box("Rock")}); },
+       VRAY_RENDERER_CLASS_ID, 1, LUMIVANE_CLASS_ID, true},
+      {"two objects sharing a source",
+       [](RenderHandOff& f) {
+         INode* rock = f.Box("Rock");
+         f.Scatter({rock});
+         f.Scatter({nullptr, rock});
+       },
+       VRAY_RENDERER_CLASS_ID, 1, LUMIVANE_CLASS_ID, true},
+      {"a source in two entries and a second source",
+       [](RenderHandOff& f) {
+         INode* rock = f.Box("Rock");
+         f.Scatter({rock, f.Box("Tree"), rock});
+       },
+       VRAY_RENDERER_CLASS_ID, 2, LUMIVANE_CLASS_ID, true},
+      {"1001 distinct sources",
+       [](RenderHandOff& f) {
+         for (int object = 0; object * 200 < 1001; ++object) {
+           std::vector<INode*> sources;
+           for (int i = object * 200; i < std::min(1001, object * 200 + 200); ++i) sources.push_back(f.Box("S"));
+           f.Scatter(sources);
+         }
+       },
+       VRAY_RENDERER_CLASS_ID, 1000, LUMIVANE_CLASS_ID, true},
+      {"V-Ray's second class", [](RenderHandOff& f) { f.Scatter({f.Box("Rock")}); },
+       VRAY_ALT_RENDERER_CLASS_ID, 1, LUMIVANE_CLASS_ID, true},
+      {"mental ray", [](RenderHandOff& f) { f.Scatter({f.Box("Rock")}); },
+       MENTALRAY_RENDERER_CLASS_ID, 1, NOCTIVANE_CLASS_ID, true},
+      {"a renderer without a connector class", [](RenderHandOff& f) { f.Scatter({f.Box("Rock")}); },
+       kScanlineRendererClassID, 0, none, true},
+      {"a connector class the host does not have",
+       [](RenderHandOff& f) {
+         f.core->GetDllDir().ClassDir().RemoveClass(&f.lumivane);
+         f.Scatter({f.Box("Rock")});
+       },
+       VRAY_RENDERER_CLASS_ID, 0, none, true},
+      {"an object without sources", [](RenderHandOff& f) { f.Scatter({}); },
+       VRAY_RENDERER_CLASS_ID, 0, none, true},
+      {"an empty render list: the object is off",
+       [](RenderHandOff& f) { f.Scatter({f.Box("Rock")})->SetOn(0); },
+       VRAY_RENDERER_CLASS_ID, 0, none, false},
+      {"an empty render list: the object's only node is hidden",
+       [](RenderHandOff& f) {
+         INode* node = nullptr;
+         f.Scatter({f.Box("Rock")}, &node);
+         node->Hide(TRUE);
+       },
+       VRAY_RENDERER_CLASS_ID, 0, none, false},
+      {"a hidden object when hidden objects render",
+       [](RenderHandOff& f) {
+         INode* node = nullptr;
+         f.Scatter({f.Box("Rock")}, &node);
+         node->Hide(TRUE);
+         f.core->SetRendHidden(TRUE);
+       },
+       VRAY_RENDERER_CLASS_ID, 1, LUMIVANE_CLASS_ID, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.build(*this);
+    core->SetCurrentRendererClass(c.renderer);
+    std::vector<Class_ID> during;  // the connector classes of the render nodes
+    bool layerDuring = false;
+    RenderSequenceSteps steps;
+    steps.begin = [&](const RendParams&) {
+      for (INode* node : RenderNodes()) during.push_back(node->GetObjectRef()->ClassID());
+      layerDuring = RenderLayer() != nullptr;
+      return true;
+    };
+    RunRenderSequence({0}, steps);
+
+    EXPECT_EQ(static_cast<int>(during.size()), c.nodes);
+    EXPECT_EQ(layerDuring, c.layer);
+    for (const Class_ID& id : during) EXPECT_EQ(id, c.connector);
+    EXPECT_TRUE(RenderNodes().empty()) << "post-render deletes every render node";
+    EXPECT_EQ(RenderLayer() != nullptr, c.layer && c.nodes == 0)
+        << "the layer goes with the nodes; a render without nodes leaves it";
+    EXPECT_EQ(TheRenderNodeList().count, 0);
+  }
+}
+
+TEST_F(RenderHandOff, ARenderNodeStandsForItsSourceNode) {
+  Mtl* material = static_cast<Mtl*>(core->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID));
+  INode* plain = Box("Plain");
+  host_testing::SetNextNodeHandle(0x80000001u);
+  INode* rock = Box("Rock");
+  rock->SetMtl(material);
+  rock->SetWireColor(0x00abcdef);
+  rock->SetCastShadows(FALSE);
+  rock->SetNodeTM(0, TransMatrix(Point3(7, 8, 9)));
+  rock->Hide(TRUE);  // hidden sources are the rule: they render only through their instances
+  Scatter({rock, plain});
+  const int redraws = core->RedrawCount();
+
+  OnPreRender(nullptr, nullptr);
+  const std::vector<INode*> nodes = RenderNodes();
+  ASSERT_EQ(nodes.size(), 2u);
+  INode* node = nodes[0];
+  EXPECT_STREQ(node->GetName(), "-2147483647") << "the handle 0x80000001 printed with %d";
+  EXPECT_STREQ(nodes[1]->GetName(), std::to_string(plain->GetHandle()).c_str());
+  EXPECT_EQ(node->GetObjectRef()->SuperClassID(), GEOMOBJECT_CLASS_ID);
+  EXPECT_EQ(node->GetMtl(), material);
+  EXPECT_EQ(nodes[1]->GetMtl(), nullptr) << "no material stays none";
+  EXPECT_EQ(node->GetWireColor(), 0x00abcdefu);
+  EXPECT_FALSE(node->CastShadows());
+  EXPECT_FALSE(node->IsHidden());
+  EXPECT_TRUE(node->GetNodeTM(0).IsIdentity());
+  EXPECT_EQ(node->GetLayer(), RenderLayer());
+  EXPECT_EQ(TheRenderNodeList().sourceNodes[0], rock);
+  EXPECT_EQ(TheRenderNodeList().renderNodes[0], node);
+
+  OnPostRender(nullptr, nullptr);
+  EXPECT_EQ(core->RedrawCount(), redraws) << "render nodes come and go without a redraw";
+  EXPECT_EQ(rock->GetMtl(), material) << "the source keeps its material";
+  EXPECT_EQ(core->Scene().NodeCount(), 3);
+}
+
+TEST_F(RenderHandOff, ALayerMadeByARenderWithoutNodesStaysUntilARenderThatMakesNodes) {
+  Verrandor* scatter = Scatter({});
+  RunRenderSequence({0}, {});
+  ILayer* kept = RenderLayer();
+  ASSERT_NE(kept, nullptr);
+  RunRenderSequence({0}, {});
+  EXPECT_EQ(RenderLayer(), kept) << "the next render reuses it";
+  EXPECT_EQ(core->Scene().LayerManager().GetLayerCount(), 2);
+
+  scatter->pblock->SetValue(kScatterObjectsNodeList, 0, Box("Rock"), 0);
+  RunRenderSequence({0}, {});
+  EXPECT_EQ(RenderLayer(), nullptr);
+}
+
+TEST_F(RenderHandOff, NothingOfARenderOutlivesItsScene) {
+  Scatter({Box("Rock")});
+  OnPreRender(nullptr, nullptr);
+  ASSERT_EQ(TheRenderNodeList().count, 1);
+  core->ResetScene();  // the render nodes and the layer go with the scene
+  OnPostRender(nullptr, nullptr);
+  EXPECT_EQ(TheRenderNodeList().count, 0);
+
+  // A new scene: its own layer is made and removed again.
+  Scatter({Box("Rock")});
+  OnPreRender(nullptr, nullptr);
+  EXPECT_NE(RenderLayer(), nullptr);
+  EXPECT_EQ(RenderNodes().size(), 1u);
+  OnPostRender(nullptr, nullptr);
+  EXPECT_EQ(RenderLayer(), nullptr);
+  EXPECT_TRUE(RenderNodes().empty());
+}
+
+TEST_F(RenderHandOff, EachNotificationWritesItsEntry) {
+  RunRenderSequence({0, 160}, {});
+  std::vector<std::pair<DWORD, std::string>> entries;
+  for (const LogRecord& entry : Log()) {
+    EXPECT_EQ(entry.title, "Verrandor 1.2.0.12");
+    EXPECT_FALSE(entry.dialogue);
+    entries.emplace_back(entry.type, entry.text);
+  }
+  EXPECT_EQ(entries, (std::vector<std::pair<DWORD, std::string>>{
+                         {SYSLOG_DEBUG, "[Verrandor] Render Begin"},
+                         {SYSLOG_DEBUG, "[Verrandor] Render Frame End"},
+                         {SYSLOG_DEBUG, "[Verrandor] Render Frame End"},
+                         {SYSLOG_DEBUG, "[Verrandor] Render End"},
+                     }));
+}
+
+// Scatter objects over one small plane, with boxes that overlap often.
+class RenderRecords : public RenderHandOff {
+ protected:
+  void SetUp() override {
+    RenderHandOff::SetUp();
+    ground = Ground(60.0f);
+  }
+  Verrandor* Covering(INode* source, int count, int seed) {
+    Verrandor* scatter = Scatter({source});
+    scatter->pblock->SetValue(kNodeMesh, 0, ground);
+    scatter->pblock->SetValue(kCount, 0, count);
+    scatter->pblock->SetValue(kSeed, 0, seed);
+    return scatter;
+  }
+  // The records of one frame, counted per source node, and the order of their sources.
+  std::map<INode*, int> Frame(std::vector<INode*>* order = nullptr) {
+    std::map<INode*, int> counts;
+    RenderSequenceSteps steps;
+    steps.frame = [&](TimeValue t) {
+      ScatterProxyCache& cache = TheScatterProxyCache();
+      cache.Calculate(t);
+      for (int i = 0; i < cache.count; ++i) {
+        ++counts[cache.records[i].node];
+        if (order != nullptr && (order->empty() || order->back() != cache.records[i].node))
+          order->push_back(cache.records[i].node);
+      }
+      return true;
+    };
+    RunRenderSequence({0}, steps);
+    return counts;
+  }
+  INode* ground = nullptr;
+};
+
+TEST_F(RenderRecords, ObjectsComeOldestFirst) {
+  INode* first = Box("First");
+  INode* second = Box("Second");
+  Covering(first, 50, 1);
+  Covering(second, 70, 2);
+  std::vector<INode*> order;
+  const std::map<INode*, int> counts = Frame(&order);
+  EXPECT_EQ(order, (std::vector<INode*>{first, second})) << "each object's records in one run, oldest object first";
+  EXPECT_EQ(counts.at(first), 50);
+  EXPECT_EQ(counts.at(second), 70);
+}
+
+TEST_F(RenderRecords, CollisionsBetweenTwoObjectsFollowTheirSwitches) {
+  INode* a = Box("A", 6.0f);
+  INode* b = Box("B", 6.0f);
+  Verrandor* objectA = Covering(a, 200, 1);
+  Verrandor* objectB = Covering(b, 200, 2);
+  const struct {
+    const char* name;
+    int generateA, receiveA, generateB, receiveB;
+    bool thinsA, thinsB;
+  } cases[] = {
+      {"both off: nothing is thinned", 0, 0, 0, 0, false, false},
+      {"A generates, B receives: only B is thinned", 1, 0, 0, 1, false, true},
+      {"both only receive: nothing generates", 0, 1, 0, 1, false, false},
+      {"A takes part fully, B not at all: only A is thinned, by itself", 1, 1, 0, 0, true, false},
+      {"both take part fully", 1, 1, 1, 1, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    objectA->pblock->SetValue(kGenerateCollisions, 0, c.generateA);
+    objectA->pblock->SetValue(kReceiveCollisions, 0, c.receiveA);
+    objectB->pblock->SetValue(kGenerateCollisions, 0, c.generateB);
+    objectB->pblock->SetValue(kReceiveCollisions, 0, c.receiveB);
+    std::map<INode*, int> counts = Frame();
+    EXPECT_EQ(counts[a] < 200, c.thinsA) << counts[a];
+    EXPECT_EQ(counts[b] < 200, c.thinsB) << counts[b];
+    EXPECT_GT(counts[a] + counts[b], 0);
+  }
+}
+
+}  // namespace
+}  // namespace verrandor
