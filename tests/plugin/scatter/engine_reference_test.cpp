@@ -223,6 +223,13 @@ const ReferenceCase kCases[] = {
          block->SetValue(kBorderFuncOn, 0, 1, entry);
      },
      0xe857d9c29d039f44ull, 0x17b2769bb39c0c3aull, 0xe857d9c29d039f44ull},
+    {"border density and scale functions on the surface's edges",
+     [](EngineReference&, IParamBlock2* block) {
+       block->SetValue(kBorderDistance, 0, 8.0f);
+       block->SetValue(kBorderFuncOn, 0, 1, kBorderDensity);
+       block->SetValue(kBorderFuncOn, 0, 1, kBorderScale);
+     },
+     0xac23592ffc10d558ull, 0x6016bca144898e56ull, 0xac23592ffc10d558ull},
     {"maps, masks, rotations, moves and animation samples",
      [](EngineReference& scene, IParamBlock2* block) {
        block->SetValue(kScatterObjectsNodeList, 0, scene.sources[2], 7);
