@@ -1,8 +1,9 @@
 // Reference outputs of the distribution engine: for a table of scenes that together reach every
 // step of the engine (border off and on, maps, the regular pattern, spline mode, camera limits,
 // collisions, the preview set), a checksum of every bit of the sorted records. The checksums
-// were recorded from the engine before its speed work; any change to a random draw, its order,
-// a record or a removed flag changes them.
+// were recorded from the engine before its speed work (the case of the border density and scale
+// functions alone a little later, before the border field's query changed); any change to a
+// random draw, its order, a record or a removed flag changes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
