@@ -11,11 +11,12 @@ The peer's scripts are not part of this repository: --peer names the folder that
 bl_scatter_bench.py (apt-get install -y blender python3-numpy). Blender runs with
 PATH=/usr/bin:/bin so that its Python finds numpy.
 
-Engine: build/bench/bench/peer_comparison_bench, one computation of the render hand-off per
-process (the whole ScatterProxyCache::Calculate), its peak resident memory as the benchmark
-reports it. Peer: bl_scatter_bench.py with --repeats 2; its first evaluation is the cold one,
-comparable with the engine's single computation, its second the warm one; its peak memory is
-the whole Blender process's.
+Engine: build/bench/bench/peer_comparison_bench, two computations of the render hand-off (the
+whole ScatterProxyCache::Calculate) per process: the first writes its records into fresh pages
+(cold), the second into those the first let go (warm, as the frames of a render do); its peak
+resident memory as the benchmark reports it. Peer: bl_scatter_bench.py with --repeats 2; its
+first evaluation is the cold one, its second the warm one; its peak memory is the whole Blender
+process's. Ratios: cold over cold, warm over warm.
 """
 import argparse
 import json
@@ -53,7 +54,7 @@ def run_engine(count, settings, workers):
     p = subprocess.run([ENGINE, f"--benchmark_filter=^{name}", "--benchmark_format=json"],
                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
     run = json.loads(p.stdout)["benchmarks"][0]
-    return {"s": run["real_time"] / 1000.0, "mb": run["peak_MB"],
+    return {"s": run["first_s"], "warm": run["second_s"], "mb": run["peak_MB"],
             "instances": int(run["instances"]), "same": run.get("same_records")}
 
 
@@ -101,16 +102,18 @@ def main():
         loads.append(load())
 
     print(f"Load average (1, 5, 15 min) before and after each repetition: {' | '.join(loads)}\n")
-    print("| work | threads | engine [s] | engine peak [MB] | engine instances | same records "
-          "| peer cold [s] | peer warm [s] | peer peak [MB] | peer instances | ratio cold "
-          "| ratio warm |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("| work | threads | engine cold [s] | engine warm [s] | engine peak [MB] "
+          "| engine instances | same records | peer cold [s] | peer warm [s] | peer peak [MB] "
+          "| peer instances | ratio cold | ratio warm |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for name, _, peer_args in cells:
         for threads in THREADS:
             slot = results[(name, threads)]
             e = slot["engine"]
             engine_s = median([r["s"] for r in e])
-            row = [name, str(threads), f"{engine_s:.3f}", f"{median([r['mb'] for r in e]):.0f}",
+            engine_warm = median([r["warm"] for r in e])
+            row = [name, str(threads), f"{engine_s:.3f}", f"{engine_warm:.3f}",
+                   f"{median([r['mb'] for r in e]):.0f}",
                    f"{e[0]['instances']:,}",
                    "yes" if all(r["same"] == 1 for r in e) else
                    ("no" if any(r["same"] == 0 for r in e) else "-")]
@@ -119,7 +122,7 @@ def main():
                 cold, warm = median([r["cold"] for r in p]), median([r["warm"] for r in p])
                 row += [f"{cold:.3f}", f"{warm:.3f}", f"{median([r['mb'] for r in p]):.0f}",
                         f"{p[0]['instances']:,}", f"{cold / engine_s:.2f}",
-                        f"{warm / engine_s:.2f}"]
+                        f"{warm / engine_warm:.2f}"]
             else:
                 row += ["-"] * 6
             print("| " + " | ".join(row) + " |")

@@ -12,14 +12,17 @@
 //   3 collisions: border off, Generate and Receive on, Collision_Radius 76.8, Collision_Height
 //     -100 (about 0.94 * 10^6 of 10^7 candidates survive; the peer's Poisson disk with Distance
 //     Min 0.0768 keeps about 0.97 * 10^6)
-// Counters: instances handed over, peak resident memory of the process (MB) and its growth
-// over the run per candidate (bytes), and whether the records are those the engine gave
-// before its speed work (checksum of the sorted records, where one was recorded).
+// Two runs per cell: the time is their mean, first_s and second_s are each (the second writes
+// into the records the first let go). Counters: instances handed over, peak resident memory of
+// the process (MB) and its growth over a run per candidate (bytes), and whether the records are
+// those the engine gave before its speed work (checksum of the sorted records, where one was
+// recorded).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -33,6 +36,7 @@
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/primitive_objects.h"
+#include "scatter/instance_buffer.h"
 #include "scatter/render_list.h"
 #include "scatter/scatter_proxy_cache.h"
 #include "scatter/verrandor.h"
@@ -161,20 +165,29 @@ void RenderHandOff(benchmark::State& state) {
   ScatterProxyCache& cache = TheScatterProxyCache();
   cache.Release();
 
-  // The peak is read right after the hand-off, before the checksum's own memory.
+  // Each run is timed alone; the peak is read right after the hand-off, before the checksum's
+  // own memory. The first run writes its records into fresh pages, the second into the pages
+  // the first let go (as the frames of a render do).
   const int64_t residentBefore = StatusBytes("VmRSS:");
   int64_t instances = 0, peak = 0;
   uint64_t checksum = 0;
+  std::vector<double> seconds;
   for (auto _ : state) {
     ResetPeakMemory();
+    const auto start = std::chrono::steady_clock::now();
     cache.Calculate(0);
-    state.PauseTiming();
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
     peak = std::max(peak, StatusBytes("VmHWM:"));
     instances = cache.count;
     if (checksum == 0) checksum = RecordChecksum(cache.records.get(), cache.count);
-    state.ResumeTiming();
     cache.Release();
   }
+  // The render ends: the spare records go.
+  ReleaseSpareRenderRecords();
+  state.counters["first_s"] = seconds.front();
+  state.counters["second_s"] = seconds.back();
   state.counters["instances"] = static_cast<double>(instances);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["B/candidate"] = static_cast<double>(peak - residentBefore) / count;
@@ -198,7 +211,7 @@ BENCHMARK(RenderHandOff)
     })
     ->ArgNames({"count", "workers", "settings"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
+    ->UseManualTime()
+    ->Iterations(2);
 
 }  // namespace

@@ -52,12 +52,13 @@ class InstanceBuffer {
   bool Init(int32_t slots);
   // As Init, but takes over `spare` (storage of `room` records) when it has room for all the
   // slots, so that a buffer made again and again writes into memory it already has.
-  bool Reuse(RecordArray<Record>& spare, int32_t room, int32_t slots) {
-    if (spare == nullptr || room < slots || slots <= 0) return Init(slots);
+  bool Reuse(RecordArray<Record>& spare, int32_t spareRoom, int32_t slots) {
+    if (spare == nullptr || spareRoom < slots || slots <= 0) return Init(slots);
     Free();
     owned = std::move(spare);
     records = owned.get();
     capacity = slots;
+    room = spareRoom;
     return true;
   }
   // Makes the buffer write into `slots` records of storage the caller owns, from `storage` on.
@@ -69,9 +70,11 @@ class InstanceBuffer {
   void Free() {
     owned.reset();
     records = nullptr;
-    capacity = 0;
+    capacity = room = 0;
     count.store(0);
   }
+  // The records the buffer's own storage has room for (at least capacity).
+  int32_t Room() const { return room; }
 
   // Claims n consecutive slots and answers the first; the claimer writes those below
   // capacity. Every claim counts, so count may end above capacity.
@@ -96,12 +99,24 @@ class InstanceBuffer {
   std::atomic<int32_t> count{0};
 
  private:
-  RecordArray<Record> owned;  // the storage Init made
+  RecordArray<Record> owned;  // the storage Init made or Reuse took
+  int32_t room = 0;           // of owned
   Record* records = nullptr;  // where the records go
 };
 
-// Allocation of the buffers of the two sets; both log error 6 when memory runs out.
+// Allocation of the buffers of the two sets; both log error 6 when memory runs out. A render
+// buffer takes the spare render records when they have room for it.
 bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity);
+
+// Render records for `count` records (at least 1), the spare ones when they have room, or null
+// when memory runs out (nothing logged); room tells how many the storage holds.
+RecordArray<ScatterProxy> AllocateRenderRecords(int32_t count, int32_t& room);
+
+// The spare render records: the storage of the records of the last render frame, kept when the
+// frame lets them go so that the next frame writes its records into pages it already has
+// instead of fresh ones. One storage at a time; released when the render ends.
+void KeepSpareRenderRecords(RecordArray<ScatterProxy> storage, int32_t room);
+void ReleaseSpareRenderRecords();
 bool InitPreviewBuffer(InstanceBuffer<PreviewInstance>& buffer, int32_t capacity);
 template <class Record>
 void FreeInstanceBuffer(InstanceBuffer<Record>& buffer) {

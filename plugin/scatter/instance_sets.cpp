@@ -50,7 +50,7 @@ bool ResolvePreviewCollisions(const Verrandor& object, const PreviewInstance* re
 // which becomes the set.
 void KeepPreviewRecords(Verrandor& object, InstanceBuffer<PreviewInstance>& buffer, TimeValue t) {
   const int m = buffer.Size();
-  const int32_t room = buffer.capacity;
+  const int32_t room = buffer.Room();
   RecordArray<PreviewInstance> records = buffer.TakeRecords();
   std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[m > 0 ? m : 1]());
   if (removed == nullptr) {
@@ -94,7 +94,7 @@ int ComputeRenderInstances(Verrandor& object, TimeValue t) {
                         object.workerCount))
     return 0;
   const int m = buffer.Size();
-  object.renderInstanceCapacity = m > 0 ? buffer.capacity : 0;
+  object.renderInstanceCapacity = m > 0 ? buffer.Room() : 0;
   object.renderInstances = buffer.TakeRecords();
   object.renderInstanceCount = m;
   return m;

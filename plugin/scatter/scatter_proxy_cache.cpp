@@ -140,7 +140,7 @@ void GatherSurvivors(RenderSets& sets, RenderedScatter& scatter) {
 // array has room for all, that array becomes the packed one), those of an object in
 // collisions computed right into their place. An empty computation still gets an array.
 // False when memory runs out (logged).
-bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& count) {
+bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& count, int32_t& room) {
   int64_t total = 0;
   RenderedScatter* holder = nullptr;
   int holders = 0;
@@ -159,9 +159,10 @@ bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& coun
   const bool adopt = holders == 1 && holder->twoPass == nullptr && total <= holder->capacity;
   if (adopt) {
     records = std::move(holder->records);
+    room = holder->capacity;
   } else {
     records = total <= std::numeric_limits<int32_t>::max()
-                  ? AllocateRecords<ScatterProxy>(static_cast<int32_t>(total))
+                  ? AllocateRenderRecords(static_cast<int32_t>(total), room)
                   : nullptr;
     if (records == nullptr) {
       LogError(kErrorOutOfMemory);
@@ -201,7 +202,7 @@ void ScatterProxyCache::Calculate(TimeValue t) {
   records.reset();
   RenderSets sets;
   GatherRenderSets(sets, t);
-  if (!ResolveRenderCollisions(sets, t) || !PackRecords(sets, records, count)) {
+  if (!ResolveRenderCollisions(sets, t) || !PackRecords(sets, records, count, room)) {
     records.reset();
     count = 0;
   }
@@ -209,7 +210,7 @@ void ScatterProxyCache::Calculate(TimeValue t) {
 
 void ScatterProxyCache::Release() {
   if (!computed) return;
-  records.reset();
+  KeepSpareRenderRecords(std::move(records), room);
   count = 0;
   computed = 0;
 }

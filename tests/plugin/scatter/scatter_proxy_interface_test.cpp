@@ -87,6 +87,24 @@ TEST_F(ScatterProxyInterface, OneComputationIsHeldUntilFreed) {
   EXPECT_EQ(getScatterProxyCount(), 10);
 }
 
+// The records of a frame that were let go serve the next frame of the render: its records
+// are written into the same storage when it has room. After the render nothing is kept.
+TEST_F(ScatterProxyInterface, TheNextFrameWritesIntoTheRecordsOfTheLast) {
+  Verrandor* scatter = MakeScatter(500);
+  calculateScatterProxy(0);
+  const ScatterProxy* first = getScatterProxy();
+  OnPostRenderFrame(nullptr, nullptr);
+  scatter->pblock->SetValue(kCount, 0, 400);
+  calculateScatterProxy(160);
+  EXPECT_EQ(getScatterProxy(), first);
+  EXPECT_EQ(getScatterProxyCount(), 400);
+  freeScatterProxy();
+  OnPostRender(nullptr, nullptr);
+  scatter->pblock->SetValue(kCount, 0, 900);
+  calculateScatterProxy(0);
+  EXPECT_EQ(getScatterProxyCount(), 900) << "more records than the last frame's storage holds";
+}
+
 TEST_F(ScatterProxyInterface, AnObjectWithoutSourcesStillCompletesTheComputation) {
   Verrandor* scatter = MakeScatter(100);
   scatter->pblock->SetValue(kScatterObjectsNodeList, 0, static_cast<INode*>(nullptr), 0);
