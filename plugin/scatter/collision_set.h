@@ -9,6 +9,7 @@
 
 #include "host/matrix3.h"
 #include "host/point3.h"
+#include "scatter/record_array.h"
 
 namespace verrandor {
 
@@ -34,6 +35,14 @@ class CollisionSet {
   // them, replacing what the set held. Out of memory: logs error 6 and leaves the set empty.
   bool Allocate(int count);
 
+  // Makes room for count items without making them, replacing what the set held: Slot(i) is
+  // the storage of item i, which the builder constructs (std::construct_at) before it points
+  // items[j] at it and counts it in itemCount. A large set so costs only the items filled,
+  // and its builder's threads can make them. Out of memory: logs error 6 and leaves the set
+  // empty.
+  bool Reserve(int count);
+  CollisionItem* Slot(int i) { return &storage[i]; }
+
   // Settles the removed flags: an item with a flag gets 1 exactly when a strictly larger,
   // generating, surviving sphere overlaps it by more than the two penetrations allow. Changes
   // the items (radius, jitter, decided, the order of `items`) and the flags, nothing else.
@@ -46,7 +55,7 @@ class CollisionSet {
   CollisionItem** items = nullptr;
 
  private:
-  std::unique_ptr<CollisionItem[]> storage;
+  RecordArray<CollisionItem> storage;
   std::unique_ptr<CollisionItem*[]> pointers;
 };
 

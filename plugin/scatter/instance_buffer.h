@@ -11,6 +11,7 @@
 
 #include "host/matrix3.h"
 #include "proxy/scatter_proxy.h"
+#include "scatter/record_array.h"
 
 namespace verrandor {
 
@@ -21,22 +22,6 @@ struct PreviewInstance {
   int32_t sourceIndex = 0;  // entry 0..199
   int32_t seed = 0;         // the instance's random value
 };
-
-// An array of records in raw storage: each record is constructed where it is written, and the
-// storage goes without running destructors (the records have none).
-struct RawRecordsFree {
-  void operator()(void* p) const { ::operator delete(p); }
-};
-template <class Record>
-using RecordArray = std::unique_ptr<Record[], RawRecordsFree>;
-
-// Storage for `count` records (at least 1), or null when memory runs out.
-template <class Record>
-RecordArray<Record> AllocateRecords(int32_t count) {
-  const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
-  return RecordArray<Record>(
-      static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
-}
 
 template <class Record>
 class InstanceBuffer {

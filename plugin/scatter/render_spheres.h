@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "host/point3.h"
 #include "scatter/collision_set.h"
@@ -30,8 +31,8 @@ class RenderSphereBuffer {
     bool generates = false, receives = false;
     float penetration = 0.0f;
   };
-  // capacity items from `items` on, with as many candidates and flags (flags only when the
-  // object receives).
+  // capacity item slots from `items` on (each is constructed as it is stored), with as many
+  // candidates and flags (flags only when the object receives).
   RenderSphereBuffer(CollisionItem* items, int32_t* candidates, int32_t* removed, int32_t capacity,
                      Switches switches)
       : capacity(capacity),
@@ -42,7 +43,7 @@ class RenderSphereBuffer {
 
   int32_t ClaimSlots(int32_t n) { return count.fetch_add(n); }
   void Store(int32_t slot, const RenderSphere& sphere) {
-    CollisionItem& item = items[slot];
+    CollisionItem& item = *std::construct_at(&items[slot]);
     item.centre = sphere.centre;
     item.radius = sphere.radius;
     item.penetration = switches.penetration;

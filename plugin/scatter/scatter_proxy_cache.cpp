@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -93,6 +94,8 @@ bool ResolveRenderCollisions(RenderSets& sets, TimeValue t) {
     LogError(kErrorOutOfMemory);
     return false;
   }
+  // The last frame's spare records would stay beside the whole collision set: they go first.
+  if (sets.itemRoom > 0) ReleaseSpareRenderRecords();
   const size_t slots = static_cast<size_t>(std::max<int64_t>(sets.itemRoom, 1));
   sets.candidates.reset(new (std::nothrow) int32_t[slots]);
   sets.removed.reset(new (std::nothrow) int32_t[slots]());
@@ -100,28 +103,31 @@ bool ResolveRenderCollisions(RenderSets& sets, TimeValue t) {
     LogError(kErrorOutOfMemory);
     return false;
   }
-  if (!sets.set.Allocate(static_cast<int>(room))) return false;
+  CollisionSet& set = sets.set;
+  if (!set.Reserve(static_cast<int>(room))) return false;
 
-  // The items are filled region by region; the pointers of those filled move down to close
-  // the gaps, so that the set's items are the filled ones.
-  CollisionItem** pointers = sets.set.items;
+  // The workers make the items region by region; the set's items are those they filled, then
+  // the collision objects' spheres after all regions.
+  CollisionItem** pointers = set.items;
   int32_t filled = 0;
   for (RenderedScatter& scatter : sets.scatters) {
     if (scatter.twoPass == nullptr || scatter.twoPass->Candidates() == 0) continue;
+    const auto region = static_cast<int32_t>(scatter.region);
     const CollisionSwitches& switches = scatter.switches;
     RenderSphereBuffer buffer(
-        pointers[scatter.region], &sets.candidates[scatter.region], &sets.removed[scatter.region],
+        set.Slot(region), &sets.candidates[region], &sets.removed[region],
         scatter.twoPass->Candidates(),
         {switches.generate != 0, switches.receive != 0, switches.penetration});
     if (!scatter.twoPass->ComputeSpheres(buffer)) return false;
     scatter.spheres = buffer.Size();
-    std::copy_n(pointers + scatter.region, scatter.spheres, pointers + filled);
-    filled += scatter.spheres;
+    for (int32_t k = 0; k < scatter.spheres; ++k) pointers[filled++] = set.Slot(region + k);
   }
-  std::copy_n(pointers + sets.itemRoom, objectSpheres, pointers + filled);
+  const auto objectRegion = static_cast<int32_t>(sets.itemRoom);
+  for (int32_t k = 0; k < objectSpheres; ++k)
+    pointers[filled + k] = std::construct_at(set.Slot(objectRegion + k));
   filled += AddCollisionObjectSpheres(pointers + filled, objectSpheres, t);
-  sets.set.itemCount = filled;
-  sets.set.Resolve();
+  set.itemCount = filled;
+  set.Resolve();
   return true;
 }
 
