@@ -7,6 +7,7 @@
 #include "host/iparamb2.h"
 #include "host/iparamm2.h"
 #include "host/object.h"
+#include "host/printable_text.h"
 
 namespace {
 constexpr int kSourceListId = 1179;  // the list control of every rollout with a source list
@@ -61,9 +62,10 @@ std::string EditedObject::DescribeRows() const {
     if (source == nullptr) continue;
     char line[512];
     if (hasPercent)
-      std::snprintf(line, sizeof line, "  %3d  %s  %.1f\n", i, source->GetName(), block->GetFloat(kPercentTable, 0, i));
+      std::snprintf(line, sizeof line, "  %3d  %s  %.1f\n", i, PrintableText(source->GetName()).c_str(),
+                    block->GetFloat(kPercentTable, 0, i));
     else
-      std::snprintf(line, sizeof line, "  %3d  %s\n", i, source->GetName());
+      std::snprintf(line, sizeof line, "  %3d  %s\n", i, PrintableText(source->GetName()).c_str());
     rows += line;
   }
   return rows;

@@ -1,9 +1,9 @@
 #include "export_command.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "host/host_files.h"
 #include "host/inode.h"
 
 const char* kExportCsvHeader =
@@ -43,9 +43,10 @@ std::string ExportCsvLine(const ScatterProxy& record) {
 }
 
 bool ExportRecordsCsv(const std::string& file, const ScatterProxy* records, int count, std::string& error) {
-  std::FILE* out = std::fopen(file.c_str(), "w");
+  std::string reason;
+  std::FILE* out = OpenRegularFileForWriting(file, reason);
   if (out == nullptr) {
-    error = "cannot write '" + file + "': " + std::strerror(errno);
+    error = "cannot write '" + file + "': " + reason;
     return false;
   }
   bool written = std::fprintf(out, "%s\n", kExportCsvHeader) >= 0;

@@ -8,6 +8,8 @@ const char* kHostUsage =
     "               [--instances FRAME [--export FILE.csv] | --render-sequence FRAMES] [--list-nodes]\n"
     "               [--ui-list OBJECT FILE.png]\n"
     "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
+    "               [--render FILE.png [--frame N] [--render-size WxH] [--camera NODE] [--samples N]]\n"
+    "               [--write-mesh-proxy NODE FILE.vrmesh]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
@@ -39,7 +41,14 @@ const char* kHostUsage =
     "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
     "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
     "                    perspective:CAMERA through a camera node\n"
-    "  --size WxH        the preview's size in pixels (default 800x600)\n";
+    "  --size WxH        the preview's size in pixels (default 800x600)\n"
+    "  --render FILE     render the scene through the V-Ray stand-in (needs --vray) to a PNG\n"
+    "                    file, at --frame N (0), --render-size WxH (640x480), from the camera node\n"
+    "                    --camera NODE (the first camera), --samples N per pixel side (2)\n"
+    "  --write-mesh-proxy NODE FILE  write the node's mesh as a mesh file (.vrmesh) that a\n"
+    "                    VRayProxy object can name\n"
+    "  Exit status: 0 done; 1 done, but an error entered the host log meanwhile; 2 refused (bad\n"
+    "  input, a file that is missing, special, too large or unreadable) or failed.\n";
 
 namespace {
 
@@ -141,6 +150,15 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (IsPreviewOption(arg)) {
       const std::string* v = value("a value");
       if (!v || !ParsePreviewOption(arg, *v, options.preview, error)) return std::nullopt;
+    } else if (ParseRenderImageOption(args, i, options.renderImage, error)) {
+      if (!error.empty()) return std::nullopt;
+    } else if (arg == "--write-mesh-proxy") {
+      if (i + 2 >= args.size()) {
+        error = arg + " needs a node name and a file";
+        return std::nullopt;
+      }
+      options.writeMeshProxy.emplace(args[i + 1], args[i + 2]);
+      i += 2;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "preview_command.h"
+#include "render_image_command.h"
 
 struct HostOptions {
   std::string rootFolder;               // empty: the program's own folder
@@ -23,6 +24,8 @@ struct HostOptions {
   std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
   std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
   PreviewOptions preview;               // draw a viewport preview
+  std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
+  std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file
   bool help = false;
 };
 

@@ -3,22 +3,28 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "host/file_resolution.h"
 #include "host/hold.h"
 #include "host/interface.h"
 #include "host/notify.h"
+#include "host/printable_text.h"
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
 #include "host_options.h"
+#include "mesh_proxy_command.h"
 #include "pick_command.h"
 #include "render_command.h"
 #include "preview_command.h"
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "ui_list_command.h"
+#include "vray/mesh_proxy_object.h"
 #include "win/win_testing.h"
 
 namespace fs = std::filesystem;
@@ -31,19 +37,34 @@ std::string ProgramFolder() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
+// Exit statuses: the command failed (bad input, a file that cannot be read or written, no
+// memory); or it ran, but the host log took an error meanwhile.
+constexpr int kCommandFailed = 2;
+constexpr int kErrorsLogged = 1;
+
 void PrintLog(const LogSys& log) {
   for (const LogRecord& entry : log.Entries())
-    std::printf("%-7s %s: %s\n", LogTypeName(entry.type), entry.title.c_str(), entry.text.c_str());
+    std::printf("%-7s %s: %s\n", LogTypeName(entry.type), PrintableText(entry.title).c_str(),
+                PrintableText(entry.text).c_str());
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "hostapp: %s\n", message.c_str());
-  return 2;
+  std::fprintf(stderr, "hostapp: %s\n", PrintableText(message).c_str());
+  return kCommandFailed;
+}
+
+int ErrorEntries(const LogSys& log) {
+  int errors = 0;
+  for (const LogRecord& entry : log.Entries()) errors += (entry.type & SYSLOG_ERROR) ? 1 : 0;
+  return errors;
 }
 
 // Reads or loads the scene, prints its summary and saves it, as the options ask; false with
 // the reason on the first fault.
 bool RunSceneCommands(const HostOptions& options, std::string& error) {
+  // Files a scene names (mesh files, images) are found beside it.
+  if (!options.sceneFile.empty())
+    IFileResolutionManager::GetInstance()->AddSearchFolder(fs::absolute(options.sceneFile).parent_path().string());
   if (!options.sceneFile.empty() && !ReadSceneFile(options.sceneFile, error)) return false;
   if (!options.loadFile.empty() && !LoadSceneFile(options.loadFile, error)) return false;
   if (!options.sceneFile.empty() || !options.loadFile.empty()) PrintSceneSummary(stdout);
@@ -52,7 +73,22 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
     return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
   if (!RunRenderCommand(options, stdout, error)) return false;
-  return options.uiList.empty() || DrawSourceList(options.uiList[0], options.uiList[1], stdout, error);
+  if (!options.uiList.empty() && !DrawSourceList(options.uiList[0], options.uiList[1], stdout, error)) return false;
+  if (options.writeMeshProxy && !WriteMeshProxy(options.writeMeshProxy->first, options.writeMeshProxy->second, error)) return false;
+  return !options.renderImage || RunRenderImageCommand(*options.renderImage, stdout, error);
+}
+
+// The commands, with whatever escapes them (memory running out in a reader or a plug-in's
+// computation) turned into their failure.
+bool RunCommandsSafely(const HostOptions& options, std::string& error) {
+  try {
+    return RunSceneCommands(options, error) && RunPreviewCommand(options.preview, error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return false;
 }
 
 }  // namespace
@@ -60,7 +96,11 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
 int main(int argc, char** argv) {
   std::string error;
   auto options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!options) return Fail(error + "\n" + kHostUsage);
+  if (!options) {
+    Fail(error);
+    std::fputs(kHostUsage, stderr);
+    return kCommandFailed;
+  }
   if (options->help) {
     std::fputs(kHostUsage, stdout);
     return 0;
@@ -88,15 +128,22 @@ int main(int argc, char** argv) {
   if (options->mentalRay)
     renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
+  if (options->vrayName) RegisterVRayClasses(core->GetDllDir().ClassDir());
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
-  const bool done = RunSceneCommands(*options, error) && RunPreviewCommand(options->preview, error);
+  const int errorsBefore = ErrorEntries(*core->Log());
+  const bool done = RunCommandsSafely(*options, error);
+  const int errorsLogged = ErrorEntries(*core->Log()) - errorsBefore;
 
   // The scene's objects and the undo records may belong to the plug-ins: they go first.
   core->ResetScene();
   theHold.ResetAll();
   core->GetDllDir().ShutdownAndUnloadAll();
   PrintLog(*core->Log());
-  return done ? 0 : Fail(error);
+  if (!done) return Fail(error);
+  if (errorsLogged == 0) return 0;
+  std::fprintf(stderr, "hostapp: the host log took %d error%s during the command\n", errorsLogged,
+               errorsLogged == 1 ? "" : "s");
+  return kErrorsLogged;
 }

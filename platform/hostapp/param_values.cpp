@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -12,6 +13,8 @@
 #include "host/texmap.h"
 
 namespace {
+
+constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 ClassDirectory& Classes() { return GetCOREInterface()->GetDllDir().ClassDir(); }
 
@@ -33,13 +36,6 @@ uint32_t IdPart(const Json& value, const std::string& where) {
   throw SceneError(where, "expects a class id part from 0 to 0xffffffff, got " + Describe(value));
 }
 
-float FloatValue(const Json& value, const std::string& where) {
-  if (!value.is_number()) throw SceneError(where, "expects a number, got " + Describe(value));
-  const double number = value.get<double>();
-  if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) throw SceneError(where, "number out of range");
-  return static_cast<float>(number);
-}
-
 int IntValue(const Json& value, const std::string& where) {
   if (!value.is_number_integer()) throw SceneError(where, "expects a whole number, got " + Describe(value));
   if (value.is_number_unsigned() ? value.get<uint64_t>() > INT_MAX
@@ -48,9 +44,40 @@ int IntValue(const Json& value, const std::string& where) {
   return value.get<int>();
 }
 
-Point3 TripleValue(const Json& value, const std::string& where) {
-  if (!value.is_array() || value.size() != 3) throw SceneError(where, "expects [x, y, z], got " + Describe(value));
-  return Point3(FloatValue(value[0], where + "[0]"), FloatValue(value[1], where + "[1]"), FloatValue(value[2], where + "[2]"));
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// Whether the parameter's declared range holds for values from a scene: tables without
+// controls are edited through their owner's own list, whose limits the block does not declare.
+bool RangeApplies(const ParamDef& def) {
+  return def.range.isSet && !(IsTableType(def.type) && def.control.type == ParamControlType::None);
+}
+
+// `stored` is the value as the block keeps it; `scale` turns stored values into the scene's
+// units for the message (degrees for angles).
+void CheckRange(const ParamDef& def, double stored, const Json& value, const std::string& where,
+                double scale = 1.0) {
+  if (!RangeApplies(def)) return;
+  const bool isInt = BaseType(def.type) == TYPE_INT;
+  const double low = isInt ? def.range.low.x : static_cast<float>(def.range.low.x);
+  const double high = isInt ? def.range.high.x : static_cast<float>(def.range.high.x);
+  if (stored >= low && stored <= high) return;
+  throw SceneError(where, std::string(isInt ? "expects a whole number" : "expects a number") + " from " +
+                              Number(low * scale) + " to " + Number(high * scale) + ", got " + Describe(value));
+}
+
+// A reference target of the class the parameter asks for.
+void CheckTargetClass(const ParamDef& def, ReferenceTarget* made, const std::string& where) {
+  if (!made || def.classID == Class_ID() || made->ClassID() == def.classID) return;
+  std::string wanted = "another class";
+  for (int i = 0; i < Classes().Count(); ++i)
+    if (Classes()[i]->ClassID() == def.classID) wanted = std::string("class '") + Classes()[i]->ClassName() + "'";
+  const std::string got = ClassNameOf(made);
+  if (made->NumDependents() == 0) made->DeleteThis();
+  throw SceneError(where, "expects an object of " + wanted + ", got one of class '" + got + "'");
 }
 
 // The parameter block of the object that has the parameter, and the parameter's id.
@@ -71,19 +98,26 @@ IParamBlock2* FindParameter(ReferenceTarget* target, const std::string& name, Pa
 }
 
 // Sets one entry of a parameter from a JSON value.
-void SetEntry(IParamBlock2* block, const ParamDef& def, int tab, const Json& value, const std::string& where) {
+void SetEntry(IParamBlock2* block, const ParamDef& def, int tab, const Json& value, const std::string& where,
+              const NodeLookup& nodes) {
   BOOL done = FALSE;
   switch (BaseType(def.type)) {
-    case TYPE_INT:
-      done = block->SetValue(def.id, 0, IntValue(value, where), tab);
+    case TYPE_INT: {
+      const int number = IntValue(value, where);
+      CheckRange(def, number, value, where);
+      done = block->SetValue(def.id, 0, number, tab);
       break;
+    }
     case TYPE_BOOL:
       if (!value.is_boolean()) throw SceneError(where, "expects true or false, got " + Describe(value));
       done = block->SetValue(def.id, 0, value.get<bool>() ? 1 : 0, tab);
       break;
-    case TYPE_ANGLE:  // degrees in scene files, radians in the block
-      done = block->SetValue(def.id, 0, FloatValue(value, where) * (std::numbers::pi_v<float> / 180.0f), tab);
+    case TYPE_ANGLE: {  // degrees in scene files, radians in the block
+      const float radians = FloatValue(value, where) * kDegree;
+      CheckRange(def, radians, value, where, 1.0 / kDegree);
+      done = block->SetValue(def.id, 0, radians, tab);
       break;
+    }
     case TYPE_RGBA: {
       const Point3 c = TripleValue(value, where);
       done = block->SetValue(def.id, 0, Color(c.x, c.y, c.z), tab);
@@ -100,8 +134,9 @@ void SetEntry(IParamBlock2* block, const ParamDef& def, int tab, const Json& val
       INode* node = nullptr;
       if (!value.is_null()) {
         if (!value.is_string()) throw SceneError(where, "expects a node name or null, got " + Describe(value));
-        node = GetCOREInterface()->GetINodeByName(value.get<std::string>().c_str());
-        if (!node) throw SceneError(where, "no node is named \"" + value.get<std::string>() + "\"");
+        const std::string name = value.get<std::string>();
+        node = nodes ? nodes(name) : GetCOREInterface()->GetINodeByName(name.c_str());
+        if (!node) throw SceneError(where, "no node is named \"" + name + "\"");
       }
       done = block->SetValue(def.id, 0, node, tab);
       break;
@@ -112,19 +147,23 @@ void SetEntry(IParamBlock2* block, const ParamDef& def, int tab, const Json& val
       ReferenceTarget* made = nullptr;
       if (!value.is_null()) {
         if (!value.is_object()) throw SceneError(where, "expects {\"class\": ...} or null, got " + Describe(value));
-        made = CreateFromDescription(value, isMap ? TEXMAP_CLASS_ID : 0, where);
+        made = CreateFromDescription(value, isMap ? TEXMAP_CLASS_ID : 0, where, true, nodes);
       }
       if (isMap && made && !dynamic_cast<Texmap*>(made)) {
         made->DeleteThis();
         throw SceneError(where, "expects a texture map, got an object of another kind");
       }
+      CheckTargetClass(def, made, where);
       done = isMap ? block->SetValue(def.id, 0, dynamic_cast<Texmap*>(made), tab) : block->SetValue(def.id, 0, made, tab);
       if (!done && made && made->NumDependents() == 0) made->DeleteThis();
       break;
     }
-    default:  // floats, world distances, percentages
-      done = block->SetValue(def.id, 0, FloatValue(value, where), tab);
+    default: {  // floats, world distances, percentages
+      const float number = FloatValue(value, where);
+      CheckRange(def, number, value, where);
+      done = block->SetValue(def.id, 0, number, tab);
       break;
+    }
   }
   if (!done) throw SceneError(where, "the parameter does not take " + Describe(value));
 }
@@ -140,6 +179,18 @@ int EntryIndex(const std::string& key, int size, const std::string& where) {
 }
 
 }  // namespace
+
+float FloatValue(const Json& value, const std::string& where) {
+  if (!value.is_number()) throw SceneError(where, "expects a number, got " + Describe(value));
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) throw SceneError(where, "number out of range");
+  return static_cast<float>(number);
+}
+
+Point3 TripleValue(const Json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 3) throw SceneError(where, "expects [x, y, z], got " + Describe(value));
+  return Point3(FloatValue(value[0], where + "[0]"), FloatValue(value[1], where + "[1]"), FloatValue(value[2], where + "[2]"));
+}
 
 std::string Describe(const Json& value) {
   switch (value.type()) {
@@ -169,7 +220,7 @@ ClassDesc* FindClassByName(const std::string& name, SClass_ID superClassID, cons
 }
 
 ReferenceTarget* CreateFromDescription(const Json& description, SClass_ID superClassID, const std::string& where,
-                                       bool withParams) {
+                                       bool withParams, const NodeLookup& nodes) {
   for (const auto& [key, value] : description.items())
     if (key != "class" && key != "classID" && key != "superClassID" && key != "params")
       throw SceneError(where, "unknown key \"" + key + "\"");
@@ -199,7 +250,7 @@ ReferenceTarget* CreateFromDescription(const Json& description, SClass_ID superC
   if (!target) throw SceneError(where, std::string("class '") + desc->ClassName() + "' made no object");
   if (withParams && description.contains("params")) {
     try {
-      SetParameters(target, description["params"], where + ".params");
+      SetParameters(target, description["params"], where + ".params", nodes);
     } catch (...) {
       if (target->NumDependents() == 0) target->DeleteThis();
       throw;
@@ -208,17 +259,18 @@ ReferenceTarget* CreateFromDescription(const Json& description, SClass_ID superC
   return target;
 }
 
-void SetParameters(ReferenceTarget* target, const Json& params, const std::string& where) {
+void SetParameters(ReferenceTarget* target, const Json& params, const std::string& where, const NodeLookup& nodes) {
   if (!params.is_object()) throw SceneError(where, "expects an object of parameters, got " + Describe(params));
-  for (const auto& [name, value] : params.items()) SetParameter(target, name, value, where + "." + name);
+  for (const auto& [name, value] : params.items()) SetParameter(target, name, value, where + "." + name, nodes);
 }
 
-void SetParameter(ReferenceTarget* target, const std::string& name, const Json& value, const std::string& where) {
+void SetParameter(ReferenceTarget* target, const std::string& name, const Json& value, const std::string& where,
+                  const NodeLookup& nodes) {
   ParamID id = -1;
   IParamBlock2* block = FindParameter(target, name, id, where);
   const ParamDef& def = *block->GetDesc()->GetParamDef(id);
   if (!IsTableType(def.type)) {
-    SetEntry(block, def, 0, value, where);
+    SetEntry(block, def, 0, value, where, nodes);
     return;
   }
   const int size = block->Count(id);
@@ -227,10 +279,10 @@ void SetParameter(ReferenceTarget* target, const std::string& name, const Json& 
       throw SceneError(where + "[" + std::to_string(size) + "]",
                        "index out of range: the table has " + std::to_string(size) + " entries");
     for (int tab = 0; tab < static_cast<int>(value.size()); ++tab)
-      SetEntry(block, def, tab, value[static_cast<size_t>(tab)], where + "[" + std::to_string(tab) + "]");
+      SetEntry(block, def, tab, value[static_cast<size_t>(tab)], where + "[" + std::to_string(tab) + "]", nodes);
   } else if (value.is_object()) {
     for (const auto& [key, entry] : value.items())
-      SetEntry(block, def, EntryIndex(key, size, where), entry, where + "[" + key + "]");
+      SetEntry(block, def, EntryIndex(key, size, where), entry, where + "[" + key + "]", nodes);
   } else {
     throw SceneError(where, "a table expects a list or an object of entries by index, got " + Describe(value));
   }

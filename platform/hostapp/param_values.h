@@ -7,12 +7,24 @@
 // other reference targets, and null for no node, map or target. A table takes a list (entry
 // 0 first; null leaves a node, map or target entry empty) or an object of entries by index
 // ({"3": value}). Every value is set at time 0 through the object's parameter block.
+//
+// A value is refused when it lies outside the parameter's declared range, as a rollout
+// control would never give it; tables without controls of their own (a scatter object's
+// source weights, edited through its list) are only held to finite numbers. A reference
+// target must be of the class the parameter declares.
+#include <functional>
 #include <string>
 
 #include "host/class_id.h"
+#include "host/point3.h"
 #include "scene_json.h"
 
+class INode;
 class ReferenceTarget;
+
+// Finds the node of a name for node parameters (the scene reader keeps an index of its
+// nodes); empty: the scene's first node of the name.
+using NodeLookup = std::function<INode*(const std::string& name)>;
 
 // The descriptor of the class with the name (ClassName, or InternalName of a ClassDesc2) in
 // one of the super classes, any super class for 0; throws when there is none.
@@ -22,8 +34,14 @@ class ClassDesc* FindClassByName(const std::string& name, SClass_ID superClassID
 // "params" of the description set unless withParams is false. `superClassID` restricts the
 // class (0: any).
 ReferenceTarget* CreateFromDescription(const Json& description, SClass_ID superClassID, const std::string& where,
-                                       bool withParams = true);
+                                       bool withParams = true, const NodeLookup& nodes = {});
 
 // Sets each member of `params` (an object) as the parameter of that internal name.
-void SetParameters(ReferenceTarget* target, const Json& params, const std::string& where);
-void SetParameter(ReferenceTarget* target, const std::string& name, const Json& value, const std::string& where);
+void SetParameters(ReferenceTarget* target, const Json& params, const std::string& where,
+                   const NodeLookup& nodes = {});
+void SetParameter(ReferenceTarget* target, const std::string& name, const Json& value, const std::string& where,
+                  const NodeLookup& nodes = {});
+
+// A number that a float holds, and three of them ([x, y, z]); throws otherwise.
+float FloatValue(const Json& value, const std::string& where);
+Point3 TripleValue(const Json& value, const std::string& where);

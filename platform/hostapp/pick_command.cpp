@@ -8,6 +8,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/object.h"
+#include "host/printable_text.h"
 #include "win/win_testing.h"
 
 namespace {
@@ -52,7 +53,7 @@ bool PickSources(const std::string& objectNode, const std::vector<std::string>& 
     const bool hit = ScreenPointOver(core->GetINodeByName(name.c_str()), point) && host_testing::ClickViewport(point);
     HitRecord* picked = core->GetActiveViewExp().GetClosestHit();
     if (hit && picked != nullptr)
-      std::fprintf(out, "Click over %s picked %s\n", name.c_str(), picked->nodeRef->GetName());
+      std::fprintf(out, "Click over %s picked %s\n", name.c_str(), PrintableText(picked->nodeRef->GetName()).c_str());
     else
       std::fprintf(out, "Click over %s picked nothing: no source object there\n", name.c_str());
     if (core->GetCurPickMode() == nullptr) {

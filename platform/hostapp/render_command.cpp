@@ -7,6 +7,7 @@
 #include "export_command.h"
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/printable_text.h"
 #include "host/render_sequence.h"
 #include "host/renderer_class.h"
 #include "host_options.h"
@@ -38,7 +39,7 @@ void PrintFrameSummary(double seconds, const ScatterProxy* records, int count, s
   for (int i = 0; records != nullptr && i < count; ++i)
     ++perSource[records[i].node ? records[i].node->GetName() : "(no node)"];
   std::fprintf(out, "Instances: %d in %.3f s\n", count, seconds);
-  for (const auto& [name, n] : perSource) std::fprintf(out, "  %s: %d\n", name.c_str(), n);
+  for (const auto& [name, n] : perSource) std::fprintf(out, "  %s: %d\n", PrintableText(name).c_str(), n);
   std::fflush(out);
 }
 

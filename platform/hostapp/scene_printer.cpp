@@ -4,6 +4,7 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/printable_text.h"
 #include "host/scene_graph.h"
 
 namespace {
@@ -34,8 +35,9 @@ void PrintNode(std::FILE* out, INode* node, int depth) {
     object = className + ids;
   }
   const Point3 at = node->GetNodeTM(0).GetTrans();
-  std::fprintf(out, "  %*s%s [handle %u]: %s at (%g, %g, %g)%s\n", 2 * depth, "", node->GetName(), node->GetHandle(),
-               object.c_str(), at.x, at.y, at.z, node->IsHidden() ? ", hidden" : "");
+  std::fprintf(out, "  %*s%s [handle %u]: %s at (%g, %g, %g)%s\n", 2 * depth, "",
+               PrintableText(node->GetName()).c_str(), node->GetHandle(), PrintableText(object).c_str(), at.x, at.y,
+               at.z, node->IsHidden() ? ", hidden" : "");
   for (int i = 0; i < node->NumberOfChildren(); ++i) PrintNode(out, node->GetChildNode(i), depth + 1);
 }
 
@@ -47,6 +49,7 @@ void PrintSceneSummary(std::FILE* out) {
   std::fprintf(out, "Scene: %d nodes\n", core->Scene().NodeCount());
   for (int i = 0; i < root->NumberOfChildren(); ++i) PrintNode(out, root->GetChildNode(i), 0);
   std::fprintf(out, "Selected:");
-  for (int i = 0; i < core->GetSelNodeCount(); ++i) std::fprintf(out, " %s", core->GetSelNode(i)->GetName());
+  for (int i = 0; i < core->GetSelNodeCount(); ++i)
+    std::fprintf(out, " %s", PrintableText(core->GetSelNode(i)->GetName()).c_str());
   std::fprintf(out, core->GetSelNodeCount() ? "\n" : " nothing\n");
 }

@@ -1,11 +1,12 @@
 #include "scene_reader.h"
 
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
+#include <new>
 #include <numbers>
-#include <set>
+#include <unordered_map>
 
 #include "host/inode.h"
 #include "host/interface.h"
@@ -13,8 +14,12 @@
 #include "host/mesh_primitives.h"
 #include "host/mtl.h"
 #include "host/primitive_objects.h"
+#include "host/scene_graph.h"
 #include "host/camera.h"
+#include "host/host_files.h"
+#include "host/scene_file.h"
 #include "host/shape_object.h"
+#include "json_nesting.h"
 #include "param_values.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+// Deeper than any scene needs (a node's object's map's maps ...), shallow for the stack.
+constexpr int kMaxJsonDepth = 64;
 
 void OnlyKeys(const Json& object, std::initializer_list<const char*> allowed, const std::string& where) {
   for (const auto& [key, value] : object.items()) {
@@ -31,56 +38,58 @@ void OnlyKeys(const Json& object, std::initializer_list<const char*> allowed, co
   }
 }
 
-Point3 Triple(const Json& value, const std::string& where) {
-  if (!value.is_array() || value.size() != 3) throw SceneError(where, "expects [x, y, z], got " + Describe(value));
-  Point3 p;
-  for (int i = 0; i < 3; ++i) {
-    const Json& part = value[static_cast<size_t>(i)];
-    if (!part.is_number() || !std::isfinite(part.get<double>()))
-      throw SceneError(where + "[" + std::to_string(i) + "]", "expects a number, got " + Describe(part));
-    p[i] = part.get<float>();
-  }
-  return p;
-}
-
 bool Flag(const Json& value, const std::string& where) {
   if (!value.is_boolean()) throw SceneError(where, "expects true or false, got " + Describe(value));
   return value.get<bool>();
+}
+
+// The library's message without its "[json.exception...] " tag.
+std::string WithoutTag(const Json::exception& e) {
+  const std::string what = e.what();
+  const size_t tagEnd = what.find("] ");
+  return tagEnd == std::string::npos ? what : what.substr(tagEnd + 2);
+}
+
+bool HasControlCharacter(const std::string& name) {
+  for (char c : name)
+    if ((c >= 0 && c < 0x20) || c == 0x7f) return true;
+  return false;
 }
 
 class SceneReader {
  public:
   explicit SceneReader(std::string path) : path(std::move(path)) {}
 
-  void Read() {
-    std::error_code fileError;
-    std::ifstream file;
-    // Reading a folder would throw from inside the stream: only regular files are opened.
-    if (fs::is_regular_file(path, fileError)) file.open(path);
-    if (!file.is_open()) throw SceneError(path, "cannot read the file");
+  void Read(const std::string& text) {
+    JsonPlace place;
+    if (FindNestingBeyond(text, kMaxJsonDepth, place))
+      throw SceneError(path + ": line " + std::to_string(place.line) + ", column " + std::to_string(place.column),
+                       "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     Json scene;
     try {
-      scene = Json::parse(file);
+      scene = Json::parse(text);
     } catch (const Json::parse_error& e) {
-      std::string what = e.what();
-      what = what.substr(what.find(']') + 2);  // drop the library's "[json.exception...]" tag
-      throw SceneError(path, "not valid JSON: " + what);
+      throw SceneError(path, "not valid JSON: " + WithoutTag(e));
+    } catch (const Json::out_of_range& e) {  // a number beyond a double
+      throw SceneError(path, "not valid JSON: " + WithoutTag(e));
     }
     if (!scene.is_object()) throw SceneError(path, "expects an object with \"nodes\", got " + Describe(scene));
     OnlyKeys(scene, {"nodes", "selection"}, path);
-    const Json nodes = scene.value("nodes", Json::array());
+    if (!scene.contains("nodes")) return;
+    const Json& nodes = scene["nodes"];
     if (!nodes.is_array()) throw SceneError(path + ": nodes", "expects a list of nodes, got " + Describe(nodes));
 
     for (size_t i = 0; i < nodes.size(); ++i) MakeNode(nodes[i], i);
+    PlanParents(nodes);
     for (size_t i = 0; i < nodes.size(); ++i) PlaceNode(nodes[i], i);
+    CheckWorldTransforms();
     for (size_t i = 0; i < nodes.size(); ++i) FinishNode(nodes[i], i);
     if (scene.contains("selection")) Select(scene["selection"]);
   }
 
  private:
   std::string Where(size_t i) const {
-    const auto found = names.find(i);
-    return path + ": nodes[" + std::to_string(i) + "]" + (found == names.end() ? "" : " (" + found->second + ")");
+    return path + ": nodes[" + std::to_string(i) + "]" + (i < names.size() ? " (" + names[i] + ")" : "");
   }
 
   // First pass: the node, its name and its object made (parameters come later).
@@ -89,16 +98,57 @@ class SceneReader {
     if (!description.contains("name") || !description["name"].is_string() || description["name"].get<std::string>().empty())
       throw SceneError(Where(i), "needs a \"name\" (a non-empty string)");
     const std::string name = description["name"].get<std::string>();
-    names[i] = name;
+    if (HasControlCharacter(name)) throw SceneError(Where(i) + ".name", "a node name may not hold control characters");
+    names.push_back(name);
     const std::string where = Where(i);
     OnlyKeys(description,
              {"name", "parent", "position", "rotation", "scale", "hidden", "wireColor", "material", "object"}, where);
-    if (!used.insert(name).second) throw SceneError(where, "another node has this name");
+    if (!indexByName.emplace(name, i).second) throw SceneError(where, "another node has this name");
 
     Object* object = description.contains("object") ? MakeObject(description["object"], where + ".object") : nullptr;
-    INode* node = GetCOREInterface()->CreateObjectNode(object);
-    node->SetName(name.c_str());
-    made.push_back(node);
+    auto node = std::make_unique<INode>(name.c_str());
+    if (object) node->SetObjectRef(object);
+    made.push_back(node.get());
+    unplaced.push_back(std::move(node));
+  }
+
+  // The parent of every node, checked before any is attached: no loops, no deeper nesting
+  // than the host reads.
+  void PlanParents(const Json& nodes) {
+    parents.assign(nodes.size(), -1);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (!nodes[i].contains("parent")) continue;
+      const Json& parentName = nodes[i]["parent"];
+      if (!parentName.is_string()) throw SceneError(Where(i) + ".parent", "expects a node name, got " + Describe(parentName));
+      parents[i] = static_cast<long>(IndexOf(parentName.get<std::string>(), Where(i) + ".parent"));
+    }
+    // Depths by walking up from each node to one whose depth is known; every node is walked
+    // over once. 0: not known yet, -1: on the current walk.
+    std::vector<int> depth(nodes.size(), 0);
+    std::vector<size_t> walk;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      walk.clear();
+      long k = static_cast<long>(i);
+      for (; k >= 0 && depth[static_cast<size_t>(k)] == 0; k = parents[static_cast<size_t>(k)]) {
+        depth[static_cast<size_t>(k)] = -1;
+        walk.push_back(static_cast<size_t>(k));
+      }
+      if (k >= 0 && depth[static_cast<size_t>(k)] == -1) RefuseLoop(walk, static_cast<size_t>(k));
+      int below = k < 0 ? 0 : depth[static_cast<size_t>(k)];
+      for (auto node = walk.rbegin(); node != walk.rend(); ++node) {
+        depth[*node] = ++below;
+        if (below > kMaxNodeDepth)
+          throw SceneError(Where(*node) + ".parent", "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels");
+      }
+    }
+  }
+
+  // The loop closes where its last node in the file takes its parent.
+  [[noreturn]] void RefuseLoop(const std::vector<size_t>& walk, size_t start) const {
+    size_t last = start;
+    for (auto node = std::find(walk.begin(), walk.end(), start); node != walk.end(); ++node) last = std::max(last, *node);
+    throw SceneError(Where(last) + ".parent",
+                     "\"" + names[static_cast<size_t>(parents[last])] + "\" would make a loop of parents");
   }
 
   Object* MakeObject(const Json& description, const std::string& where) {
@@ -153,13 +203,13 @@ class SceneReader {
   }
 
   static SplineKnot Knot(const Json& value, const std::string& where) {
-    if (value.is_array()) return SplineKnot::Corner(Triple(value, where));
+    if (value.is_array()) return SplineKnot::Corner(TripleValue(value, where));
     if (!value.is_object()) throw SceneError(where, "expects [x, y, z] or {\"point\", \"in\", \"out\"}, got " + Describe(value));
     OnlyKeys(value, {"point", "in", "out"}, where);
     if (!value.contains("point")) throw SceneError(where, "needs a \"point\"");
-    SplineKnot knot = SplineKnot::Corner(Triple(value["point"], where + ".point"));
-    if (value.contains("in")) knot.in = Triple(value["in"], where + ".in");
-    if (value.contains("out")) knot.out = Triple(value["out"], where + ".out");
+    SplineKnot knot = SplineKnot::Corner(TripleValue(value["point"], where + ".point"));
+    if (value.contains("in")) knot.in = TripleValue(value["in"], where + ".in");
+    if (value.contains("out")) knot.out = TripleValue(value["out"], where + ".out");
     return knot;
   }
 
@@ -199,32 +249,33 @@ class SceneReader {
   // Second pass: parent, transform relative to it, flags, wire colour, material.
   void PlaceNode(const Json& description, size_t i) {
     const std::string where = Where(i);
-    INode* node = made[i];
-    if (description.contains("parent")) {
-      const Json& parentName = description["parent"];
-      if (!parentName.is_string()) throw SceneError(where + ".parent", "expects a node name, got " + Describe(parentName));
-      INode* parent = FindMade(parentName.get<std::string>(), where + ".parent");
-      for (INode* up = parent; up; up = up->GetParentNode())
-        if (up == node) throw SceneError(where + ".parent", "\"" + parentName.get<std::string>() + "\" would make a loop of parents");
-      parent->AttachChild(node, FALSE);
-    }
+    // Each node goes straight to its parent, which may be unplaced yet: no node moves between
+    // parents, so placing every node costs the same however many there are.
+    INode* node = unplaced[i].release();
+    if (parents[i] >= 0)
+      made[static_cast<size_t>(parents[i])]->AttachChild(node, FALSE);
+    else
+      GetCOREInterface()->Scene().AddNode(node);
     Point3 scale(1, 1, 1), rotation, position;
     if (description.contains("scale")) {
       const Json& s = description["scale"];
-      if (s.is_number()) {
-        if (!std::isfinite(s.get<double>())) throw SceneError(where + ".scale", "expects a number");
-        scale = Point3(1, 1, 1) * s.get<float>();
-      } else {
-        scale = Triple(s, where + ".scale");
-      }
+      scale = s.is_number() ? Point3(1, 1, 1) * FloatValue(s, where + ".scale") : TripleValue(s, where + ".scale");
     }
-    if (description.contains("rotation")) rotation = Triple(description["rotation"], where + ".rotation") * kDegree;
-    if (description.contains("position")) position = Triple(description["position"], where + ".position");
+    if (description.contains("rotation")) rotation = TripleValue(description["rotation"], where + ".rotation") * kDegree;
+    if (description.contains("position")) position = TripleValue(description["position"], where + ".position");
     node->SetLocalTM(ScaleMatrix(scale) * RotateXMatrix(rotation.x) * RotateYMatrix(rotation.y) *
                      RotateZMatrix(rotation.z) * TransMatrix(position));
     if (description.contains("hidden")) node->Hide(Flag(description["hidden"], where + ".hidden") ? TRUE : FALSE);
     if (description.contains("wireColor")) node->SetWireColor(WireColor(description["wireColor"], where + ".wireColor"));
     if (description.contains("material")) node->SetMtl(MakeMaterial(description["material"], where + ".material"));
+  }
+
+  // Finite numbers can still compose (a scale of 1e30 under another) into transforms a float
+  // cannot hold.
+  void CheckWorldTransforms() const {
+    for (size_t i = 0; i < made.size(); ++i)
+      if (!IsFinite(made[i]->GetNodeTM(0)))
+        throw SceneError(Where(i), "the transform, with its parents', does not fit in float numbers");
   }
 
   static DWORD WireColor(const Json& value, const std::string& where) {
@@ -241,7 +292,7 @@ class SceneReader {
 
   static Mtl* MakeMaterial(const Json& value, const std::string& where) {
     if (!value.is_object()) throw SceneError(where, "expects {\"name\", \"diffuse\"}, got " + Describe(value));
-    OnlyKeys(value, {"name", "diffuse"}, where);
+    OnlyKeys(value, {"name", "diffuse", "diffuseMap"}, where);
     auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
     try {
@@ -250,6 +301,7 @@ class SceneReader {
         material->SetName(value["name"].get<std::string>());
       }
       if (value.contains("diffuse")) SetParameter(material, "diffuse", value["diffuse"], where + ".diffuse");
+      if (value.contains("diffuseMap")) SetParameter(material, "diffuseMap", value["diffuseMap"], where + ".diffuseMap");
     } catch (...) {
       material->DeleteThis();
       throw;
@@ -262,7 +314,11 @@ class SceneReader {
     if (!description.contains("object")) return;
     const Json& object = description["object"];
     if (object.contains("type") || !object.contains("params")) return;
-    SetParameters(made[i]->GetObjectRef(), object["params"], Where(i) + ".object.params");
+    SetParameters(made[i]->GetObjectRef(), object["params"], Where(i) + ".object.params",
+                  [this](const std::string& name) {
+                    const auto found = indexByName.find(name);
+                    return found == indexByName.end() ? nullptr : made[found->second];
+                  });
   }
 
   void Select(const Json& selection) {
@@ -271,32 +327,49 @@ class SceneReader {
     for (size_t i = 0; i < selection.size(); ++i) {
       const std::string at = where + "[" + std::to_string(i) + "]";
       if (!selection[i].is_string()) throw SceneError(at, "expects a node name, got " + Describe(selection[i]));
-      GetCOREInterface()->SelectNode(FindMade(selection[i].get<std::string>(), at), 0);
+      GetCOREInterface()->SelectNode(made[IndexOf(selection[i].get<std::string>(), at)], 0);
     }
   }
 
-  INode* FindMade(const std::string& name, const std::string& where) const {
-    for (INode* node : made)
-      if (name == node->GetName()) return node;
-    throw SceneError(where, "no node is named \"" + name + "\"");
+  size_t IndexOf(const std::string& name, const std::string& where) const {
+    const auto found = indexByName.find(name);
+    if (found == indexByName.end()) throw SceneError(where, "no node is named \"" + name + "\"");
+    return found->second;
   }
 
   std::string path;
-  std::map<size_t, std::string> names;
-  std::set<std::string> used;
+  std::vector<std::string> names;  // by index, as far as read
+  std::unordered_map<std::string, size_t> indexByName;
+  std::vector<long> parents;  // index of the parent, -1 for the root
   std::vector<INode*> made;
+  // Nodes not in the scene or under a parent yet; those left when the reading stops go with
+  // the reader.
+  std::vector<std::unique_ptr<INode>> unplaced;
 };
 
 }  // namespace
 
-bool ReadSceneFile(const std::string& path, std::string& error) {
+namespace {
+
+bool ReadSceneText(const std::string& text, const std::string& path, std::string& error) {
   try {
-    SceneReader(path).Read();
+    SceneReader(path).Read(text);
     return true;
   } catch (const SceneError& e) {
     error = e.what();
   } catch (const Json::exception& e) {
     error = path + ": " + e.what();
+  } catch (const std::bad_alloc&) {
+    error = path + ": out of memory";
   }
+  return false;
+}
+
+}  // namespace
+
+bool ReadSceneFile(const std::string& path, std::string& error) {
+  std::string text, reason;
+  if (ReadRegularFile(path, kMaxSceneDescriptionBytes, text, reason)) return ReadSceneText(text, path, error);
+  error = path + ": " + reason;
   return false;
 }

@@ -1,4 +1,5 @@
 // The declaration of the scatter object's parameter block: 13 rollouts and 89 parameters.
+#include "host/icurvctl.h"
 #include "host/interface.h"
 #include "scatter/verrandor_params.h"
 
@@ -105,11 +106,11 @@ std::vector<ParamDef> Params() {
       {kBorderUseSurface, "Border_Use_Surface", TYPE_BOOL, 0, 0, 1, {}, nullptr, kMapBorderBehaviour, CheckBox(1140)},
       {kBorderUseSpline, "Border_Use_Spline", TYPE_BOOL, 0, 0, 1, {}, nullptr, kMapBorderBehaviour, CheckBox(1141)},
       {kBorderDistance, "Border_Distance", TYPE_FLOAT, 0, ANIM, 10.0, Range(0.0000001, 100000), nullptr, kMapBorderBehaviour, Spinner(1126, 1144)},
-      {kBorderFunc, "Border_Func", TYPE_REFTARG_TAB, kBorderFuncCount, kRefTableFlags, {}, {}, nullptr, kMapBorderBehaviour, kNoControl},
+      {kBorderFunc, "Border_Func", TYPE_REFTARG_TAB, kBorderFuncCount, kRefTableFlags, {}, {}, nullptr, kMapBorderBehaviour, kNoControl, CURVE_CONTROL_CLASS_ID},
       {kBorderFuncOn, "Border_Func_On", TYPE_BOOL_TAB, kBorderFuncCount, 0, 0, {}, nullptr, kMapBorderBehaviour, CheckBoxes({1142, 1146, 1148})},
       {kUseFarClipping, "UseFarClipping", TYPE_BOOL, 0, 0, 0, {}, "Use Far Clipping", kMapCameraAdaptation, CheckBox(1150)},
       {kCameraFarRange, "CameraFarRange", TYPE_FLOAT, 0, ANIM, 1000.0, Range(0, 100000000), "Camera Far Range", kMapCameraAdaptation, Spinner(1151, 1152)},
-      {kCameraDensityFunc, "Camera_Density_Func", TYPE_REFTARG_TAB, kCameraFuncCount, kRefTableFlags, {}, {}, nullptr, kMapCameraAdaptation, kNoControl},
+      {kCameraDensityFunc, "Camera_Density_Func", TYPE_REFTARG_TAB, kCameraFuncCount, kRefTableFlags, {}, {}, nullptr, kMapCameraAdaptation, kNoControl, CURVE_CONTROL_CLASS_ID},
       {kCameraDensityOn, "Camera_Density_On", TYPE_BOOL_TAB, kCameraFuncCount, 0, 0, {}, nullptr, kMapCameraAdaptation, CheckBoxes({1154, 1156})},
       {kCameraAdaptationNode, "CameraAdaptationNode", TYPE_INODE, 0, 0, {}, {}, "Camera Clipping Node", kMapCameraAdaptation, NodePickButton(1168)},
       {kDummySize, "DummySize", TYPE_FLOAT, 0, ANIM, 10.0, Range(0.0001, 100000), "Dummy Size", kMapPreview, Spinner(1063, 1064)},

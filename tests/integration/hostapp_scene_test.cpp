@@ -199,7 +199,7 @@ TEST_F(HostScene, AFaultyDescriptionIsRefusedWithAMessageNamingThePlace) {
   }
   std::string error;
   EXPECT_FALSE(ReadSceneFile((root / "none.json").string(), error));
-  EXPECT_NE(error.find("none.json: cannot read the file"), std::string::npos) << error;
+  EXPECT_NE(error.find("none.json: cannot open the file: No such file or directory"), std::string::npos) << error;
 }
 
 TEST_F(HostScene, TheProgramRunsTheExampleSceneAndSavesAndLoadsIt) {
@@ -250,7 +250,7 @@ TEST_F(HostScene, TheProgramReportsABadSceneAndExitsWithAnError) {
   EXPECT_NE(run.err.find("bad.json: nodes[0] (A).object.height: expects a number"), std::string::npos) << run.err;
   const ProgramRun missing = RunHost("--load '" + (root / "none.vrs").string() + "'", root);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("none.vrs': cannot read the file"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("none.vrs': cannot open the file: No such file or directory"), std::string::npos) << missing.err;
 }
 
 }  // namespace

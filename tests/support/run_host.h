@@ -1,6 +1,6 @@
 #pragma once
-// Runs the built host program (HOSTAPP_FILE) with arguments; its exit status, standard output
-// and standard error.
+// Runs the built host program (HOSTAPP_FILE) with arguments in a scratch folder; its exit
+// status, standard output and standard error.
 #include <sys/wait.h>
 
 #include <array>
@@ -11,14 +11,17 @@
 #include <string>
 
 struct ProgramRun {
-  int status = -1;
+  int status = -1;  // -1: did not exit normally
   std::string out, err;
 };
 
-// Standard error goes through a file in the scratch folder.
+// `arguments` go to the shell as they are (quote paths); relative paths start in the scratch
+// folder, and standard error goes through a file there. A run that does not end within a
+// generous time is stopped: a hang fails the test instead of blocking the suite.
 inline ProgramRun RunHost(const std::string& arguments, const std::filesystem::path& scratch) {
   const std::string errFile = (scratch / "stderr.txt").string();
-  const std::string command = std::string("'") + HOSTAPP_FILE + "' " + arguments + " 2>'" + errFile + "'";
+  const std::string command = "cd '" + scratch.string() + "' && timeout 300 '" + HOSTAPP_FILE + "' " + arguments +
+                              " 2>'" + errFile + "'";
   ProgramRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "host/file_resolution.h"
 #include "host/host_maps.h"
 #include "host_map.h"
 #include "host/png_image.h"
@@ -34,7 +35,8 @@ class BitmapMap : public HostMap {
     if (name.empty()) return 1;
     std::string error;
     PngImage read;
-    if (!ReadPngFile(name, read, error)) {
+    const std::string path = IFileResolutionManager::GetInstance()->GetFullFilePath(name.c_str(), kBitmapAsset);
+    if (!ReadPngFile(path.empty() ? name : path, read, error)) {
       LogMapError(_M("Bitmap"), "Bitmap: cannot load image file \"%s\": %s", name.c_str(), error.c_str());
       return 0;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/animatable.h"
+#include "host/file_resolution.h"
 #include "host/hold.h"
 #include "host/host_testing.h"
 #include "host/inode.h"
@@ -167,5 +168,6 @@ void host_testing::ResetHost() {
   while (classes.Count() > 0) classes.RemoveClass(classes[0]);
   RegisterHostClasses(classes);
   ClearNotifications();
+  IFileResolutionManager::GetInstance()->ClearSearchFolders();
   core->Log()->Clear();
 }

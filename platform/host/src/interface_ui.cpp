@@ -89,7 +89,8 @@ BOOL Interface::DoHitByNameDialog(HitByNameDlgCallback* callback) {
   INodeTab chosen;
   for (INode* node : offered)
     if (std::find(names.begin(), names.end(), node->GetName()) != names.end()) chosen.push_back(node);
-  if (callback && callback->singleSelect() && chosen.size() > 1) chosen.resize(1);
+  if (callback && callback->singleSelect() && chosen.size() > 1)
+    chosen.erase(chosen.begin() + 1, chosen.end());
   if (callback && callback->useProc()) {
     callback->proc(chosen);
   } else {

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "host/printable_text.h"
+
 const char* LogTypeName(DWORD type) {
   if (type & SYSLOG_ERROR) return "error";
   if (type & SYSLOG_WARN) return "warning";
@@ -28,5 +30,7 @@ void LogSys::LogEntry(DWORD type, BOOL dialogue, const MCHAR* title, const MCHAR
   }
   entries.push_back({type, dialogue != FALSE, title ? title : "", text});
   if (dialogue) ++dialoguesShown;
-  if (echo) std::fprintf(stderr, "[%s] %s: %s\n", LogTypeName(type), title ? title : "", text.c_str());
+  if (echo)
+    std::fprintf(stderr, "[%s] %s: %s\n", LogTypeName(type), PrintableText(title ? title : "").c_str(),
+                 PrintableText(text).c_str());
 }

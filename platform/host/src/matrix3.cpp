@@ -38,6 +38,13 @@ float Matrix3::Determinant() const {
   return a % (b ^ c);
 }
 
+bool IsFinite(const Matrix3& m) {
+  for (int i = 0; i < 4; ++i)
+    for (int axis = 0; axis < 3; ++axis)
+      if (!std::isfinite(m.GetRow(i)[axis])) return false;
+  return true;
+}
+
 Matrix3 Inverse(const Matrix3& m) {
   float det = m.Determinant();
   if (det == 0.0f || !std::isfinite(det)) return Matrix3();

@@ -1,16 +1,87 @@
-// The OBJ importer, over the tinyobjloader library.
+// The OBJ importer, over the tinyobjloader library. The host reads the files itself (see
+// host_files.h), the OBJ file and each material library it names, so the library never opens
+// a file.
 #include <tiny_obj_loader.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <new>
+#include <sstream>
 #include <string>
 
+#include "host/host_files.h"
 #include "host/interface.h"
 #include "host/mesh_primitives.h"
 
 namespace {
+
+// Material libraries give the faces their material ids. A library that cannot be read leaves
+// its materials out (a warning in the log, unless the file is simply missing); the import goes
+// on. Each OBJ reads at most a few libraries, however many times its lines name them.
+class MaterialLibraryReader : public tinyobj::MaterialReader {
+ public:
+  MaterialLibraryReader(std::filesystem::path objFolder, std::string objPath)
+      : objFolder(std::move(objFolder)), objPath(std::move(objPath)) {}
+
+  bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                  std::map<std::string, int>* materialMap, std::string* warn, std::string* err) override {
+    if (++reads > kMaxLibraryReads) return false;
+    const std::filesystem::path path = objFolder / name;  // an absolute name stays as it is
+    std::string text, reason;
+    if (!ReadRegularFile(path.string(), kMaxMaterialLibraryBytes, text, reason)) {
+      std::error_code ignored;
+      if (std::filesystem::exists(path, ignored))
+        GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, _M("Import"),
+                                            "The OBJ file \"%s\" names the material library \"%s\", which is not "
+                                            "read: %s.",
+                                            objPath.c_str(), path.c_str(), reason.c_str());
+      return false;
+    }
+    std::istringstream stream(std::move(text));
+    tinyobj::LoadMtl(materialMap, materials, &stream, warn, err);
+    return true;
+  }
+
+ private:
+  static constexpr int kMaxLibraryReads = 16;
+  std::filesystem::path objFolder;
+  std::string objPath;
+  int reads = 0;
+};
+
+// Turns the skin-weight lines ("vw"), which no host mesh holds, into comments: the library
+// converts their joint numbers to int unchecked, so a hostile value (1e999) is undefined
+// behaviour there.
+void CommentOutSkinWeights(std::string& text) {
+  size_t lineStart = 0;
+  while (lineStart < text.size()) {
+    size_t at = text.find_first_not_of(" \t", lineStart);
+    if (at != std::string::npos && text.compare(at, 2, "vw") == 0 && at + 2 < text.size() &&
+        (text[at + 2] == ' ' || text[at + 2] == '\t'))
+      text[at] = '#';
+    const size_t lineEnd = text.find_first_of("\r\n", lineStart);
+    if (lineEnd == std::string::npos) break;
+    lineStart = lineEnd + 1;
+  }
+}
+
+// Parses the OBJ text into the library's arrays; the reason of a failure, or "".
+std::string ParseObj(std::string text, const std::string& path, tinyobj::attrib_t& attrib,
+                     std::vector<tinyobj::shape_t>& shapes) {
+  CommentOutSkinWeights(text);
+  std::istringstream stream(std::move(text));
+  MaterialLibraryReader libraries(std::filesystem::path(path).parent_path(), path);
+  std::vector<tinyobj::material_t> materials;
+  std::string error;
+  // Faces keep their corners (the fans are made below, so the corner order is known); no
+  // warnings are collected, as they grow with every line of a hostile file.
+  if (tinyobj::LoadObj(&attrib, &shapes, &materials, nullptr, &error, &stream, &libraries, false, false))
+    return "";
+  while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
+  return error.empty() ? "the file cannot be parsed" : error;
+}
 
 // Checks every index and coordinate the mesh will use; the reason of the first fault, or "".
 std::string CheckObjData(const tinyobj::attrib_t& attrib,
@@ -71,6 +142,8 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
       const int cornerCount = shape.mesh.num_face_vertices[polygon];
       const int material =
           polygon < shape.mesh.material_ids.size() ? shape.mesh.material_ids[polygon] : -1;
+      const DWORD smoothing =
+          polygon < shape.mesh.smoothing_group_ids.size() ? shape.mesh.smoothing_group_ids[polygon] : 0;
       auto corner = [&](int k) { return shape.mesh.indices[first + k]; };
       auto texcoord = [&](int k) {
         const int index = corner(k).texcoord_index;
@@ -81,6 +154,7 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
         Face& f = mesh.faces()[face];
         f.setVerts(corner(0).vertex_index, corner(k).vertex_index, corner(k + 1).vertex_index);
         f.setMatID(static_cast<MtlID>(std::clamp(material, 0, 0xFFFF)));
+        f.setSmGroup(smoothing);
         // Polygon outline edges are visible, the fan's inner diagonals are not.
         f.flags |= EDGE_B | (k == 1 ? EDGE_A : 0) | (k + 2 == cornerCount ? EDGE_C : 0);
         if (texCount > 0)
@@ -95,26 +169,22 @@ void FillMesh(const tinyobj::attrib_t& attrib, const std::vector<tinyobj::shape_
 
 BOOL ImportObjFile(const std::string& path, Mesh& mesh, std::string* error) {
   mesh.Clear();
-  tinyobj::ObjReaderConfig config;
-  config.triangulate = false;  // the fans are made below, so the corner order is known
-  config.vertex_color = false;
-  tinyobj::ObjReader reader;
-  std::string reason;
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) {
-    reason = "the file does not exist or is not a regular file";
-  } else if (!reader.ParseFromFile(path, config)) {
-    reason = reader.Error().empty() ? "the file cannot be read" : reader.Error();
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-  } else {
-    reason = CheckObjData(reader.GetAttrib(), reader.GetShapes());
+  tinyobj::attrib_t attrib;
+  std::vector<tinyobj::shape_t> shapes;
+  std::string text, reason;
+  try {
+    if (ReadRegularFile(path, kMaxObjFileBytes, text, reason)) reason = ParseObj(std::move(text), path, attrib, shapes);
+    if (reason.empty()) reason = CheckObjData(attrib, shapes);
+    if (reason.empty()) {
+      FillMesh(attrib, shapes, mesh);
+      return TRUE;
+    }
+  } catch (const std::bad_alloc&) {
+    mesh.Clear();
+    reason = "out of memory";
   }
-  if (!reason.empty()) {
-    const std::string message = "Cannot import the OBJ file \"" + path + "\": " + reason + ".";
-    GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, _M("Import"), "%s", message.c_str());
-    if (error) *error = message;
-    return FALSE;
-  }
-  FillMesh(reader.GetAttrib(), reader.GetShapes(), mesh);
-  return TRUE;
+  const std::string message = "Cannot import the OBJ file \"" + path + "\": " + reason + ".";
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, _M("Import"), "%s", message.c_str());
+  if (error) *error = message;
+  return FALSE;
 }

@@ -2,22 +2,19 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "host/host_files.h"
+
 bool ReadPngFile(const std::string& path, PngImage& image, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(path, kMaxImageFileBytes, bytes, error)) return false;
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_stdio(&png, file.get())) {
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
     error = std::string("not a readable PNG image (") + png.message + ")";
     return false;
   }
@@ -62,10 +59,24 @@ bool WritePngFile(const std::string& path, int width, int height, const uint8_t*
   png.width = png_uint_32(width);
   png.height = png_uint_32(height);
   png.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, rgb, 0, nullptr)) {
+  // Encoded in memory, then written as any file the host writes (never into a FIFO or device).
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> encoded;
+  bool done = png_image_write_get_memory_size(png, size, 0, rgb, 0, nullptr) != 0;
+  if (done) {
+    try {
+      encoded.resize(size);
+    } catch (const std::bad_alloc&) {
+      error = "out of memory";
+      png_image_free(&png);
+      return false;
+    }
+    done = png_image_write_to_memory(&png, encoded.data(), &size, 0, rgb, 0, nullptr) != 0;
+  }
+  if (!done) {
     error = std::string("cannot write the PNG image (") + png.message + ")";
     png_image_free(&png);
     return false;
   }
-  return true;
+  return WriteRegularFile(path, encoded.data(), size, error);
 }

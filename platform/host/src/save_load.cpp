@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "host/host_files.h"
 
 namespace {
 
@@ -60,18 +60,20 @@ bool ISave::WriteFile(const std::string& path, std::string& error) const {
     error = "scene data not complete: " + std::to_string(openChunks.size()) + " chunk(s) still open";
     return false;
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (!file.flush()) {
-    error = "cannot write scene file '" + path + "'";
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (WriteRegularFile(path, data.data(), data.size(), reason)) return true;
+  error = "cannot write scene file '" + path + "': " + reason;
+  return false;
 }
 
 // ILoad
 
-ILoad::ILoad(std::vector<uint8_t> stream) : data(std::move(stream)) {
+// A moved vector keeps its buffer, so the view stays valid when the reader is moved.
+ILoad::ILoad(std::vector<uint8_t> stream) : owned(std::move(stream)), data(owned) { CheckMagic(); }
+
+ILoad::ILoad(std::span<const uint8_t> stream) : data(stream) { CheckMagic(); }
+
+void ILoad::CheckMagic() {
   if (data.size() < sizeof kMagic || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) {
     SetError("not a scene file of this host (header missing)");
     return;
@@ -80,21 +82,13 @@ ILoad::ILoad(std::vector<uint8_t> stream) : data(std::move(stream)) {
 }
 
 ILoad ILoad::FromFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    ILoad failed{std::vector<uint8_t>{}};
-    failed.failed = false;
-    failed.SetError("cannot open scene file '" + path + "'");
-    return failed;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    ILoad failed{std::vector<uint8_t>{}};
-    failed.failed = false;
-    failed.SetError("cannot read scene file '" + path + "'");
-    return failed;
-  }
-  return ILoad(std::move(bytes));
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (ReadRegularFile(path, kMaxSceneFileBytes, bytes, reason)) return ILoad(std::move(bytes));
+  ILoad failed{std::vector<uint8_t>{}};
+  failed.failed = false;
+  failed.SetError("cannot read scene file '" + path + "': " + reason);
+  return failed;
 }
 
 void ILoad::SetError(const std::string& message) {
@@ -136,6 +130,12 @@ IOResult ILoad::CloseChunk() {
   position = openChunks.back().end;
   openChunks.pop_back();
   return IO_OK;
+}
+
+std::span<const uint8_t> ILoad::CurChunkBytes() const {
+  if (openChunks.empty()) return {};
+  const size_t start = openChunks.back().payloadStart - kHeaderBytes;
+  return data.subspan(start, openChunks.back().end - start);
 }
 
 USHORT ILoad::CurChunkID() const { return openChunks.empty() ? 0 : openChunks.back().id; }

@@ -11,7 +11,15 @@
 //     kReferences   RefRecord per non-empty reference
 //   kSelection   uint32 handle per selected node, in selection order
 //   kEnd         empty: the file is complete
+//
+// From version 2 on, every top-level chunk is followed by a kChecksum chunk: the CRC-32 (zlib)
+// of that chunk's bytes, its header included. A file whose checksums hold may carry chunks of
+// later versions, which are skipped; version 1 files carry no checksums and may carry no chunk
+// this host does not know.
+#include <zlib.h>
+
 #include <cstdint>
+#include <span>
 
 #include "host/class_id.h"
 #include "host/matrix3.h"
@@ -19,7 +27,8 @@
 
 namespace scene_file {
 
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFirstCheckedVersion = 2;  // the first version with checksums
 
 enum : USHORT {
   kHeader = 0x2000,
@@ -31,6 +40,7 @@ enum : USHORT {
   kData = 0x2105,
   kReferences = 0x2106,
   kSelection = 0x2200,
+  kChecksum = 0x2FFE,
   kEnd = 0x2FFF,
 };
 
@@ -64,6 +74,11 @@ struct RefRecord {
   ClassRecord targetClass;
 };
 constexpr ULONG kRefRecordBytes = 20;
+
+// The checksum of a top-level chunk's bytes: zlib's CRC-32, the one of PNG and gzip.
+inline uint32_t ChunkChecksum(std::span<const uint8_t> bytes) {
+  return static_cast<uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
+}
 
 inline ClassRecord MakeClassRecord(SClass_ID superClassID, Class_ID classID) {
   return {superClassID, classID.PartA(), classID.PartB()};

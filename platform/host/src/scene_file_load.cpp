@@ -1,20 +1,21 @@
 // Reading a scene file into a new scene (see scene_file.h and scene_file_format.h).
 //
-// The file is read twice. The first reading checks everything that can be checked without
-// making objects (chunk structure, entry kinds, classes, indices, handles, the end marker)
-// into a plan; the second makes the nodes and objects, loads their data and restores the
-// references. Only then does the new scene replace the current one.
+// The file is read three times. The first reading checks the format version and the checksum
+// of every top-level chunk; the second checks everything else that can be checked without
+// making objects (chunk structure, entry kinds, classes, indices, handles, names, transforms,
+// the end marker) into a plan; the third makes the nodes and objects, loads their data and
+// restores the references. Only then does the new scene replace the current one.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <new>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "chunk_io.h"
 #include "host/hold.h"
+#include "host/host_files.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
@@ -44,6 +45,29 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
+std::string ChunkText(USHORT id, size_t entry) {
+  switch (id) {
+    case kHeader:
+      return "the scene header";
+    case kEntry:
+      return "entry " + std::to_string(entry);
+    case kSelection:
+      return "the selection";
+    case kEnd:
+      return "the end marker";
+    default:
+      char text[32];
+      std::snprintf(text, sizeof text, "chunk 0x%04x", id);
+      return text;
+  }
+}
+
+bool HasControlCharacter(const MSTR& name) {
+  for (MCHAR c : name)
+    if ((c >= 0 && c < 0x20) || c == 0x7f) return true;
+  return false;
+}
+
 std::string ClassText(const ClassRecord& c) {
   return "class (" + Hex(c.classA) + ", " + Hex(c.classB) + ") of super class " + Hex(c.superClassID);
 }
@@ -69,10 +93,10 @@ class LoadKeeper : public ReferenceMaker {
 
 class SceneFileReader {
  public:
-  explicit SceneFileReader(const std::vector<uint8_t>& data) : data(data) {}
+  explicit SceneFileReader(std::span<const uint8_t> data) : data(data) {}
 
   bool Load(std::string& error) {
-    if (!Plan(error)) return false;
+    if (!CheckVersionAndChecksums(error) || !Plan(error)) return false;
     Interface* core = GetCOREInterface();
     // The new scene is current while it is built, so objects made now see it (empty, with no
     // selection) rather than the scene they will replace.
@@ -92,8 +116,60 @@ class SceneFileReader {
     return true;
   }
 
+  // The file's format version (read by Load).
+  uint32_t Version() const { return version; }
+
  private:
-  // First reading: the plan, or false with the reason.
+  // First reading: the version in the header, which comes first, and from version 2 on the
+  // checksum after every top-level chunk. A missing end is left to the plan to report.
+  bool CheckVersionAndChecksums(std::string& error) {
+    ILoad in(data);
+    if (in.OpenChunk() != IO_OK || in.CurChunkID() != kHeader) {
+      error = in.Failed() ? "scene file damaged: " + in.ErrorMessage() : "not a scene file: it has no scene header";
+      return false;
+    }
+    if (!chunk_io::ExpectLength(&in, 8, "scene header")) {
+      error = "scene file damaged: " + in.ErrorMessage();
+      return false;
+    }
+    version = Get<uint32_t>(&in);
+    if (version == 0) {
+      error = "scene format version 0 is not a version this host reads";
+      return false;
+    }
+    checked = version >= kFirstCheckedVersion;
+    if (!checked) return true;
+    size_t entry = 0;
+    do {
+      const std::span<const uint8_t> bytes = in.CurChunkBytes();
+      const USHORT id = in.CurChunkID();
+      in.CloseChunk();
+      const bool hasChecksum = in.OpenChunk() == IO_OK && in.CurChunkID() == kChecksum && in.CurChunkLength() == 4;
+      if (!hasChecksum || Get<uint32_t>(&in) != ChunkChecksum(bytes)) {
+        error = "scene file damaged: " + ChunkText(id, entry) + " at offset " +
+                std::to_string(bytes.data() - data.data()) + (hasChecksum ? " fails its checksum" : " has no checksum");
+        return false;
+      }
+      in.CloseChunk();
+      if (id == kEnd) return true;
+      if (id == kEntry) ++entry;
+    } while (in.OpenChunk() == IO_OK);
+    if (!in.Failed()) return true;
+    error = "scene file damaged: " + in.ErrorMessage();
+    return false;
+  }
+
+  // A chunk this host does not know: skipped in a file whose checksums hold (it comes from a
+  // later version), damage in a file without them.
+  void UnknownChunk(ILoad& in, const std::string& where) {
+    if (checked) return;
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%04x", in.CurChunkID());
+    in.SetError(where + "chunk " + id + " is unknown, and a version " + std::to_string(version) +
+                " file has no checksums to show that it comes from a later version");
+  }
+
+  // Second reading: the plan, or false with the reason.
   bool Plan(std::string& error) {
     ILoad in(data);
     bool sawHeader = false, sawEnd = false;
@@ -101,17 +177,14 @@ class SceneFileReader {
     while (!sawEnd && in.OpenChunk() == IO_OK) {
       switch (in.CurChunkID()) {
         case kHeader:
+          if (sawHeader) in.SetError("a second scene header");
           if (chunk_io::ExpectLength(&in, 8, "scene header")) {
-            const auto version = Get<uint32_t>(&in);
+            Get<uint32_t>(&in);  // the version, checked in the first reading
             declaredCount = Get<uint32_t>(&in);
-            if (version != kFormatVersion)
-              in.SetError("scene format version " + std::to_string(version) + " is not the version " +
-                          std::to_string(kFormatVersion) + " this host reads");
             sawHeader = true;
           }
           break;
         case kEntry:
-          if (!sawHeader) in.SetError("an entry comes before the scene header");
           PlanEntry(in);
           break;
         case kSelection:
@@ -122,17 +195,17 @@ class SceneFileReader {
         case kEnd:
           sawEnd = true;
           break;
+        case kChecksum:
+          if (!checked) UnknownChunk(in, "");
+          break;
         default:
-          break;  // chunks of later versions
+          UnknownChunk(in, "");
+          break;
       }
       in.CloseChunk();
     }
     if (in.Failed()) {
       error = "scene file damaged: " + in.ErrorMessage();
-      return false;
-    }
-    if (!sawHeader) {
-      error = "not a scene file: it has no scene header";
       return false;
     }
     if (!sawEnd || entries.size() != declaredCount) {
@@ -196,9 +269,10 @@ class SceneFileReader {
           for (RefRecord& ref : entry.refs) ref = Get<RefRecord>(&in);
           break;
         case kData:
-          ++entry.dataChunks;  // read in the second reading
+          ++entry.dataChunks;  // read in the third reading
           break;
         default:
+          UnknownChunk(in, where + ": ");
           break;
       }
       in.CloseChunk();
@@ -208,7 +282,8 @@ class SceneFileReader {
       in.SetError(where + " has " + std::to_string(entry.dataChunks) + " data chunks");
   }
 
-  // What the plan refers to exists and the node hierarchy is a tree.
+  // What the plan refers to exists, the node hierarchy is a tree of bounded depth, and the
+  // nodes' names are printable and their transforms finite.
   bool CheckPlan(std::string& error) {
     const int count = static_cast<int>(entries.size());
     std::set<uint32_t> handles;
@@ -227,6 +302,10 @@ class SceneFileReader {
           error = where + " has handle " + std::to_string(entry.node.handle) + ", which is 0 or repeated";
           return false;
         }
+        if (HasControlCharacter(entry.name)) {
+          error = where + ": the node's name holds a control character";
+          return false;
+        }
       }
       for (const RefRecord& ref : entry.refs)
         if (ref.refIndex < 0 || ref.target < 0 || ref.target >= count) {
@@ -239,10 +318,33 @@ class SceneFileReader {
         error = "scene file damaged: the selection names handle " + std::to_string(handle) + ", which no node has";
         return false;
       }
+    return CheckNodePlacement(error);
+  }
+
+  // Every node's depth and its world and object transforms, parents (later entries) first.
+  bool CheckNodePlacement(std::string& error) {
+    std::vector<int> depth(entries.size(), 0);
+    std::vector<Matrix3> world(entries.size());
+    for (size_t k = entries.size(); k-- > 0;) {
+      const PlannedEntry& entry = entries[k];
+      if (entry.kind != PlannedEntry::Kind::Node) continue;
+      const std::string where = "scene file damaged: entry " + std::to_string(k);
+      const int parent = entry.node.parent;
+      depth[k] = parent < 0 ? 1 : depth[static_cast<size_t>(parent)] + 1;
+      if (depth[k] > kMaxNodeDepth) {
+        error = where + ": nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels";
+        return false;
+      }
+      world[k] = parent < 0 ? entry.node.localTM : entry.node.localTM * world[static_cast<size_t>(parent)];
+      if (!IsFinite(world[k]) || !IsFinite(entry.node.objectOffset * world[k])) {
+        error = where + ": the node's transform is not finite";
+        return false;
+      }
+    }
     return true;
   }
 
-  // Second reading: makes and loads every entry, builds the hierarchy, restores references.
+  // Third reading: makes and loads every entry, builds the hierarchy, restores references.
   bool Build(ILoad& in, SceneGraph& scene, LoadKeeper& keeper, std::string& error) {
     const size_t count = entries.size();
     std::vector<ReferenceTarget*> targets(count, nullptr);
@@ -350,35 +452,58 @@ class SceneFileReader {
     return true;
   }
 
-  const std::vector<uint8_t>& data;
+  std::span<const uint8_t> data;
+  uint32_t version = 0;
+  bool checked = false;
   std::vector<PlannedEntry> entries;
   std::vector<uint32_t> selection;
 };
 
 namespace {
+
 void LogError(const std::string& error) {
   GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Scene File", "%s", error.c_str());
 }
-}  // namespace
 
-bool LoadScene(const std::vector<uint8_t>& data, std::string& error) {
-  if (SceneFileReader(data).Load(error)) return true;
-  LogError(error);
-  return false;
+// Loads the data; `name` names the file in the messages ("scene file 'x.vrs': ").
+bool LoadSceneData(std::span<const uint8_t> data, const std::string& name, std::string& error) {
+  SceneFileReader reader(data);
+  bool loaded = false;
+  try {
+    loaded = reader.Load(error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  }
+  if (!loaded) {
+    error = name + error;
+    LogError(error);
+    return false;
+  }
+  // Files of other versions load, but say what that means.
+  Interface* core = GetCOREInterface();
+  if (reader.Version() < kFirstCheckedVersion)
+    core->Log()->LogEntry(SYSLOG_WARN, FALSE, "Scene File",
+                          "%ssaved in format version 1, without checksums: damage to it cannot be found; "
+                          "saving it again adds them",
+                          name.c_str());
+  else if (reader.Version() > kFormatVersion)
+    core->Log()->LogEntry(SYSLOG_WARN, FALSE, "Scene File",
+                          "%ssaved in format version %u, later than this host's %u: what this host does not "
+                          "know of it is left out",
+                          name.c_str(), reader.Version(), kFormatVersion);
+  return true;
 }
 
+}  // namespace
+
+bool LoadScene(const std::vector<uint8_t>& data, std::string& error) { return LoadSceneData(data, "", error); }
+
 bool LoadSceneFile(const std::string& path, std::string& error) {
-  std::error_code fileError;
-  std::ifstream file;
-  // Reading a folder would throw from inside the stream: only regular files are opened.
-  if (std::filesystem::is_regular_file(path, fileError)) file.open(path, std::ios::binary);
+  const std::string name = "scene file '" + path + "': ";
   std::vector<uint8_t> bytes;
-  if (file.is_open()) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file.is_open() || file.bad())
-    error = "cannot read the file";
-  else if (SceneFileReader(bytes).Load(error))
-    return true;
-  error = "scene file '" + path + "': " + error;
+  std::string reason;
+  if (ReadRegularFile(path, kMaxSceneFileBytes, bytes, reason)) return LoadSceneData(bytes, name, error);
+  error = name + reason;
   LogError(error);
   return false;
 }

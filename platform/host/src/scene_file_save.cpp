@@ -1,5 +1,6 @@
 // Writing the scene to a scene file (see scene_file.h and scene_file_format.h).
 #include <cstdio>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,22 +36,37 @@ class SceneWriter {
     for (ReferenceTarget* target : discovered)
       if (!CheckLoadable(target, error)) return false;
 
-    isave.BeginChunk(kHeader);
+    size_t start = BeginTopLevelChunk(kHeader);
     Put<uint32_t>(&isave, kFormatVersion);
     Put<uint32_t>(&isave, static_cast<uint32_t>(discovered.size()));
-    isave.EndChunk();
+    EndTopLevelChunk(start);
     // Targets first: the reverse of the order they were found in from the nodes.
-    for (size_t k = discovered.size(); k-- > 0;)
+    for (size_t k = discovered.size(); k-- > 0;) {
+      start = BeginTopLevelChunk(kEntry);
       if (!WriteEntry(discovered[k], error)) return false;
-    isave.BeginChunk(kSelection);
+      EndTopLevelChunk(start);
+    }
+    start = BeginTopLevelChunk(kSelection);
     for (int i = 0; i < scene.SelectionCount(); ++i) Put<uint32_t>(&isave, scene.SelectedNode(i)->GetHandle());
-    isave.EndChunk();
-    isave.BeginChunk(kEnd);
-    isave.EndChunk();
+    EndTopLevelChunk(start);
+    EndTopLevelChunk(BeginTopLevelChunk(kEnd));
     return true;
   }
 
  private:
+  // Top-level chunks: each is followed by its checksum, taken over its bytes as written.
+  size_t BeginTopLevelChunk(USHORT id) {
+    const size_t start = isave.Data().size();
+    isave.BeginChunk(id);
+    return start;
+  }
+  void EndTopLevelChunk(size_t start) {
+    isave.EndChunk();
+    const std::vector<uint8_t>& data = isave.Data();
+    const uint32_t checksum = ChunkChecksum(std::span(data).subspan(start));
+    chunk_io::PutChunk(&isave, kChecksum, checksum);
+  }
+
   // The nodes depth first, then every target reachable through references, each once.
   void Gather(SceneGraph& scene) {
     scene.ForEachNode([&](INode* node) { Add(node); });
@@ -88,8 +104,8 @@ class SceneWriter {
     return false;
   }
 
+  // The content of an entry chunk.
   bool WriteEntry(ReferenceTarget* target, std::string& error) {
-    isave.BeginChunk(kEntry);
     if (auto* node = dynamic_cast<INode*>(target)) {
       WriteNode(node);
     } else {
@@ -111,7 +127,6 @@ class SceneWriter {
       isave.EndChunk();
     }
     WriteReferences(target);
-    isave.EndChunk();
     return true;
   }
 
@@ -159,9 +174,13 @@ bool SaveScene(ISave& isave, std::string& error) {
 }
 
 bool SaveSceneFile(const std::string& path, std::string& error) {
-  ISave isave;
-  if (!SaveScene(isave, error)) return false;
-  if (isave.WriteFile(path, error)) return true;
+  try {
+    ISave isave;
+    if (!SaveScene(isave, error)) return false;
+    if (isave.WriteFile(path, error)) return true;
+  } catch (const std::bad_alloc&) {
+    error = "cannot save scene file '" + path + "': out of memory";
+  }
   LogError(error);
   return false;
 }

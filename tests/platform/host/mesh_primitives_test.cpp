@@ -153,8 +153,10 @@ TEST_F(ObjImport, ReadsPositionsFansTexcoordsAndMaterials) {
                                  "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\n"
                                  "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
                                  "usemtl blue\n"
+                                 "s 3\n"
                                  "f 1/1 2/2 3/3 4/4\n"
                                  "usemtl red\n"
+                                 "s off\n"
                                  "f 2 5 3\n");
   Mesh mesh;
   ASSERT_TRUE(ImportObjFile(path, mesh));
@@ -166,6 +168,8 @@ TEST_F(ObjImport, ReadsPositionsFansTexcoordsAndMaterials) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(mesh.faces()[i].getVert(k), expected[i][k]);
   EXPECT_EQ(mesh.faces()[0].getMatID(), 1) << "blue is the second material";
   EXPECT_EQ(mesh.faces()[2].getMatID(), 0);
+  EXPECT_EQ(mesh.faces()[1].smGroup, 3u);
+  EXPECT_EQ(mesh.faces()[2].smGroup, 0u);
   ASSERT_TRUE(mesh.mapSupport(1));
   EXPECT_EQ(mesh.mapVerts(1)[2], UVVert(1, 1, 0));
   EXPECT_EQ(mesh.mapFaces(1)[1].getTVert(2), 3u);
@@ -180,7 +184,7 @@ TEST_F(ObjImport, BadFilesGiveAClearErrorAndNoMesh) {
     const char* text;  // null: the file is not written
     const char* reason;
   } cases[] = {
-      {"missing.obj", nullptr, "does not exist"},
+      {"missing.obj", nullptr, "No such file or directory"},
       {"no_faces.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", "no faces"},
       {"bad_vertex.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n", "vertex that does not exist"},
       {"relative_index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -9 1 2\n", "vertex that does not exist"},

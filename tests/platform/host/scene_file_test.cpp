@@ -227,26 +227,32 @@ TEST_F(SceneFileTest, ATruncatedFileLoadsNothing) {
   EXPECT_EQ(PostLoads().runs, 0);
 }
 
-TEST_F(SceneFileTest, ACorruptFileIsRefusedOrLoadsWholeButNeverHalfWay) {
+TEST_F(SceneFileTest, EveryCorruptByteIsFoundAndLoadsNothing) {
   BuildScene();
   const std::vector<uint8_t> data = Saved();
-  int refused = 0;
+  // Past the magic, every byte lies in a chunk whose checksum covers it, or in a checksum.
   for (size_t at = 0; at < data.size(); ++at) {
     std::vector<uint8_t> corrupt = data;
     corrupt[at] ^= 0xA5;
-    SceneGraph* before = &core->Scene();
-    std::string error;
-    if (LoadScene(corrupt, error)) {
-      EXPECT_NE(&core->Scene(), before);
-    } else {
-      ++refused;
-      EXPECT_EQ(&core->Scene(), before) << "byte " << at << ": " << error;
-    }
+    ExpectRefused(corrupt, "byte " + std::to_string(at));
   }
-  // Headers, lengths, kinds, classes, indices and handles are all checked; every load that
-  // succeeded ran the object's post-load callback once.
-  EXPECT_GT(refused, static_cast<int>(data.size() / 4));
-  EXPECT_EQ(PostLoads().runs, static_cast<int>(data.size()) - refused);
+  EXPECT_EQ(PostLoads().runs, 0);
+}
+
+TEST_F(SceneFileTest, NodesNestedDeeperThanTheLimitLoadNothing) {
+  INode* parent = AddNode("N0", nullptr);
+  for (int depth = 2; depth <= kMaxNodeDepth; ++depth) {
+    INode* child = AddNode(("N" + std::to_string(depth - 1)).c_str(), nullptr);
+    parent->AttachChild(child, FALSE);
+    parent = child;
+  }
+  std::string error;
+  ASSERT_TRUE(LoadScene(Saved(), error)) << error;
+  EXPECT_EQ(core->Scene().NodeCount(), kMaxNodeDepth);
+
+  core->GetINodeByName(("N" + std::to_string(kMaxNodeDepth - 1)).c_str())->AttachChild(AddNode("Deeper", nullptr), FALSE);
+  ExpectRefused(Saved(), "too deep");
+  EXPECT_NE(Log().back().text.find("nodes nest deeper than 1000 levels"), std::string::npos) << Log().back().text;
 }
 
 TEST_F(SceneFileTest, AClassTheHostDoesNotHaveLoadsNothingAndIsNamed) {

@@ -31,6 +31,11 @@ class Animatable {
   // The host opens and closes the object's rollouts around an edit in the command panel.
   virtual void BeginEditParams(IObjParam*, ULONG /*flags*/, Animatable* /*prev*/ = nullptr) {}
   virtual void EndEditParams(IObjParam*, ULONG /*flags*/, Animatable* /*next*/ = nullptr) {}
+
+  // Interfaces by number (such as a renderer's own part of an object): null when the object
+  // has none. A caller that is done with an interface hands it back.
+  virtual void* GetInterface(ULONG /*id*/) { return nullptr; }
+  virtual void ReleaseInterface(ULONG /*id*/, void* /*i*/) {}
 };
 
 // Animate mode. While it is on, setting an animatable parameter sets a key at the time given;

@@ -16,7 +16,8 @@
 // - Gradient: linear in "direction" (int, 0: u, 1: v), from "startColor" (black) at 0 to
 //   "endColor" (white) at 1, through "middleColor" (grey) at "middlePosition" (0.5) when
 //   "useMiddleColor" is on (default off). The gradient repeats with the tiling.
-// - Bitmap: "fileName" (a PNG file, absolute or relative to the current folder, loaded by
+// - Bitmap: "fileName" (a PNG file, found through the file-resolution service: absolute,
+//   relative to the current folder or to a folder of the scene; loaded by
 //   LoadMapFiles when it names another file than the image held or the last load failed),
 //   "filtering" (int, 0 nearest, 1 bilinear, default 1). The image covers u and v from 0 to
 //   1 and repeats; v = 0 is its bottom edge. Without an image (no file name, a missing or

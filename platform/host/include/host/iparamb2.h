@@ -4,7 +4,9 @@
 // object, and a ClassDesc2 builds an object's blocks and opens their rollouts.
 //
 // Decisions of this host:
-// - SetValue stores what it is given: ranges serve the rollout controls and are not applied.
+// - SetValue stores what it is given: ranges serve the rollout controls and are not applied,
+//   nor is the class a reference-target parameter declares; the host program's scene reader
+//   holds values from scenes to both.
 // - Every successful SetValue notifies the block's dependents with REFMSG_CHANGE after
 //   recording the parameter and table index for LastNotifyParamID. ResetAll notifies once,
 //   with LastNotifyParamID -1.
@@ -122,6 +124,7 @@ struct ParamDef {
   const MCHAR* localName = nullptr;
   MapID map = 0;
   ParamControl control{};
+  Class_ID classID{};  // reference targets: the class they are of (Class_ID(): any)
 };
 
 struct ParamRollout {

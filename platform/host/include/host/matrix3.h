@@ -76,6 +76,8 @@ constexpr Point3 VectorTransform(const Matrix3& m, const Point3& v) { return m.V
 
 // The inverse of an affine transform; a singular matrix gives the identity.
 Matrix3 Inverse(const Matrix3& m);
+// Host side: every element is a finite number (transforms read from files are checked).
+bool IsFinite(const Matrix3& m);
 
 Matrix3 TransMatrix(const Point3& t);
 Matrix3 ScaleMatrix(const Point3& s);

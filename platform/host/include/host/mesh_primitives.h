@@ -30,7 +30,8 @@ void BuildConeMesh(Mesh& mesh, float radius1, float radius2, float height, int s
 
 // Reads a Wavefront OBJ file into the mesh: positions as vertices, polygons triangulated as
 // fans, texture coordinates (u, v, 0) into map channel 1, each face's material id the index of
-// its OBJ material (0 without one). Returns TRUE on success. A missing, unreadable or
+// its OBJ material (0 without one) and its smoothing group that of its polygon ("s N", 0 for
+// "s off" or none). Returns TRUE on success. A missing, unreadable or
 // malformed file (an index to nothing, a coordinate that is not a number, no face) leaves the
 // mesh empty, writes an error entry to the host log and returns FALSE with the reason in
 // `error` when it is given.

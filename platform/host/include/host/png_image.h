@@ -15,11 +15,13 @@ constexpr int64_t kMaxPngPixels = int64_t(1) << 26;
 
 // Reads a PNG file, converting any PNG colour type to RGBA with 8 bits per channel (values as
 // stored, no gamma conversion of 8-bit files). False, with a message in error and the image
-// left alone, when the file is missing or unreadable, is not a PNG, is corrupt or truncated,
-// or is larger than the limits above.
+// left alone, when the file is missing, unreadable, not a regular file or larger than
+// kMaxImageFileBytes (host_files.h), is not a PNG, is corrupt or truncated, or is larger than
+// the limits above.
 bool ReadPngFile(const std::string& path, PngImage& image, std::string& error);
 
 // Writes 8-bit RGB pixels (3 bytes per pixel, rows from the top down) as a PNG file. False,
-// with a message in error, when the size is empty or the file cannot be written.
+// with a message in error, when the size is empty or the file cannot be written (only regular
+// files are, see host_files.h).
 bool WritePngFile(const std::string& path, int width, int height, const uint8_t* rgb,
                   std::string& error);

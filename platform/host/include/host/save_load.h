@@ -9,6 +9,7 @@
 // end) puts the reader into a failed state with a message: from then on every call answers
 // IO_ERROR, and a short read zero-fills what was asked for.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,14 @@ class ISave {
 class ILoad {
  public:
   explicit ILoad(std::vector<uint8_t> stream);
-  // Host side: a stream read from a file (a missing or unreadable file fails the reader).
+  // Host side: reads bytes the caller keeps alive for as long as the reader lives.
+  explicit ILoad(std::span<const uint8_t> stream);
+  ILoad(const ILoad&) = delete;  // a copy would view the original's bytes
+  ILoad& operator=(const ILoad&) = delete;
+  ILoad(ILoad&&) = default;
+  ILoad& operator=(ILoad&&) = default;
+  // Host side: a stream read from a file (a missing, special, oversized or unreadable file
+  // fails the reader).
   static ILoad FromFile(const std::string& path);
 
   // Opens the next chunk inside the current one (at top level: the next chunk of the
@@ -86,6 +94,8 @@ class ILoad {
   void DiscardPostLoadCallbacks();
   // How many chunks are open.
   int OpenChunkCount() const { return static_cast<int>(openChunks.size()); }
+  // The bytes of the innermost open chunk, its header included; empty when none is open.
+  std::span<const uint8_t> CurChunkBytes() const;
 
  private:
   struct OpenChunkState {
@@ -93,8 +103,10 @@ class ILoad {
     size_t payloadStart, end;
   };
   size_t CurrentEnd() const;
+  void CheckMagic();
 
-  std::vector<uint8_t> data;
+  std::vector<uint8_t> owned;
+  std::span<const uint8_t> data;  // owned, or the caller's
   size_t position = 0;
   std::vector<OpenChunkState> openChunks;
   bool failed = false;

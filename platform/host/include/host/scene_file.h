@@ -15,9 +15,13 @@
 // class directory (ClassDesc::Create with loading TRUE) and Load their data in file order;
 // then every reference is restored (RemapRefOnLoad, then ReplaceReference); then the new scene
 // replaces the current one (the undo steps of the old scene are dropped) and the post-load
-// callbacks run. A file that is missing, truncated or corrupt, that names a class the host
-// does not have, or whose data an object refuses, changes nothing: the error is written to the
-// host log (title "Scene File") and returned.
+// callbacks run. A file that is missing, truncated or corrupt (a checksum that does not hold,
+// a node name with a control character, a transform that is not finite, nodes nested deeper
+// than kMaxNodeDepth), that names a class the host does not have, or whose data an object
+// refuses, changes nothing: the error is written to the host log (title "Scene File") and
+// returned. Files saved before checksums existed (format version 1) still load; the log then
+// warns that damage to them cannot be found. Files of later versions whose checksums hold load
+// without what this host does not know, also with a warning.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,8 +31,13 @@
 // Writes the current scene; false with the reason when an object cannot be saved (its class
 // is not in the class directory, or its Save answered IO_ERROR or left chunks open).
 bool SaveScene(ISave& isave, std::string& error);
+// Files must be regular files (see host_files.h).
 bool SaveSceneFile(const std::string& path, std::string& error);
 
 // Replaces the current scene with the one in the data; false with the reason otherwise.
 bool LoadScene(const std::vector<uint8_t>& data, std::string& error);
 bool LoadSceneFile(const std::string& path, std::string& error);
+
+// The deepest node hierarchy the host reads, from a scene file or a scene description (node
+// transforms are composed through the parents).
+constexpr int kMaxNodeDepth = 1000;

@@ -53,7 +53,7 @@ class MtlBase : public ReferenceTarget, public ISubMap {
   void SetName(const MSTR& newName) { name = newName; }
 
   // Interfaces by number: the ISubMap part for I_SUBMAP.
-  virtual void* GetInterface(ULONG id) { return id == I_SUBMAP ? static_cast<ISubMap*>(this) : nullptr; }
+  void* GetInterface(ULONG id) override { return id == I_SUBMAP ? static_cast<ISubMap*>(this) : nullptr; }
 
  private:
   MSTR name;

@@ -1,0 +1,32 @@
+#pragma once
+// The host's file-resolution service: turns a file name stored in a scene into the full path
+// of a file that exists.
+//
+// Decisions of this host: a name is tried as given (absolute, or relative to the current
+// folder), then relative to each search folder in the order they were added (the host program
+// adds the folder of the scene it reads); the first regular file found wins. A name that is
+// found nowhere, or is empty, resolves to the empty string. The asset type is not used to
+// choose folders.
+#include <string>
+#include <vector>
+
+#include "host/mstr.h"
+
+// Asset types of GetFullFilePath.
+constexpr int kOtherAsset = 0;
+constexpr int kBitmapAsset = 1;
+constexpr int kProxyMeshAsset = 7;
+
+class IFileResolutionManager {
+ public:
+  static IFileResolutionManager* GetInstance();
+
+  MSTR GetFullFilePath(const MCHAR* file, int assetType);
+
+  // Host side.
+  void AddSearchFolder(const std::string& folder);
+  void ClearSearchFolders() { searchFolders.clear(); }
+
+ private:
+  std::vector<std::string> searchFolders;
+};

@@ -1,0 +1,8 @@
+#pragma once
+// Host side: text from scenes and plug-ins (node names, log entries, messages naming files) as
+// it is printed, on one line: control characters show as escapes ("\n", "\x1b"), so a name
+// can neither forge a line of the log nor drive the terminal.
+#include <string>
+#include <string_view>
+
+std::string PrintableText(std::string_view text);

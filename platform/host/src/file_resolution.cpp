@@ -1,0 +1,34 @@
+#include "host/file_resolution.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+bool IsFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+}  // namespace
+
+IFileResolutionManager* IFileResolutionManager::GetInstance() {
+  static IFileResolutionManager manager;
+  return &manager;
+}
+
+MSTR IFileResolutionManager::GetFullFilePath(const MCHAR* file, int /*assetType*/) {
+  if (file == nullptr || *file == '\0') return MSTR();
+  const fs::path name(file);
+  std::error_code error;
+  if (IsFile(name)) return fs::absolute(name, error).lexically_normal().string();
+  if (name.is_relative())
+    for (const std::string& folder : searchFolders)
+      if (IsFile(fs::path(folder) / name)) return (fs::path(folder) / name).lexically_normal().string();
+  return MSTR();
+}
+
+void IFileResolutionManager::AddSearchFolder(const std::string& folder) {
+  for (const std::string& known : searchFolders)
+    if (known == folder) return;
+  searchFolders.push_back(folder);
+}

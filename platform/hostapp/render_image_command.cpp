@@ -1,0 +1,120 @@
+#include "render_image_command.h"
+
+#include <charconv>
+#include <new>
+
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/render_sequence.h"
+#include "host/renderer_class.h"
+#include "host/scene_graph.h"
+#include "vray/vray_renderer.h"
+
+namespace {
+
+bool ParseInt(const std::string& text, int lo, int hi, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= lo && value <= hi;
+}
+
+constexpr int kMaxSide = 16384;
+
+// The camera to render from: the named camera node, or the first camera of the scene.
+bool FindCamera(const std::string& name, TimeValue t, VUtils::RenderCamera& camera, std::string& error) {
+  Interface* core = GetCOREInterface();
+  if (!name.empty()) {
+    INode* node = core->GetINodeByName(name.c_str());
+    if (node == nullptr) {
+      error = "--camera: no node is named \"" + name + "\"";
+      return false;
+    }
+    if (!VUtils::RenderCamera::FromNode(node, t, camera)) {
+      error = "--camera: \"" + name + "\" holds no camera";
+      return false;
+    }
+    return true;
+  }
+  bool found = false;
+  core->Scene().ForEachNode([&](INode* node) { found = found || VUtils::RenderCamera::FromNode(node, t, camera); });
+  if (!found) error = "the scene has no camera to render from (add a camera node)";
+  return found;
+}
+
+}  // namespace
+
+bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std::optional<RenderImageOptions>& render,
+                            std::string& error) {
+  const std::string& arg = args[i];
+  if (arg != "--render" && arg != "--frame" && arg != "--render-size" && arg != "--camera" && arg != "--samples") return false;
+  if (i + 1 >= args.size()) {
+    error = arg + " needs a value";
+    return true;
+  }
+  const std::string& value = args[++i];
+  if (!render) render.emplace();
+  if (arg == "--render") {
+    render->file = value;
+  } else if (arg == "--camera") {
+    render->camera = value;
+  } else if (arg == "--frame") {
+    if (!ParseInt(value, -100000, 100000, render->frame))
+      error = "--frame takes a frame number from -100000 to 100000, not '" + value + "'";
+  } else if (arg == "--samples") {
+    if (!ParseInt(value, 1, 16, render->subdivs)) error = "--samples takes a whole number from 1 to 16, not '" + value + "'";
+  } else {
+    const size_t x = value.find('x');
+    if (x == std::string::npos || !ParseInt(value.substr(0, x), 1, kMaxSide, render->width) ||
+        !ParseInt(value.substr(x + 1), 1, kMaxSide, render->height))
+      error = "--render-size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSide) + ", not '" + value + "'";
+  }
+  return true;
+}
+
+bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, std::string& error) {
+  if (options.file.empty()) {
+    error = "--frame, --render-size, --camera and --samples go with --render FILE.png";
+    return false;
+  }
+  Interface* core = GetCOREInterface();
+  if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kVRayRendererClassID) == nullptr) {
+    error = "--render renders through the V-Ray stand-in: register it with --vray NAME";
+    return false;
+  }
+  const TimeValue t = options.frame * GetTicksPerFrame();
+  VUtils::RenderSettings settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.subdivs = options.subdivs;
+  settings.progress = out;
+  if (!FindCamera(options.camera, t, settings.camera, error)) return false;
+  core->SetRendWidth(options.width);
+  core->SetRendHeight(options.height);
+
+  // The object plug-in makes the render nodes of the current renderer's connector.
+  core->SetCurrentRendererClass(kVRayRendererClassID);
+  VUtils::VRayRenderer renderer(settings);
+  VUtils::RenderImage image;
+  RenderSequenceSteps steps;
+  steps.begin = [&](const RendParams&) {
+    renderer.renderBegin(t);
+    return true;
+  };
+  steps.frame = [&](TimeValue frameTime) { return renderer.renderFrame(frameTime, image, error); };
+  steps.end = [&] { renderer.renderEnd(); };
+  try {
+    if (!RunRenderSequence({t}, steps)) return false;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory while rendering";
+    return false;
+  }
+
+  const VUtils::FrameStatistics& stats = renderer.lastFrame();
+  std::fprintf(out, "Frame %d: %d mesh primitives of %d meshes; assembled in %.2f s, scene built in %.2f s, traced in %.2f s\n",
+               options.frame, stats.leaves, stats.sharedMeshes, stats.assemblySeconds, stats.sceneSeconds, stats.traceSeconds);
+  if (!VUtils::WriteRenderImagePng(image, options.file, error)) {
+    error = options.file + ": " + error;
+    return false;
+  }
+  std::fprintf(out, "Wrote %s (%d x %d)\n", options.file.c_str(), image.width, image.height);
+  return true;
+}

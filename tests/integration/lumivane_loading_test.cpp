@@ -1,0 +1,91 @@
+// The V-Ray connector file loaded by the object plug-in as the host loads it: its exports and
+// the binding of the scatter proxy interface.
+#include <gtest/gtest.h>
+
+#include "host/notify.h"
+#include "host/iparamb2.h"
+#include "host/plugin_api.h"
+#include "host/renderer_class.h"
+#include "support/fresh_host.h"
+#include "win/win_testing.h"
+
+namespace {
+
+class LumivaneLoading : public FreshHost {
+ protected:
+  // Loads a file as the object plug-in, then the connector from the root folder.
+  bool LoadConnectorBeside(const char* builtPlugin, const char* pluginName) {
+    Install(builtPlugin, pluginName, "plugins");
+    Install(VRAY_CONNECTOR_FILE, "Lumivane.dlo");
+    DllDir& dir = GetCOREInterface()->GetDllDir();
+    dir.LoadDllsFromDir((root / "plugins").c_str(), pluginName);
+    const int before = dir.Count();
+    dir.LoadDllsFromDir(root.c_str(), "Lumivane.dlo");
+    return dir.Count() == before + 1;
+  }
+};
+
+TEST_F(LumivaneLoading, BindsTheObjectPluginByNameInAnyLetterCase) {
+  EXPECT_TRUE(LoadConnectorBeside(PROXY_EXPORTS_ALL_FILE, "VERRANDOR.DLO"));
+}
+
+TEST_F(LumivaneLoading, RefusesWithoutTheObjectPluginOrOneOfItsExports) {
+  EXPECT_FALSE(LoadConnectorBeside(PROXY_EXPORTS_SIX_FILE, "Verrandor.dlo"));  // no deleteObjectMeshSample
+}
+
+TEST_F(LumivaneLoading, AFileNameWithAnythingAppendedIsNotTheObjectPlugin) {
+  EXPECT_FALSE(LoadConnectorBeside(PROXY_EXPORTS_ALL_FILE, "Verrandor.dlo2"));
+}
+
+TEST_F(LumivaneLoading, RefusesWhenNoObjectPluginIsLoaded) {
+  Install(VRAY_CONNECTOR_FILE, "Lumivane.dlo");
+  EXPECT_FALSE(GetCOREInterface()->GetDllDir().LoadDllsFromDir(root.c_str(), "Lumivane.dlo"));
+}
+
+TEST_F(LumivaneLoading, ExportsOneHiddenClass) {
+  Install(VRAY_CONNECTOR_FILE, "Lumivane.dlo");
+  HMODULE module = LoadLibrary((root / "Lumivane.dlo").c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(win_testing::ThreadLibraryCallsDisabled(module));
+  auto description = reinterpret_cast<LibDescriptionProc>(GetProcAddress(module, "LibDescription"));
+  auto number = reinterpret_cast<LibNumberClassesProc>(GetProcAddress(module, "LibNumberClasses"));
+  auto classDesc = reinterpret_cast<LibClassDescProc>(GetProcAddress(module, "LibClassDesc"));
+  auto version = reinterpret_cast<LibVersionProc>(GetProcAddress(module, "LibVersion"));
+  ASSERT_TRUE(description && number && classDesc && version);
+  EXPECT_STREQ(description(), "Lumivane");
+  EXPECT_EQ(number(), 1);
+  ASSERT_NE(classDesc(0), nullptr);
+  EXPECT_EQ(classDesc(0)->ClassID(), Class_ID(0x23e15c7d, 0x1bd561f9));
+  EXPECT_EQ(classDesc(0), classDesc(0));
+  EXPECT_EQ(classDesc(1), nullptr);
+  EXPECT_EQ(classDesc(-1), nullptr);
+  EXPECT_EQ(version(), Get3DSMAXVersion());
+
+  // The strings of the connector's string table; one handed out stays as it is.
+  auto* desc = static_cast<ClassDesc2*>(classDesc(0));
+  const MCHAR* internalName = desc->InternalName();
+  EXPECT_STREQ(internalName, "Lumivane");
+  auto* object = static_cast<Animatable*>(desc->Create(FALSE));
+  MSTR className;
+  object->GetClassName(className);
+  EXPECT_EQ(className, "Lumivane");
+  EXPECT_EQ(object->SubAnimName(0), "Base Param");
+  EXPECT_STREQ(internalName, "Lumivane");
+  object->DeleteThis();
+  FreeLibrary(module);
+}
+
+TEST_F(LumivaneLoading, TheObjectPluginLoadsTheConnectorThatTheRendererNamePicks) {
+  Install(VERRANDOR_PLUGIN_FILE, "Verrandor.dlo", "plugins");
+  Install(VRAY_CONNECTOR_FILE, VRAY_CONNECTOR_NAME);
+  DllDir& dir = GetCOREInterface()->GetDllDir();
+  ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+  HostRendererClassDesc vray("V-Ray Adv 2.30.01", kVRayRendererClassID);
+  dir.ClassDir().AddClass(&vray);
+  BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
+  EXPECT_EQ(dir.Count(), 2);
+  EXPECT_NE(dir.ClassDir().FindClass(GEOMOBJECT_CLASS_ID, Class_ID(0x23e15c7d, 0x1bd561f9)), nullptr);
+  host_testing::ResetHost();
+}
+
+}  // namespace

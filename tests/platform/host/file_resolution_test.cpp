@@ -1,0 +1,50 @@
+// The host's file-resolution service: names as given, then in the search folders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/file_resolution.h"
+#include "host/host_testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileResolution, FindsNamesAsGivenThenInTheSearchFoldersInOrder) {
+  host_testing::ResetHost();
+  const fs::path base = fs::temp_directory_path() / ("file-resolution-" + std::to_string(::getpid()));
+  fs::create_directories(base / "first");
+  fs::create_directories(base / "second");
+  std::ofstream(base / "second" / "tree.vrmesh") << "x";
+  std::ofstream(base / "first" / "rock.vrmesh") << "x";
+  std::ofstream(base / "second" / "rock.vrmesh") << "x";
+  fs::create_directories(base / "second" / "folder.vrmesh");
+
+  IFileResolutionManager* files = IFileResolutionManager::GetInstance();
+  EXPECT_EQ(files->GetFullFilePath("tree.vrmesh", kProxyMeshAsset), "");
+  files->AddSearchFolder((base / "first").string());
+  files->AddSearchFolder((base / "second").string());
+  files->AddSearchFolder((base / "first").string());  // once is enough
+  const struct {
+    std::string name;
+    std::string found;
+  } cases[] = {
+      {"tree.vrmesh", (base / "second" / "tree.vrmesh").string()},
+      {"rock.vrmesh", (base / "first" / "rock.vrmesh").string()},
+      {(base / "second" / "rock.vrmesh").string(), (base / "second" / "rock.vrmesh").string()},
+      {"missing.vrmesh", ""},
+      {(base / "missing.vrmesh").string(), ""},
+      {"folder.vrmesh", ""},  // not a file
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files->GetFullFilePath(c.name.c_str(), kProxyMeshAsset), c.found) << c.name;
+  EXPECT_EQ(files->GetFullFilePath(nullptr, kBitmapAsset), "");
+
+  host_testing::ResetHost();  // forgets the search folders
+  EXPECT_EQ(files->GetFullFilePath("tree.vrmesh", kProxyMeshAsset), "");
+  fs::remove_all(base);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The files the host reads and writes: only regular files, only up to a size, and every fault
+// a reason instead of a block, a crash or a read without end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/host_files.h"
+#include "host/printable_text.h"
+#include "support/fresh_host.h"
+
+namespace {
+
+class HostFiles : public FreshHost {
+ protected:
+  std::string Path(const char* name) const { return (root / name).string(); }
+};
+
+TEST_F(HostFiles, OnlyRegularFilesUpToTheLimitAreRead) {
+  std::ofstream(Path("ten.txt")) << "0123456789";
+  std::filesystem::create_directory(Path("folder"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::ofstream(Path("sparse")).close();
+  ASSERT_EQ(truncate(Path("sparse").c_str(), off_t(1) << 40), 0);
+  const struct {
+    std::string path;
+    uint64_t maxBytes;
+    const char* reason;  // null: read
+  } cases[] = {
+      {Path("ten.txt"), 10, nullptr},
+      {Path("ten.txt"), 9, "a file of 10 bytes is larger than the 9 bytes this host reads"},
+      {Path("missing"), 10, "cannot open the file: No such file or directory"},
+      {Path("folder"), 10, "not a regular file"},
+      {Path("fifo"), 10, "not a regular file"},
+      {"/dev/zero", 10, "not a regular file"},
+      {Path("sparse"), 1 << 20, "a file of 1099511627776 bytes is larger than the 1048576 bytes"},
+      // Files of /proc say they are empty: the limit holds while reading.
+      {"/proc/self/maps", 10, "is larger than the 10 bytes this host reads"},
+      {"/proc/self/mem", 1 << 20, "cannot read the file: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "old", reason;
+    EXPECT_EQ(ReadRegularFile(c.path, c.maxBytes, bytes, reason), c.reason == nullptr) << c.path;
+    if (c.reason) {
+      EXPECT_NE(reason.find(c.reason), std::string::npos) << c.path << ": " << reason;
+      EXPECT_TRUE(bytes.empty()) << c.path;
+    } else {
+      EXPECT_EQ(bytes, "0123456789");
+    }
+  }
+}
+
+TEST_F(HostFiles, WritingReplacesARegularFileAndLeavesAnythingElseAlone) {
+  std::string reason;
+  std::ofstream(Path("old.txt")) << "a longer old content";
+  ASSERT_TRUE(WriteRegularFile(Path("old.txt"), "new", 3, reason)) << reason;
+  ASSERT_TRUE(WriteRegularFile(Path("made.txt"), "made", 4, reason)) << reason;
+  std::ifstream old(Path("old.txt")), made(Path("made.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "new");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(made), {}), "made");
+
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder"));
+  for (const std::string& path : {Path("fifo"), Path("folder"), std::string("/dev/null")}) {
+    EXPECT_FALSE(WriteRegularFile(path, "x", 1, reason)) << path;
+    EXPECT_EQ(reason, "not a regular file") << path;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+  EXPECT_FALSE(WriteRegularFile(Path("no/such/folder.txt"), "x", 1, reason));
+  EXPECT_EQ(reason, "cannot open the file: No such file or directory");
+}
+
+TEST(PrintableText, ControlCharactersShowAsEscapes) {
+  const struct {
+    std::string text, printed;
+  } cases[] = {
+      {"Rock_01 é", "Rock_01 é"},
+      {"two\nlines\r\tend", "two\\nlines\\r\\tend"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"\x1b[2Jcleared\x7f", "\\x1b[2Jcleared\\x7f"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintableText(c.text), c.printed);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// Hits on scattered instances: the intersection data the bunch fills for single rays and
+// packets, and the shading answers (entry, texture coordinates, material id, spaces).
+#include <gtest/gtest.h>
+
+#include "connector_test_support.h"
+#include "vray/ray_context.h"
+#include "vray/ray_server.h"
+
+namespace {
+
+using namespace connector_test;
+using namespace lumivane;
+using namespace VUtils;
+
+// A quad from -1 to 1 with UVs in channel 1 and material ids 5 and 6 on its two faces.
+Mesh MappedQuad() {
+  Mesh mesh = vray_test::PlaneMesh(2);
+  mesh.faces()[0].setMatID(5);
+  mesh.faces()[1].setMatID(6);
+  return mesh;
+}
+
+class Shading : public ConnectorTest {
+ protected:
+  void SetUp() override {
+    ConnectorTest::SetUp();
+    source = AddSource(MappedQuad());
+    Fake().records = {Record(source, TransMatrix(Point3(0, 0, 0))), Record(source, TransMatrix(Point3(10, 0, 0))),
+                      Record(source, TransMatrix(Point3(20, 0, 0)))};
+    instance = InstanceFor(source);
+    instance->frameBegin(0, &core);
+    instance->compileGeometry(&core);
+    std::string error;
+    ASSERT_TRUE(rayServer.commit(error)) << error;
+  }
+  void TearDown() override {
+    rayServer.endFrame();
+    instance->frameEnd(&core);
+    ConnectorTest::TearDown();
+  }
+  // A ray straight down onto (x, y), and the context of its hit.
+  VRayContext Hit(float x, float y) {
+    RSRay ray;
+    ray.p = DVector(x, y, 4);
+    ray.dir = Vector(0, 0, -1);
+    IntersectionData isData;
+    EXPECT_TRUE(rayServer.findIntersection(ray, isData));
+    VRayContext rc(&core, 0, 0);
+    rc.setHit(ray, isData);
+    return rc;
+  }
+
+  INode* source = nullptr;
+  LumivaneInstance* instance = nullptr;
+};
+
+TEST_F(Shading, TheIntersectionDataOfAHitOnAnEntry) {
+  VRayContext rc = Hit(10.25f, 0.5f);
+  const IntersectionData& d = rc.rayresult;
+  EXPECT_EQ(d.sb, static_cast<Shadeable*>(instance));
+  EXPECT_EQ(d.si, static_cast<ShadeInstance*>(instance));
+  EXPECT_EQ(d.sd, static_cast<ShadeData*>(instance));
+  EXPECT_EQ(d.volume, nullptr);
+  EXPECT_NE(d.extra, nullptr);
+  EXPECT_EQ(rc.Node(), instance->GetINode());
+  EXPECT_EQ(instance->HitEntry(d), &instance->primitives[1]);
+  EXPECT_NEAR(d.wpointCoeff, 4.0, 1e-6);
+  EXPECT_NEAR(d.wpoint.x, 10.25, 1e-6);
+  EXPECT_NEAR(d.wpoint.y, 0.5, 1e-6);
+  EXPECT_NEAR(d.wpoint.z, 0.0, 1e-6);
+  EXPECT_EQ(d.wpoint.z, static_cast<double>(static_cast<float>(d.wpoint.z)));  // held as float32
+  EXPECT_EQ(d.gNormal, Vector(0, 0, 1));
+  EXPECT_EQ(d.normal, Vector(0, 0, 1));
+  EXPECT_EQ(d.voxelIndex, 0);
+  // The hit triangle in world space, and the hit point inside it by the corner weights.
+  const DVector p1 = d.faceBase + d.faceEdge0, p2 = d.faceBase + d.faceEdge1;
+  const DVector p = d.faceBase * d.bary.x + p1 * d.bary.y + p2 * d.bary.z;
+  EXPECT_NEAR(p.x, 10.25, 1e-5);
+  EXPECT_NEAR(p.y, 0.5, 1e-5);
+  EXPECT_GE(d.faceBase.x, 9.0);
+  EXPECT_LE(d.faceBase.x, 11.0);
+}
+
+TEST_F(Shading, APacketGetsWhatSingleRaysGet) {
+  RSRayPacket packet;
+  packet.count = 4;
+  const float xs[] = {0.3f, 5.0f, 20.6f, 10.0f};
+  for (int i = 0; i < 4; ++i) {
+    packet.rays[i].p = DVector(xs[i], -0.4, 4);
+    packet.rays[i].dir = Vector(0, 0, -1);
+  }
+  rayServer.findIntersections(packet);
+  EXPECT_EQ(packet.rays[1].primitive, nullptr);
+  for (int i : {0, 2, 3}) {
+    RSRay single = packet.rays[i];
+    IntersectionData expected;
+    ASSERT_TRUE(rayServer.findIntersection(single, expected));
+    const IntersectionData& got = packet.isData[i];
+    EXPECT_EQ(got.primitive, expected.primitive) << i;
+    EXPECT_EQ(got.wpoint, expected.wpoint) << i;
+    EXPECT_EQ(got.normal, expected.normal) << i;
+    EXPECT_EQ(got.gNormal, expected.gNormal) << i;
+    EXPECT_EQ(got.faceBase, expected.faceBase) << i;
+    EXPECT_EQ(got.faceEdge1, expected.faceEdge1) << i;
+    EXPECT_EQ(got.sd, expected.sd) << i;
+  }
+}
+
+TEST_F(Shading, TextureCoordinatesOfTheHitFaceInCornerOrder) {
+  VRayContext rc = Hit(20.5f, 0.25f);
+  const Mesh quad = MappedQuad();
+  const TVFace& face = quad.mapFaces(1)[rc.FaceNumber()];
+  Vector uvw[3];
+  ASSERT_EQ(instance->getSurfaceUVWTriangle(rc, 1, uvw), 1);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(uvw[k], quad.mapVerts(1)[face.t[k]]) << "corner " << k;
+  // The coordinates at the hit: (x + 1) / 2 and (y + 1) / 2 on this quad.
+  const Point3 at = rc.UVW(1);
+  EXPECT_NEAR(at.x, 0.75f, 1e-5f);
+  EXPECT_NEAR(at.y, 0.625f, 1e-5f);
+
+  // A channel the mesh does not have answers 0 and leaves the output as it was.
+  const Vector untouched(7, 7, 7);
+  Vector none[3] = {untouched, untouched, untouched};
+  EXPECT_EQ(instance->getSurfaceUVWTriangle(rc, 2, none), 0);
+  EXPECT_EQ(none[0], untouched);
+  EXPECT_EQ(rc.UVW(2), Point3());
+}
+
+TEST_F(Shading, BadMapIndicesAnswerZerosInsteadOfReadingPastTheChannel) {
+  VRayContext rc = Hit(0.5f, 0.5f);
+  MeshVoxel* voxel = instance->primitives[0].mesh->getVoxel(0);
+  voxel->getChannel(FACE_TEX_CHANNEL0 + 1)->elements<FaceTopoData>()[rc.FaceNumber()].v[2] = 99;
+  Vector uvw[3] = {Vector(7, 7, 7), Vector(7, 7, 7), Vector(7, 7, 7)};
+  EXPECT_EQ(instance->getSurfaceUVWTriangle(rc, 1, uvw), 0);
+  for (const Vector& v : uvw) EXPECT_EQ(v, Vector());
+  rc.rayresult.faceIndex = 1000;
+  EXPECT_EQ(instance->getSurfaceUVWTriangle(rc, 1, uvw), 0);
+  EXPECT_EQ(instance->getMtlID(rc), 0);
+}
+
+TEST_F(Shading, TheMaterialIdOfTheHitFaceFromItsFlagWord) {
+  VRayContext rc = Hit(0.5f, -0.5f);
+  const int face = rc.FaceNumber();
+  EXPECT_EQ(instance->getMtlID(rc), face == 0 ? 5 : 6);
+  rc = Hit(-0.5f, 0.5f);
+  EXPECT_NE(rc.FaceNumber(), face);
+  EXPECT_EQ(instance->getMtlID(rc), rc.FaceNumber() == 0 ? 5 : 6);
+}
+
+TEST_F(Shading, QueriesWithoutAnEntryAnswerAsForNoScatteredInstance) {
+  VRayContext rc = Hit(0.5f, 0.5f);
+  IntersectionData noHit = rc.rayresult;
+  noHit.primitive = nullptr;
+  EXPECT_EQ(instance->HitEntry(noHit), nullptr);
+  rc.rayresult = noHit;
+  Vector uvw[3] = {Vector(7, 7, 7), Vector(), Vector()};
+  EXPECT_EQ(instance->getSurfaceUVWTriangle(rc, 1, uvw), 0);
+  EXPECT_EQ(uvw[0], Vector(7, 7, 7));
+  EXPECT_EQ(instance->getMtlID(rc), 0);
+
+  // An index outside the entries is never used: a primitive without owner whose index is past
+  // them, and one past the entries filled this frame.
+  StaticMeshInterfacePrimitive stray;
+  stray.ownerIndex = 3;
+  noHit.primitive = &stray;
+  EXPECT_EQ(instance->HitEntry(noHit), nullptr);
+  stray.ownerIndex = -1;
+  EXPECT_EQ(instance->HitEntry(noHit), nullptr);
+  stray.ownerIndex = 2;
+  EXPECT_EQ(instance->HitEntry(noHit), &instance->primitives[2]);
+}
+
+TEST_F(Shading, ObjectSpaceIsTheRenderNodesSpace) {
+  VRayContext rc = Hit(10.5f, 0.5f);
+  // The render node sits at the identity: world and object answers coincide.
+  EXPECT_EQ(rc.PObj(), rc.P());
+  EXPECT_EQ(rc.VectorTo(Point3(1, 2, 3), REF_OBJECT), Point3(1, 2, 3));
+  EXPECT_EQ(instance->getUVWnormal(rc, 1), Vector(0, 0, 1));
+  EXPECT_EQ(instance->getObjectSpaceVelocity(rc), Vector());
+
+  // Moved and scaled, the node's space is its own.
+  INode* renderNode = instance->GetINode();
+  renderNode->SetNodeTM(0, ScaleMatrix(Point3(2, 2, 2)) * TransMatrix(Point3(0, 0, 10)));
+  rayServer.endFrame();
+  instance->frameEnd(&core);
+  PostRenderFrame();
+  instance->frameBegin(0, &core);
+  EXPECT_EQ(instance->worldToObjectPt(rc, Point3(2, 4, 10)), Point3(1, 2, 0));
+  EXPECT_EQ(instance->objectToWorldPt(rc, Point3(1, 2, 0)), Point3(2, 4, 10));
+  EXPECT_EQ(instance->worldToObjectVec(rc, Point3(2, 0, 0)), Point3(1, 0, 0));
+  EXPECT_EQ(instance->objectToWorldVec(rc, Point3(0, 0, 1)), Point3(0, 0, 2));
+  EXPECT_EQ(instance->getUVWnormal(rc, 1), Vector(0, 0, 1));
+  instance->compileGeometry(&core);
+  std::string error;
+  ASSERT_TRUE(rayServer.commit(error));
+}
+
+TEST_F(Shading, AHitIsShadedWithTheRenderNodesMaterial) {
+  VRayContext rc = Hit(0.5f, 0.5f);
+  rc.rayresult.sb->shade(rc);
+  const Color grey = rc.out.c;  // no material: the render node's wire colour
+  EXPECT_GT(grey.r, 0.0f);
+  EXPECT_EQ(rc.mtlNum, instance->getMtlID(rc));
+}
+
+}  // namespace

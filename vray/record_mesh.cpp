@@ -1,0 +1,98 @@
+#include "record_mesh.h"
+
+#include <memory>
+#include <new>
+#include <set>
+
+#include "animation_time.h"
+#include "host/file_resolution.h"
+#include "host/inode.h"
+#include "host/interface.h"
+#include "host/iparamb2.h"
+#include "single_mesh.h"
+#include "vray/mesh_file.h"
+#include "vray/mesh_proxy_object.h"
+
+namespace lumivane {
+
+using namespace VUtils;
+
+namespace {
+
+constexpr float kEmptyBound = 1e20f;
+
+std::set<std::string> reportedMeshFiles;
+
+// One log entry per unreadable file and render.
+void ReportUnreadableMeshFile(const std::string& path, const std::string& reason) {
+  if (!reportedMeshFiles.insert(path).second) return;
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, _M("Lumivane"), _M("[Lumivane] Mesh file not rendered: %s"),
+                                      reason.c_str());
+}
+
+MeshInterface* OpenMeshFile(Object* proxy, const ScatterProxy& record, TimeValue t, float& scale) {
+  IParamBlock2* block = proxy->GetParamBlock(0);
+  const MCHAR* name = block ? block->GetStr(kMeshProxyFileName, 0) : nullptr;
+  const std::string path = IFileResolutionManager::GetInstance()->GetFullFilePath(name, kProxyMeshAsset);
+  std::unique_ptr<MeshFile, void (*)(MeshFile*)> file(newDefaultMeshFile(path.c_str()), deleteDefaultMeshFile);
+  std::string reason;
+  if (!file) {
+    ReportUnreadableMeshFile(name ? name : "", std::string(name && *name ? name : "(no file name)") +
+                                                   (path.empty() ? ": not found" : ": not a mesh file"));
+    return nullptr;
+  }
+  if (!file->load(&reason)) {
+    ReportUnreadableMeshFile(path, reason);
+    return nullptr;
+  }
+  if (file->getNumFrames() > 1 && record.anim != nullptr)
+    file->setCurrentFrame(ProxySampleFrame(*record.anim, record.animSample, t, file->getNumFrames()));
+  scale = block ? block->GetFloat(kMeshProxyScale, 0) : 1.0f;
+  return file.release();
+}
+
+}  // namespace
+
+bool FailedMeshSources::Contains(const ScatterProxy& record) const {
+  for (const auto& [object, animSample] : keys)
+    if (object == record.object && animSample == record.animSample) return true;
+  return false;
+}
+
+MeshInterface* BuildRecordMesh(const ScatterProxy& record, TimeValue t, float& scale, int32_t& isHostMesh) {
+  if (record.node == nullptr) return nullptr;
+  Object* object = record.node->EvalWorldState(t, TRUE).obj;
+  if (object != nullptr && object->ClassID() == VRAY_MESH_PROXY_CLASS_ID) {
+    isHostMesh = 0;
+    return OpenMeshFile(object, record, t, scale);
+  }
+  const ScatterAnimSettings anim = record.anim ? *record.anim : ScatterAnimSettings();
+  std::unique_ptr<SingleMesh> mesh(new (std::nothrow) SingleMesh);
+  if (mesh == nullptr) return nullptr;
+  mesh->Build(record.node, HostSampleTime(anim, record.animSample, t));
+  scale = 1.0f;
+  isHostMesh = 1;
+  return mesh.release();
+}
+
+Box3 MeshVoxelBounds(MeshInterface& mesh) {
+  Box3 box(Point3(kEmptyBound, kEmptyBound, kEmptyBound), Point3(-kEmptyBound, -kEmptyBound, -kEmptyBound));
+  for (int i = 0; i < mesh.getNumVoxels(); ++i)
+    if (mesh.getVoxelFlags(i) & MVF_GEOMETRY_VOXEL) box += mesh.getVoxelBBox(i);
+  return box;
+}
+
+void FreeOwnedMeshes(OwnedMesh*& ownedMeshes) {
+  while (OwnedMesh* owned = ownedMeshes) {
+    if (owned->isHostMesh)
+      delete static_cast<SingleMesh*>(owned->mesh);
+    else
+      deleteDefaultMeshFile(static_cast<MeshFile*>(owned->mesh));
+    ownedMeshes = owned->next;
+    delete owned;
+  }
+}
+
+void ForgetReportedMeshFiles() { reportedMeshFiles.clear(); }
+
+}  // namespace lumivane
