@@ -1,5 +1,5 @@
-// Collision resolution: the whole Resolve, and its sort, octree build and decision pass timed
-// apart, for 10^4 to 10^6 spheres in three layouts, on one thread and on all processors.
+// Collision resolution: the whole Resolve, and its grid build and decision pass timed apart, for
+// 10^4 to 10^6 spheres in three layouts, on one thread and on all processors.
 //
 // Arguments: sphere count, layout (0 narrow radius spread, 1 wide spread, 2 clustered),
 // processors (1, or 0 for all the machine has).
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/rand_generator.h"
-#include "scatter/collision_octree.h"
+#include "scatter/collision_grid.h"
 #include "scatter/collision_resolution.h"
 #include "scatter/collision_set.h"
 #include "scatter/collision_threads.h"
@@ -123,29 +123,15 @@ void BM_Resolve(benchmark::State& state) {
 }
 
 // The passes alone, each on the state the earlier passes leave.
-void BM_Sort(benchmark::State& state) {
-  const int threads = Threads(state);
-  Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  for (auto _ : state) {
-    scene.Reset();
-    JitterItems(scene.set.items, scene.set.itemCount, threads);
-    const auto start = Clock::now();
-    SortItemsByRadius(scene.set.items, scene.set.itemCount);
-    state.SetIterationTime(Seconds(start));
-  }
-  Report(state, scene);
-}
-
 void BM_Build(benchmark::State& state) {
   const int threads = Threads(state);
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   JitterItems(scene.set.items, scene.set.itemCount, threads);
-  SortItemsByRadius(scene.set.items, scene.set.itemCount);
   for (auto _ : state) {
     const auto start = Clock::now();
-    auto tree = CollisionOctree::Build(scene.set.items, scene.set.itemCount, 2 * threads);
+    auto grid = CollisionGrid::Build(scene.set.items, scene.set.itemCount, threads);
     state.SetIterationTime(Seconds(start));
-    benchmark::DoNotOptimize(tree.get());
+    benchmark::DoNotOptimize(grid.get());
   }
   Report(state, scene);
 }
@@ -154,14 +140,14 @@ void BM_Decide(benchmark::State& state) {
   const int threads = Threads(state);
   Scene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   JitterItems(scene.set.items, scene.set.itemCount, threads);
-  SortItemsByRadius(scene.set.items, scene.set.itemCount);
-  auto tree = CollisionOctree::Build(scene.set.items, scene.set.itemCount, 2 * threads);
   for (auto _ : state) {
     for (int i = 0; i < scene.set.itemCount; ++i)
       scene.set.items[i]->decided.store(0, std::memory_order_relaxed);
     std::fill(scene.flags.begin(), scene.flags.end(), 0);
+    // The grid keeps the fates it settles: a new one for every run.
+    auto grid = CollisionGrid::Build(scene.set.items, scene.set.itemCount, threads);
     const auto start = Clock::now();
-    DecideItems(*tree, scene.set.items, scene.set.itemCount, threads);
+    grid->DecideAll(threads);
     state.SetIterationTime(Seconds(start));
   }
   Report(state, scene);
@@ -177,6 +163,5 @@ void Arguments(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Resolve)->Apply(Arguments);
-BENCHMARK(BM_Sort)->Apply(Arguments);
 BENCHMARK(BM_Build)->Apply(Arguments);
 BENCHMARK(BM_Decide)->Apply(Arguments);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <tuple>
 
+#include "bench_scene.h"
 #include "host/host_maps.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -36,19 +37,8 @@ struct Scene {
     Interface* core = GetCOREInterface();
     core->GetDllDir().ClassDir().AddClass(GetVerrandorClassDesc());
     RegisterHostMapClasses(core->GetDllDir().ClassDir());
-    auto* plane =
-        static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, 1000.0f);
-    params->SetValue(kPlaneLength, 0, 1000.0f);
-    params->SetValue(kPlaneWidthSegments, 0, 100);
-    params->SetValue(kPlaneLengthSegments, 0, 100);
-    surface = core->CreateObjectNode(plane);
-    for (INode*& source : sources) {
-      auto* box =
-          static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
-      source = core->CreateObjectNode(box);
-    }
+    surface = bench_scene::MakePlaneNode(1000.0f, 100);
+    for (INode*& source : sources) source = bench_scene::MakeBoxNode();
     ClassDesc* desc =
         core->GetDllDir().ClassDir().FindClass(TEXMAP_CLASS_ID, GRADIENT_MAP_CLASS_ID);
     gradient = static_cast<Texmap*>(desc->Create(FALSE));

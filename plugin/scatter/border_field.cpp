@@ -231,6 +231,13 @@ void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& su
 
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
                          RandGenerator& generator, float& s, Point3& v) {
+  // Only the three border functions read the field: without any of them the query would
+  // change nothing, so it is left out.
+  const int* on = settings.borderFuncOn;
+  if (!(on[kBorderDensity] || on[kBorderScale] || on[kBorderRotate])) {
+    v = Point3();
+    return 1;
+  }
   double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
   if (settings.borderField) AccumulateBorderField(*settings.borderField, p, sum, vector);
   // On a border line itself the field has no direction: no tilt there.

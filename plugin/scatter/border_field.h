@@ -72,8 +72,9 @@ void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& su
 // Queries the field at p for a candidate: x = sqrt(2 / sum) / borderDistance, at most 1 (about
 // the distance to the border over Border_Distance). With the density entry set, draws one
 // Rand01 after the density curve and returns 0 when the curve's value is below it; with the
-// scale entry set, multiplies s by the scale curve. The field vector goes to v in every case
-// (zero on a border line itself).
+// scale entry set, multiplies s by the scale curve. The field vector goes to v (zero on a
+// border line itself). With none of the three entries set nothing reads the field: it is not
+// queried, and v is zero.
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
                          RandGenerator& generator, float& s, Point3& v);
 

@@ -34,44 +34,42 @@ class CandidateLookups final : public TransformLookups {
   SCTex* sc;
 };
 
-// Where the candidate lies on the distribution mesh.
-struct SurfacePoint {
-  int face = 0;
-  float x0 = 0.0f, x1 = 0.0f;
-  Matrix3 invUvFrame;  // pattern mode only
-};
+// Asks for the cache line at p ahead of its use.
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
 
-// Step 1: the face and barycentric weights, and the candidate's seed. Leaves the generator
-// ready for the draws that follow.
-bool PlaceCandidate(const DistributionContext& context, int32_t i, RandGenerator& random,
-                    SurfacePoint& point, int32_t& seed) {
-  if (context.usePattern == kRegularPattern) {
-    PatternCandidate candidate;
-    if (!GetPatternCandidate(context.pattern, i, candidate)) return false;
-    seed = candidate.seed;
-    point.face = candidate.faceIndex;
-    point.x0 = candidate.x0;
-    point.x1 = candidate.x1;
-    point.invUvFrame = Inverse(candidate.uvFrame);
-    random.srand(seed);
-    random.rand();
-    return true;
-  }
+// Step 1 on the regular pattern: the pattern's face and weights for candidate i.
+bool PlaceOnPattern(const DistributionContext& context, int32_t i, CandidatePlacement& placement) {
+  PatternCandidate candidate;
+  if (!GetPatternCandidate(context.pattern, i, candidate)) return false;
+  placement.seed = candidate.seed;
+  placement.face = candidate.faceIndex;
+  placement.x0 = candidate.x0;
+  placement.x1 = candidate.x1;
+  placement.invUvFrame = Inverse(candidate.uvFrame);
+  placement.random.srand(placement.seed);
+  placement.random.rand();
+  return true;
+}
+
+// The draws of step 1 at random positions: the seed, the face draw (its target in the face
+// table) and the barycentric weights.
+double DrawRandomPlacement(const DistributionContext& context, int32_t i,
+                           CandidatePlacement& placement) {
+  RandGenerator& random = placement.random;
   random.srand(context.seed);
   random.rand();
   const int r0 = random.rand();
   random.srand(r0 ^ i);
   random.rand();
-  seed = random.rand();
+  placement.seed = random.rand();
   const float r = random.Rand01();
-  point.face = LookupFace(context.faceTable, static_cast<double>(r) * context.faceTable.total);
-  point.x0 = random.Rand01();
-  point.x1 = random.Rand01();
-  if (point.x0 + point.x1 > 1.0f) {
-    point.x0 = 1.0f - point.x0;
-    point.x1 = 1.0f - point.x1;
+  placement.x0 = random.Rand01();
+  placement.x1 = random.Rand01();
+  if (placement.x0 + placement.x1 > 1.0f) {
+    placement.x0 = 1.0f - placement.x0;
+    placement.x1 = 1.0f - placement.x1;
   }
-  return true;
+  return static_cast<double>(r) * context.faceTable.total;
 }
 
 // Step 5: the texture coordinates of every channel at the candidate, from the distribution
@@ -79,12 +77,21 @@ bool PlaceCandidate(const DistributionContext& context, int32_t i, RandGenerator
 // every shade context of the computation and are left so.
 void FillChannels(const DistributionContext& context, int face, float x0, float x1, float x2,
                   SCTex& sc) {
-  for (int channel = 0; channel < MAX_MESHMAPS; ++channel) {
-    if (!context.mapSupport[channel]) continue;
+  for (int k = 0; k < context.supportedChannelCount; ++k) {
+    const int channel = context.supportedChannels[k];
     const TVFace& mapFace = context.mapFaces[channel][face];
     const UVVert* mapVerts = context.mapVerts[channel];
     sc.uvw[channel] =
         mapVerts[mapFace.t[0]] * x0 + mapVerts[mapFace.t[1]] * x1 + mapVerts[mapFace.t[2]] * x2;
+  }
+}
+
+// The world corners of a face.
+void FaceCorners(const DistributionContext& context, int face, Point3 corners[3]) {
+  if (context.faceCorners != nullptr) {
+    std::copy_n(&context.faceCorners[static_cast<size_t>(face) * 3], 3, corners);
+  } else {
+    for (int k = 0; k < 3; ++k) corners[k] = context.verts[context.faces[face].v[k]];
   }
 }
 
@@ -185,17 +192,62 @@ int ChooseSourceObject(const DistributionContext&, SCTex& sc, const CandidateSou
   return chosen;
 }
 
+void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
+                     CandidatePlacement* placements) {
+  for (int k = 0; k < count; ++k) placements[k].candidate = candidates[k];
+  if (context.usePattern == kRegularPattern) {
+    for (int k = 0; k < count; ++k)
+      placements[k].placed = PlaceOnPattern(context, candidates[k], placements[k]);
+    return;
+  }
+  // Each stage asks for what the next one reads (the face table's guide entry, then its
+  // cumulative areas, then the face's corners and map faces, then the map vertices) for every
+  // candidate of the batch before it reads any of it, so that the reads overlap instead of
+  // waiting one after the other.
+  const FaceAreaTable& table = context.faceTable;
+  double targets[kPlacementBatch];
+  for (int k = 0; k < count; ++k) {
+    targets[k] = DrawRandomPlacement(context, candidates[k], placements[k]);
+    if (table.guide != nullptr) Prefetch(&table.guide[GuideBucket(table, targets[k])]);
+  }
+  if (table.guide != nullptr)
+    for (int k = 0; k < count; ++k)
+      Prefetch(&table.cumulative[table.guide[GuideBucket(table, targets[k])]]);
+  // Map channels are read only for the maps.
+  const int channels = context.mapsEvaluated ? context.supportedChannelCount : 0;
+  for (int k = 0; k < count; ++k) {
+    const int face = LookupFace(table, targets[k]);
+    placements[k].face = face;
+    placements[k].placed = true;
+    if (context.faceCorners != nullptr)
+      Prefetch(&context.faceCorners[static_cast<size_t>(face) * 3]);
+    for (int c = 0; c < channels; ++c)
+      Prefetch(&context.mapFaces[context.supportedChannels[c]][face]);
+  }
+  for (int c = 0; c < channels; ++c) {
+    const int channel = context.supportedChannels[c];
+    for (int k = 0; k < count; ++k)
+      for (DWORD vertex : context.mapFaces[channel][placements[k].face].t)
+        Prefetch(&context.mapVerts[channel][vertex]);
+  }
+}
+
 int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
                       const CandidateSources& sources, CandidateInstance& out) {
-  RandGenerator random;
+  CandidatePlacement placement;
+  PlaceCandidates(context, &i, 1, &placement);
+  return EvaluatePlacedCandidate(context, placement, sc, sources, out);
+}
 
+int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlacement& where,
+                            SCTex& sc, const CandidateSources& sources, CandidateInstance& out) {
   // 1-2. Position on the distribution mesh.
-  SurfacePoint where;
-  if (!PlaceCandidate(context, i, random, where, out.seed)) return 0;
+  if (!where.placed) return 0;
+  RandGenerator& random = where.random;
+  out.seed = where.seed;
   const float x0 = where.x0, x1 = where.x1, x2 = 1.0f - x0 - x1;
-  const Face& face = context.faces[where.face];
-  const Point3 corners[3] = {context.verts[face.v[0]], context.verts[face.v[1]],
-                             context.verts[face.v[2]]};
+  Point3 corners[3];
+  FaceCorners(context, where.face, corners);
   Point3 p = corners[0] * x0 + corners[1] * x1 + corners[2] * x2;
 
   // 3. In spline mode with a surface, points above the surface drop onto it.
@@ -215,11 +267,13 @@ int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
   float camDist = 0.0f;
   if (context.camera != nullptr && !PassesCamera(context, p, random, camDist)) return 0;
 
-  // 5. The shade context of the candidate.
-  FillChannels(context, where.face, x0, x1, x2, sc);
-  sc.samplePoint = p;
-  sc.faceNumber = where.face;
-  sc.barycentric = Point3(x0, x1, x2);
+  // 5. The shade context of the candidate, for the maps (without any, nothing reads it).
+  if (context.mapsEvaluated) {
+    FillChannels(context, where.face, x0, x1, x2, sc);
+    sc.samplePoint = p;
+    sc.faceNumber = where.face;
+    sc.barycentric = Point3(x0, x1, x2);
+  }
 
   // 6. The unit normal. A face without area has no orientation: its candidates place nothing
   // (their transform would not be a number).
@@ -259,9 +313,8 @@ int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
   inputs.position = p;
   inputs.scale = s;
   inputs.offsetTm = sources.entries[out.sourceIndex].offsetTm;
-  out.tm =
-      ComposeInstanceTransform(context.transform, context.border, inputs, random,
-                               CandidateLookups(context, sc));
+  out.tm = ComposeInstanceTransform(context.transform, context.fixedRotations, context.border,
+                                    inputs, random, CandidateLookups(context, sc));
 
   // 14. Colour.
   if (context.colorMap != nullptr) {

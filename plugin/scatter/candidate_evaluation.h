@@ -60,6 +60,32 @@ struct CandidateSources {
 CandidateSources PrepareCandidateSources(const DistributionContext& context,
                                          const ScatterSourceEntry* entries);
 
+// Step 1 of a candidate: where it lies on the distribution mesh (face and barycentric weights
+// of corners 0 and 1; in pattern mode also the inverted UV frame of the face), its seed, and
+// its generator, ready for the draws that follow.
+struct CandidatePlacement {
+  int32_t candidate = 0;  // the candidate's number
+  RandGenerator random;
+  bool placed = false;  // false: the pattern has no such candidate, it is rejected
+  int32_t seed = 0;
+  int face = 0;
+  float x0 = 0.0f, x1 = 0.0f;
+  Matrix3 invUvFrame;
+};
+
+// Workers place this many candidates at a time.
+inline constexpr int kPlacementBatch = 16;
+
+// Step 1 for candidates[0 .. count - 1] (count at most kPlacementBatch), into
+// placements[0 .. count - 1]. Placing them together lets their memory reads (the face table,
+// the faces' corners) overlap.
+void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
+                     CandidatePlacement* placements);
+
+// Steps 2 to 16 of a placed candidate, drawing on with its generator; as EvaluateCandidate.
+int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlacement& placement,
+                            SCTex& sc, const CandidateSources& sources, CandidateInstance& out);
+
 // Whether the context can be evaluated at all: a face table with faces and the mesh's arrays
 // (random positions), or a valid pattern (regular pattern). Workers check it once.
 bool ContextCanEvaluate(const DistributionContext& context);

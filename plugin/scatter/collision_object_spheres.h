@@ -15,8 +15,9 @@ struct CollisionItem;
 int32_t CountCollisionSpheres();
 
 // Fills the items that out[0], out[1] ... point to with the spheres of every live collision
-// object at time t, object after object down the list, and answers how many it filled (the
-// count CountCollisionSpheres gave, the scene unchanged).
-int32_t AddCollisionObjectSpheres(CollisionItem** out, TimeValue t);
+// object at time t, object after object down the list, and answers how many it filled: the
+// count CountCollisionSpheres gave, the scene unchanged. It fills at most `room` items: an
+// object whose spheres would not all fit, and every object after it, adds none.
+int32_t AddCollisionObjectSpheres(CollisionItem** out, int32_t room, TimeValue t);
 
 }  // namespace verrandor

@@ -6,7 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
 #include <span>
+#include <vector>
 
 #include "host/rand_generator.h"
 #include "scatter/collision_threads.h"
@@ -16,6 +20,8 @@ namespace verrandor {
 namespace {
 
 constexpr float kLargestCoordinate = 1e18f;
+// Resolution takes one thread per this many items, up to one per processor.
+constexpr int kItemsPerThread = 4096;
 
 bool IsUsable(const CollisionItem* item) {
   if (item == nullptr) return false;
@@ -57,24 +63,6 @@ void CollisionJitterThread(const JitterTask& task) {
   }
 }
 
-struct DecisionTask {
-  const CollisionOctree* tree;
-  CollisionItem* const* items;
-  int itemCount;
-  std::atomic<int>* nextItem;
-};
-
-// The threads claim items one at a time in sorted order. Every item before the last claim is
-// then decided or being decided by some thread, so a decision that has to settle a larger,
-// undecided item first only ever recurses into items in progress: at most one per thread.
-void CollisionDecisionThread(const DecisionTask& task) {
-  for (;;) {
-    const int i = task.nextItem->fetch_add(1, std::memory_order_relaxed);
-    if (i >= task.itemCount) return;
-    task.tree->Decide(*task.items[i]);
-  }
-}
-
 }  // namespace
 
 int MoveUsableItemsFirst(CollisionItem** items, int count) {
@@ -88,37 +76,21 @@ void JitterItems(CollisionItem* const* items, int count, int threadCount) {
   RunCollisionTasks(std::span<const JitterTask>(tasks.data(), threadCount), CollisionJitterThread);
 }
 
-void SortItemsByRadius(CollisionItem** items, int count) {
-  std::sort(items, items + count,
-            [](const CollisionItem* a, const CollisionItem* b) { return a->radius > b->radius; });
-}
-
-void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count,
-                 int threadCount) {
-  std::array<DecisionTask, kMaxCollisionThreads> tasks;
-  std::atomic<int> nextItem{0};
-  threadCount = std::clamp(threadCount, 1, kMaxCollisionThreads);
-  for (int k = 0; k < threadCount; ++k) tasks[k] = {&tree, items, count, &nextItem};
-  RunCollisionTasks(std::span<const DecisionTask>(tasks.data(), threadCount),
-                    CollisionDecisionThread);
-}
-
 void CollisionSet::Resolve() {
   if (itemCount < 2 || items == nullptr) return;
   const int usable = MoveUsableItemsFirst(items, itemCount);
   if (usable < 2) return;
-  const int processors = CollisionThreadCount();
-  const int threadCount = std::min(processors, usable);
+  // A small set is resolved on fewer threads: starting one costs more than its share.
+  const int threadCount = std::clamp(usable / kItemsPerThread, 1, CollisionThreadCount());
 
   JitterItems(items, usable, threadCount);
-  SortItemsByRadius(items, usable);
-  // The whole tree is built before any decision is made.
-  auto tree = CollisionOctree::Build(items, usable, 2 * processors);
-  if (!tree) {
+  // The whole grid is built before any decision is made.
+  std::unique_ptr<CollisionGrid> grid = CollisionGrid::Build(items, usable, threadCount);
+  if (grid == nullptr) {
     LogError(kErrorOutOfMemory);  // nothing is removed
     return;
   }
-  DecideItems(*tree, items, usable, threadCount);
+  grid->DecideAll(threadCount);
 }
 
 }  // namespace verrandor

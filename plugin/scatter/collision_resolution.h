@@ -1,7 +1,10 @@
 #pragma once
 // The passes of CollisionSet::Resolve, in the order it runs them; declared here so that the
 // benchmarks can time them apart.
-#include "scatter/collision_octree.h"
+#include <cstdint>
+#include <memory>
+
+#include "scatter/collision_grid.h"
 #include "scatter/collision_set.h"
 
 namespace verrandor {
@@ -15,13 +18,5 @@ int MoveUsableItemsFirst(CollisionItem** items, int count);
 // seeded by its position, its radius grows by u percent, and it is undecided again. Equal
 // positions get equal jitter, whatever the thread count.
 void JitterItems(CollisionItem* const* items, int count, int threadCount);
-
-// Largest radius first; equal radii in no particular order.
-void SortItemsByRadius(CollisionItem** items, int count);
-
-// Decision pass on threadCount threads over the radius-sorted items: every item with a
-// removed flag gets it settled.
-void DecideItems(const CollisionOctree& tree, CollisionItem* const* items, int count,
-                 int threadCount);
 
 }  // namespace verrandor

@@ -1,26 +1,32 @@
 #include "scatter/collision_set.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "scatter/plugin_log.h"
 
 namespace verrandor {
 
-bool CollisionSet::Allocate(int count) {
+bool CollisionSet::Reserve(int count) {
   Free();
   if (count <= 0) return true;
-  try {
-    storage = std::make_unique<CollisionItem[]>(count);
-    pointers = std::make_unique_for_overwrite<CollisionItem*[]>(count);
-  } catch (const std::bad_alloc&) {
+  storage = AllocateRecords<CollisionItem>(count);
+  pointers.reset(new (std::nothrow) CollisionItem*[static_cast<size_t>(count)]);
+  if (storage == nullptr || pointers == nullptr) {
     Free();
     LogError(kErrorOutOfMemory);
     return false;
   }
-  for (int i = 0; i < count; ++i) pointers[i] = &storage[i];
   items = pointers.get();
-  itemCount = count;
+  return true;
+}
+
+bool CollisionSet::Allocate(int count) {
+  if (!Reserve(count)) return false;
+  for (int i = 0; i < count; ++i) pointers[i] = std::construct_at(Slot(i));
+  itemCount = std::max(count, 0);
   return true;
 }
 
@@ -31,12 +37,17 @@ void CollisionSet::Free() {
   storage.reset();
 }
 
+void InstanceSphere(const Matrix3& tm, const Point3& collisionCentre, float collisionRadius,
+                    Point3& centre, float& radius) {
+  const float xyLengthSquared = tm.GetRow(0).LengthSquared() + tm.GetRow(1).LengthSquared();
+  centre = collisionCentre * tm;
+  radius = std::sqrt(xyLengthSquared) * collisionRadius * 0.5f;
+}
+
 void SetInstanceSphere(CollisionItem& item, const Matrix3& tm, const Point3& collisionCentre,
                        float collisionRadius, float penetration, bool generates,
                        int32_t* removedFlag) {
-  const float xyLengthSquared = tm.GetRow(0).LengthSquared() + tm.GetRow(1).LengthSquared();
-  item.centre = collisionCentre * tm;
-  item.radius = std::sqrt(xyLengthSquared) * collisionRadius * 0.5f;
+  InstanceSphere(tm, collisionCentre, collisionRadius, item.centre, item.radius);
   item.penetration = penetration;
   item.generates = generates ? 1 : 0;
   item.removedFlag = removedFlag;

@@ -9,6 +9,7 @@
 
 #include "host/matrix3.h"
 #include "host/point3.h"
+#include "scatter/record_array.h"
 
 namespace verrandor {
 
@@ -34,6 +35,14 @@ class CollisionSet {
   // them, replacing what the set held. Out of memory: logs error 6 and leaves the set empty.
   bool Allocate(int count);
 
+  // Makes room for count items without making them, replacing what the set held: Slot(i) is
+  // the storage of item i, which the builder constructs (std::construct_at) before it points
+  // items[j] at it and counts it in itemCount. A large set so costs only the items filled,
+  // and its builder's threads can make them. Out of memory: logs error 6 and leaves the set
+  // empty.
+  bool Reserve(int count);
+  CollisionItem* Slot(int i) { return &storage[i]; }
+
   // Settles the removed flags: an item with a flag gets 1 exactly when a strictly larger,
   // generating, surviving sphere overlaps it by more than the two penetrations allow. Changes
   // the items (radius, jitter, decided, the order of `items`) and the flags, nothing else.
@@ -46,12 +55,15 @@ class CollisionSet {
   CollisionItem** items = nullptr;
 
  private:
-  std::unique_ptr<CollisionItem[]> storage;
+  RecordArray<CollisionItem> storage;
   std::unique_ptr<CollisionItem*[]> pointers;
 };
 
 // The sphere of one scattered instance: the source's object-space collision sphere carried by
 // the instance transform tm. The radius follows the X and Y rows of tm.
+void InstanceSphere(const Matrix3& tm, const Point3& collisionCentre, float collisionRadius,
+                    Point3& centre, float& radius);
+// ... as an item, with the switches of the instance's object.
 void SetInstanceSphere(CollisionItem& item, const Matrix3& tm, const Point3& collisionCentre,
                        float collisionRadius, float penetration, bool generates,
                        int32_t* removedFlag);

@@ -28,9 +28,10 @@ bool ResolveCollisions(Verrandor& scatter, TimeValue t, int32_t* removed) {
   if (!switches.receive) return true;
   const int32_t count = scatter.renderInstanceCount;
   CollisionSet set;
-  if (!set.Allocate(count + CountCollisionSpheres())) return false;
+  const int32_t objectSpheres = CountCollisionSpheres();
+  if (!set.Allocate(count + objectSpheres)) return false;
   int32_t filled = AddInstanceSpheres(set.items, scatter, scatter.renderInstances.get(), count, switches, removed);
-  filled += AddCollisionObjectSpheres(set.items + filled, t);
+  filled += AddCollisionObjectSpheres(set.items + filled, objectSpheres, t);
   set.itemCount = filled;
   set.Resolve();
   return true;

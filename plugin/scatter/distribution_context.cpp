@@ -54,6 +54,16 @@ void TakeMapChannels(DistributionContext& context) {
     context.mapVerts[channel] = mesh.mapVerts(channel);
     context.mapFaces[channel] = mesh.mapFaces(channel);
   }
+  ListSupportedChannels(context);
+}
+
+// Every face's three world corners side by side.
+void GatherFaceCorners(DistributionContext& context) {
+  const int faceCount = context.mesh.getNumFaces();
+  context.faceCorners.reset(new Point3[static_cast<size_t>(faceCount) * 3]);
+  Point3* corners = context.faceCorners.get();
+  for (int f = 0; f < faceCount; ++f)
+    for (int k = 0; k < 3; ++k) *corners++ = context.verts[context.faces[f].v[k]];
 }
 
 void ReadCount(DistributionContext& context, const BlockReader& atTime, int preview) {
@@ -112,6 +122,16 @@ void PrepareMaps(const DistributionContext& context, Interval& valid) {
                       context.aniShiftMap})
     PrepareMap(map, context.time, valid);
   for (Texmap* mask : context.mask) PrepareMap(mask, context.time, valid);
+}
+
+// Whether a candidate evaluates any map: the density, scale, colour and animation-shift maps,
+// a source's mask, or the rotation map where an axis reads it.
+bool AnyMapEvaluated(const DistributionContext& context) {
+  if (context.densityMap || context.scaleMap || context.colorMap || context.aniShiftMap)
+    return true;
+  if (!context.fixedRotations.mapRotationFixed) return true;
+  return std::any_of(std::begin(context.mask), std::end(context.mask),
+                     [](const Texmap* mask) { return mask != nullptr; });
 }
 
 // With Use_Surf_Density, at most Surf_Density candidates per square of side Surf_Density_Unit.
@@ -202,16 +222,19 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
   }
   context.faces = context.mesh.faces();
   context.verts = context.mesh.verts();
+  GatherFaceCorners(context);
   TakeMapChannels(context);
 
   ReadCount(context, atTime, preview);
   ReadInstanceSettings(context, atTime);
+  context.fixedRotations = PrepareFixedRotations(context.transform, context.rotationMap != nullptr);
   ReadSourceSettings(context, atTime);
   // The sample count of the records must agree with the object's animation settings, which
   // use a stored count outside 1..100 clamped.
   context.animSamples = std::clamp(atZero.Int(kAnimationSamples), 1, 100);
   context.aniShiftMap = atTime.Int(kUseAniShiftMap) ? atTime.Map(kAniShiftMap) : nullptr;
   PrepareMaps(context, valid);
+  context.mapsEvaluated = AnyMapEvaluated(context);
 
   context.usePattern = atTime.Int(kUsePattern);
   ApplyDensityLimit(context, atTime);
@@ -248,6 +271,14 @@ void ReleaseDistributionContext(DistributionContext& context) {
   context.border.borderRegionOn = 0;
   FreeBorderField(context.border.borderField);
   FreeFaceAreaTable(context.faceTable);
+  context.faceCorners.reset();
+}
+
+void ListSupportedChannels(DistributionContext& context) {
+  context.supportedChannelCount = 0;
+  for (int channel = 0; channel < MAX_MESHMAPS; ++channel)
+    if (context.mapSupport[channel])
+      context.supportedChannels[context.supportedChannelCount++] = static_cast<int8_t>(channel);
 }
 
 }  // namespace verrandor

@@ -4,6 +4,7 @@
 // prepared texture maps, and the pattern, border and camera structures. Built once on the
 // calling thread, then read by any number of workers without locks, then released.
 #include <cstdint>
+#include <memory>
 
 #include "host/color.h"
 #include "host/curve.h"
@@ -30,6 +31,10 @@ struct DistributionContext {
   Mesh mesh;                    // the distribution mesh in world space (surface or ribbon)
   const Face* faces = nullptr;  // mesh's arrays, taken after the face table is built
   const Point3* verts = nullptr;
+  // The world corners of every face, three per face side by side, so that a candidate reads
+  // its face's corners from one place. Null in a context filled by hand: candidates then read
+  // them through faces and verts.
+  std::unique_ptr<Point3[]> faceCorners;
   int32_t surfaceInSplineMode = 0;  // spline mode also has the surface in surfaceMesh
   Mesh surfaceMesh;
 
@@ -49,6 +54,9 @@ struct DistributionContext {
   int32_t mapSupport[MAX_MESHMAPS] = {};
   const UVVert* mapVerts[MAX_MESHMAPS] = {};
   const TVFace* mapFaces[MAX_MESHMAPS] = {};
+  // The supported channels in increasing order: the channels a candidate fills.
+  int32_t supportedChannelCount = 0;
+  int8_t supportedChannels[MAX_MESHMAPS] = {};
 
   FaceAreaTable faceTable;
 
@@ -71,6 +79,10 @@ struct DistributionContext {
   // engine's units: what the instance transform reads.
   TransformSettings transform;
   Texmap* rotationMap = nullptr;  // kept whatever the per-axis switches say
+  FixedRotations fixedRotations;  // the rotations no candidate changes, made once
+  // Whether any texture map is evaluated at a candidate (the candidate's shade context is
+  // filled only then). A context filled by hand says yes.
+  bool mapsEvaluated = true;
 
   // Density map.
   Texmap* densityMap = nullptr;
@@ -114,5 +126,8 @@ int BuildDistributionContext(DistributionContext& context, IParamBlock2* paramBl
 // Frees the pattern tables, the border region and field and the face table. Also after a
 // failed build.
 void ReleaseDistributionContext(DistributionContext& context);
+
+// Sets the list of supported channels from mapSupport.
+void ListSupportedChannels(DistributionContext& context);
 
 }  // namespace verrandor

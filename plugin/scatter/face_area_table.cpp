@@ -4,11 +4,32 @@
 
 namespace verrandor {
 
+namespace {
+
+// guide[b]: the face the bisection finds for the target b / bucketsPerUnit, the lowest of
+// bucket b: the number of faces f in 1 .. n - 1 whose cumulative start lies below it.
+void BuildGuide(FaceAreaTable& table) {
+  const int n = table.faceCount;
+  table.bucketsPerUnit = n / table.total;
+  int face = 0;
+  for (int b = 0; b < n; ++b) {
+    const double lowest = b / table.bucketsPerUnit;
+    while (face + 1 < n && table.cumulative[face + 1] < lowest) ++face;
+    table.guide[b] = face;
+  }
+}
+
+}  // namespace
+
 bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh) {
   FreeFaceAreaTable(table);
   const int faceCount = mesh.getNumFaces();
   table.cumulative.reset(new (std::nothrow) double[static_cast<size_t>(faceCount) + 1]);
-  if (!table.cumulative) return false;
+  if (faceCount >= 2) table.guide.reset(new (std::nothrow) int32_t[faceCount]);
+  if (!table.cumulative || (faceCount >= 2 && !table.guide)) {
+    FreeFaceAreaTable(table);
+    return false;
+  }
   table.faceCount = faceCount;
   const Face* faces = mesh.faces();
   const Point3* verts = mesh.verts();
@@ -22,13 +43,16 @@ bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh) {
     table.cumulative[i + 1] = total;
   }
   table.total = total;
+  if (faceCount >= 2) BuildGuide(table);
   return true;
 }
 
 void FreeFaceAreaTable(FaceAreaTable& table) {
   table.cumulative.reset();
+  table.guide.reset();
   table.faceCount = 0;
   table.total = 0.0;
+  table.bucketsPerUnit = 0.0;
 }
 
 }  // namespace verrandor

@@ -15,31 +15,48 @@ struct FaceAreaTable {
   // faceCount + 1 entries: entry 0 is 0, entry i + 1 the sum of the terms of faces 0..i.
   // Null in an empty table.
   std::unique_ptr<double[]> cumulative;
+
+  // A guide to the bisection's answer: the targets from 0 to total fall into faceCount equal
+  // buckets, and guide[b] is the face that the bisection finds for the lowest target of bucket
+  // b. A lookup starts there and steps to its answer, which for meshes of faces of similar
+  // size is a step or none. Null for fewer than two faces.
+  std::unique_ptr<int32_t[]> guide;
+  double bucketsPerUnit = 0.0;  // faceCount / total
 };
 
 // Fills the table from the mesh's faces in face order, releasing any array it held before.
-// False when the array cannot be allocated; the table is then empty.
+// False when the arrays cannot be allocated; the table is then empty.
 bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh);
 
-// Releases the array: the table becomes empty (no array, no faces, total 0).
+// Releases the arrays: the table becomes empty (no array, no faces, total 0).
 void FreeFaceAreaTable(FaceAreaTable& table);
 
-// The face for a target in [0, total]: the lowest face whose cumulative end is not below the
+// The guide's bucket of a target (a target that is not a number: bucket 0). For a table of
+// two or more faces.
+inline int GuideBucket(const FaceAreaTable& table, double target) {
+  const double bucket = target * table.bucketsPerUnit;
+  const int n = table.faceCount;
+  return bucket > 0.0 ? (bucket < n ? static_cast<int>(bucket) : n - 1) : 0;
+}
+
+// The face for a target in [0, total], as the bisection finds it: lo = 0, hi = faceCount;
+// while hi - lo > 1, mid = (lo + hi) / 2 and lo = mid when target > cumulative[mid], else
+// hi = mid; the face is lo. That is the lowest face whose cumulative end is not below the
 // target (a target equal to a cumulative value picks the face below it). Faces without area
 // are never picked, except face 0 for a target of 0. A table of one face answers 0 without a
 // comparison.
+//
+// Since cumulative is non-decreasing, the answer is the one face f with target >
+// cumulative[f] (or f = 0) and not target > cumulative[f + 1] (or f + 1 = faceCount), so a
+// walk to it from any start finds the same face; the guide gives a start beside it.
 inline int LookupFace(const FaceAreaTable& table, double target) {
-  int lo = 0, hi = table.faceCount;
-  if (hi >= 2) {
-    do {
-      const int mid = (lo + hi) / 2;
-      if (target > table.cumulative[mid])
-        lo = mid;
-      else
-        hi = mid;
-    } while (hi - lo > 1);
-  }
-  return lo;
+  const int n = table.faceCount;
+  if (n < 2) return 0;
+  const double* cumulative = table.cumulative.get();
+  int face = table.guide[GuideBucket(table, target)];
+  while (face > 0 && !(target > cumulative[face])) --face;
+  while (face + 1 < n && target > cumulative[face + 1]) ++face;
+  return face;
 }
 
 }  // namespace verrandor

@@ -1,5 +1,7 @@
 #include "scatter/instance_buffer.h"
 
+#include <algorithm>
+
 #include "scatter/plugin_log.h"
 
 namespace verrandor {
@@ -8,21 +10,57 @@ template <class Record>
 bool InstanceBuffer<Record>::Init(int32_t slots) {
   Free();
   if (slots <= 0) return true;
-  records = AllocateRecords<Record>(slots);
-  if (records == nullptr) {
+  owned = AllocateRecords<Record>(slots);
+  if (owned == nullptr) {
     LogError(kErrorOutOfMemory);
     return false;
   }
-  capacity = slots;
+  records = owned.get();
+  capacity = room = slots;
   return true;
 }
 
 template class InstanceBuffer<ScatterProxy>;
 template class InstanceBuffer<PreviewInstance>;
 
-bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity) {
-  return buffer.Init(capacity);
+namespace {
+struct SpareRenderRecords {
+  RecordArray<ScatterProxy> storage;
+  int32_t room = 0;
+};
+SpareRenderRecords& Spare() {
+  static SpareRenderRecords spare;
+  return spare;
 }
+}  // namespace
+
+bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity) {
+  SpareRenderRecords& spare = Spare();
+  // Spare storage too small for this buffer is let go before the buffer allocates its own.
+  if (spare.room < capacity) ReleaseSpareRenderRecords();
+  const bool made = buffer.Reuse(spare.storage, spare.room, capacity);
+  if (spare.storage == nullptr) spare.room = 0;
+  return made;
+}
+
+RecordArray<ScatterProxy> AllocateRenderRecords(int32_t count, int32_t& room) {
+  SpareRenderRecords& spare = Spare();
+  if (spare.storage != nullptr && spare.room >= count) {
+    room = spare.room;
+    spare.room = 0;
+    return std::move(spare.storage);
+  }
+  ReleaseSpareRenderRecords();
+  room = std::max(count, 1);
+  return AllocateRecords<ScatterProxy>(count);
+}
+
+void KeepSpareRenderRecords(RecordArray<ScatterProxy> storage, int32_t room) {
+  Spare().storage = std::move(storage);
+  Spare().room = Spare().storage != nullptr ? room : 0;
+}
+
+void ReleaseSpareRenderRecords() { KeepSpareRenderRecords(nullptr, 0); }
 
 bool InitPreviewBuffer(InstanceBuffer<PreviewInstance>& buffer, int32_t capacity) {
   return buffer.Init(capacity);

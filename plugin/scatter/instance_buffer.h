@@ -11,6 +11,7 @@
 
 #include "host/matrix3.h"
 #include "proxy/scatter_proxy.h"
+#include "scatter/record_array.h"
 
 namespace verrandor {
 
@@ -21,22 +22,6 @@ struct PreviewInstance {
   int32_t sourceIndex = 0;  // entry 0..199
   int32_t seed = 0;         // the instance's random value
 };
-
-// An array of records in raw storage: each record is constructed where it is written, and the
-// storage goes without running destructors (the records have none).
-struct RawRecordsFree {
-  void operator()(void* p) const { ::operator delete(p); }
-};
-template <class Record>
-using RecordArray = std::unique_ptr<Record[], RawRecordsFree>;
-
-// Storage for `count` records (at least 1), or null when memory runs out.
-template <class Record>
-RecordArray<Record> AllocateRecords(int32_t count) {
-  const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
-  return RecordArray<Record>(
-      static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
-}
 
 template <class Record>
 class InstanceBuffer {
@@ -50,11 +35,31 @@ class InstanceBuffer {
   // nothing until it is written. Out of memory: error 6 in the log, no slot (every claim
   // fails) and false.
   bool Init(int32_t slots);
+  // As Init, but takes over `spare` (storage of `room` records) when it has room for all the
+  // slots, so that a buffer made again and again writes into memory it already has.
+  bool Reuse(RecordArray<Record>& spare, int32_t spareRoom, int32_t slots) {
+    if (spare == nullptr || spareRoom < slots || slots <= 0) return Init(slots);
+    Free();
+    owned = std::move(spare);
+    records = owned.get();
+    capacity = slots;
+    room = spareRoom;
+    return true;
+  }
+  // Makes the buffer write into `slots` records of storage the caller owns, from `storage` on.
+  void Lend(Record* storage, int32_t slots) {
+    Free();
+    records = storage;
+    capacity = slots;
+  }
   void Free() {
-    records.reset();
-    capacity = 0;
+    owned.reset();
+    records = nullptr;
+    capacity = room = 0;
     count.store(0);
   }
+  // The records the buffer's own storage has room for (at least capacity).
+  int32_t Room() const { return room; }
 
   // Claims n consecutive slots and answers the first; the claimer writes those below
   // capacity. Every claim counts, so count may end above capacity.
@@ -63,37 +68,40 @@ class InstanceBuffer {
 
   // How many records the workers wrote.
   int32_t Size() const { return std::min(capacity, count.load()); }
-  const Record* Records() const { return records.get(); }
+  const Record* Records() const { return records; }
 
-  // Hands the Size() records over as an array of exactly that many (null for none), after
-  // the workers joined: a full buffer gives its own storage, any other is copied. The buffer
-  // is empty afterwards. False when memory runs out (nothing is handed over, the buffer is
-  // kept).
-  bool TakeRecords(RecordArray<Record>& out) {
-    const int32_t size = Size();
-    if (size == 0) {
-      out.reset();
-    } else if (size == capacity) {
-      out = std::move(records);
-    } else {
-      RecordArray<Record> copy = AllocateRecords<Record>(size);
-      if (copy == nullptr) return false;
-      std::uninitialized_copy_n(records.get(), size, copy.get());
-      out = std::move(copy);
-    }
+  // Hands its own storage over after the workers joined, without a copy: its first Size()
+  // slots hold the records and the slots above were never written (they take address space
+  // but no memory). Null when the buffer holds no record. The buffer is empty afterwards.
+  RecordArray<Record> TakeRecords() {
+    RecordArray<Record> out;
+    if (Size() > 0) out = std::move(owned);
     Free();
-    return true;
+    return out;
   }
 
   int32_t capacity = 0;
   std::atomic<int32_t> count{0};
 
  private:
-  RecordArray<Record> records;
+  RecordArray<Record> owned;  // the storage Init made or Reuse took
+  int32_t room = 0;           // of owned
+  Record* records = nullptr;  // where the records go
 };
 
-// Allocation of the buffers of the two sets; both log error 6 when memory runs out.
+// Allocation of the buffers of the two sets; both log error 6 when memory runs out. A render
+// buffer takes the spare render records when they have room for it.
 bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity);
+
+// Render records for `count` records (at least 1), the spare ones when they have room, or null
+// when memory runs out (nothing logged); room tells how many the storage holds.
+RecordArray<ScatterProxy> AllocateRenderRecords(int32_t count, int32_t& room);
+
+// The spare render records: the storage of the records of the last render frame, kept when the
+// frame lets them go so that the next frame writes its records into pages it already has
+// instead of fresh ones. One storage at a time; released when the render ends.
+void KeepSpareRenderRecords(RecordArray<ScatterProxy> storage, int32_t room);
+void ReleaseSpareRenderRecords();
 bool InitPreviewBuffer(InstanceBuffer<PreviewInstance>& buffer, int32_t capacity);
 template <class Record>
 void FreeInstanceBuffer(InstanceBuffer<Record>& buffer) {

@@ -3,7 +3,13 @@
 // object's workers: the render set (ScatterProxy records for the renderers, the collapse, the
 // conversion and the utility panel) and the preview set (PreviewInstance records drawn in the
 // viewports). Both run on the host's UI thread and join their workers before they return.
+#include <cstdint>
+#include <span>
+
 #include "host/interval.h"
+#include "proxy/scatter_proxy.h"
+#include "scatter/distribution_context.h"
+#include "scatter/render_spheres.h"
 
 namespace verrandor {
 
@@ -23,5 +29,34 @@ int ComputeRenderInstances(Verrandor& object, TimeValue t);
 // object has no preview instances and previewBox keeps its last value. An object without its
 // worker arrays computes nothing.
 void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid);
+
+// The render set of an object whose instances take part in collisions, in the two passes of
+// the render hand-off (render_spheres.h): one context serves both, so that every candidate
+// gives the same instance in each.
+class TwoPassRenderSet {
+ public:
+  explicit TwoPassRenderSet(Verrandor& object) : object(object) {}
+  ~TwoPassRenderSet() { ReleaseDistributionContext(context); }
+  TwoPassRenderSet(const TwoPassRenderSet&) = delete;
+  TwoPassRenderSet& operator=(const TwoPassRenderSet&) = delete;
+
+  // Refreshes the source entries at time 0 and builds the render context at t, as
+  // ComputeRenderInstances does. False when the object gives no instance.
+  bool Begin(TimeValue t);
+  // The most instances the object can give: its context's candidates.
+  int32_t Candidates() const { return built ? context.count : 0; }
+  // First pass: every instance's sphere and candidate into the buffer. False when memory runs
+  // out (logged).
+  bool ComputeSpheres(RenderSphereBuffer& buffer);
+  // Second pass: the records of the given candidates, each pointing at the object's animation
+  // settings, into records[0 ..] (room for one per candidate); answers how many it wrote, or
+  // -1 when memory runs out (logged).
+  int32_t ComputeRecords(std::span<const int32_t> candidates, ScatterProxy* records);
+
+ private:
+  Verrandor& object;
+  DistributionContext context;
+  bool built = false;
+};
 
 }  // namespace verrandor

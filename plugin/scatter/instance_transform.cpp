@@ -19,14 +19,26 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
 
 }  // namespace
 
-Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const BorderSettings& border,
+FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap) {
+  FixedRotations fixed;
+  fixed.constRotation = MakeAxisRotation(settings.constRotate);
+  const int* useMap = settings.useRotationMap;
+  fixed.mapRotationFixed = !hasRotationMap || !(useMap[0] || useMap[1] || useMap[2]);
+  // Without the map, or without an axis that reads it, its vector is that of no map.
+  if (fixed.mapRotationFixed)
+    fixed.mapRotation = MakeAxisRotation(RotationMapVector(settings, NoTransformLookups()));
+  return fixed;
+}
+
+Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedRotations& fixed,
+                                 const BorderSettings& border,
                                  const InstanceTransformInputs& inputs, RandGenerator& random,
                                  const TransformLookups& lookups) {
   Matrix3 m;
   if (settings.usePattern == 1)
     ApplyPatternTransform(settings, inputs.faceVerts,
                           inputs.normal * std::sqrt(inputs.normalLength), inputs.invUvFrame, m);
-  ApplyRotation(settings, inputs.normal, random, lookups, m);
+  ApplyRotation(settings, fixed, inputs.normal, random, lookups, m);
   ApplyBorderTilt(border, inputs.borderField, lookups, m);
   ApplyZRecovery(m, settings.zRecovery);
   ApplyRandomMove(settings, inputs.position, random, m);
@@ -68,8 +80,9 @@ void OrthonormalizeAroundBisector(Matrix3& m) {
 
 // The rotation map acts twice: B in the instance's frame before the normal alignment, and A
 // after everything composed so far, about world axes.
-void ApplyRotation(const TransformSettings& settings, const Point3& normal, RandGenerator& random,
-                   const TransformLookups& lookups, Matrix3& m) {
+void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixed,
+                   const Point3& normal, RandGenerator& random, const TransformLookups& lookups,
+                   Matrix3& m) {
   Point3 direction =
       Point3(0.0f, 0.0f, 1.0f) * (1.0f - settings.useNormal) + normal * settings.useNormal;
   const float r1 = random.Rand01();
@@ -78,12 +91,15 @@ void ApplyRotation(const TransformSettings& settings, const Point3& normal, Rand
   const Point3 randomAngles((2.0f * r3 - 1.0f) * settings.randomRotate.x,
                             (2.0f * r2 - 1.0f) * settings.randomRotate.y,
                             (2.0f * r1 - 1.0f) * settings.randomRotate.z);
-  const Matrix3 a = MakeAxisRotation(RotationMapVector(settings, lookups));
+  const auto mapRotation = [&] {
+    return fixed.mapRotationFixed ? fixed.mapRotation
+                                  : MakeAxisRotation(RotationMapVector(settings, lookups));
+  };
+  const Matrix3 a = mapRotation();
   const Matrix3 alignment = AlignZToDirection(direction);
-  const Matrix3 b = MakeAxisRotation(RotationMapVector(settings, lookups));
+  const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
-  const Matrix3 constRotation = MakeAxisRotation(settings.constRotate);
-  m = constRotation * randomRotation * b * alignment * m * a;
+  m = fixed.constRotation * randomRotation * b * alignment * m * a;
 }
 
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups) {
@@ -175,6 +191,10 @@ Matrix3 AlignZToDirection(Point3& direction) {
 }
 
 Matrix3 MakeAxisRotation(const Point3& v) {
+  // The direction is v over its length. When the length's square is not a normal float
+  // (zero, below the normal range, overflowing or not a number) the length is lost or
+  // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
+  if (!std::isnormal(v.LengthSquared())) return Matrix3();
   const float angle = Length(v);
   Matrix3 rotation;
   rotation.RotateZ(angle);

@@ -64,6 +64,18 @@ class NoTransformLookups final : public TransformLookups {
   float BorderRotateCurve(float) const override { return 0.0f; }
 };
 
+// The rotations of the composition that are the same for every candidate of a computation,
+// made once: the constant rotation, and the two rotation-map rotations when no map varies
+// them (there is no rotation map, or no axis uses it). By default: no constant rotation, and
+// the map's rotations made per candidate.
+struct FixedRotations {
+  Matrix3 constRotation;          // MakeAxisRotation of constRotate
+  bool mapRotationFixed = false;  // mapRotation holds the rotation map's rotation
+  Matrix3 mapRotation;            // MakeAxisRotation of the rotation map's vector
+};
+
+FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap);
+
 // Everything one candidate contributes to its transform.
 struct InstanceTransformInputs {
   Point3 faceVerts[3];     // A0, A1, A2: the world vertices of the candidate's face
@@ -79,15 +91,17 @@ struct InstanceTransformInputs {
 // The whole composition, M starting as the identity. Draws 9 numbers from the candidate's
 // generator: rotation, move and scale, three each. The border tilt reads the rotate switch
 // and Border_Distance of the border settings.
-Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const BorderSettings& border,
+Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedRotations& fixed,
+                                 const BorderSettings& border,
                                  const InstanceTransformInputs& inputs, RandGenerator& random,
                                  const TransformLookups& lookups);
 
 // The steps of the composition; each replaces m.
 void ApplyPatternTransform(const TransformSettings& settings, const Point3 faceVerts[3],
                            const Point3& normalRow, const Matrix3& invUvFrame, Matrix3& m);
-void ApplyRotation(const TransformSettings& settings, const Point3& normal, RandGenerator& random,
-                   const TransformLookups& lookups, Matrix3& m);
+void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixed,
+                   const Point3& normal, RandGenerator& random, const TransformLookups& lookups,
+                   Matrix3& m);
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups);
 void ApplyBorderTilt(const BorderSettings& border, Point3 field, const TransformLookups& lookups,
                      Matrix3& m);
@@ -104,7 +118,9 @@ void OrthonormalizeAroundBisector(Matrix3& m);
 // The rotation about a horizontal axis that takes world Z onto the direction, without twist.
 // The direction is normalised in place unless it is vertical.
 Matrix3 AlignZToDirection(Point3& direction);
-// The rotation by |v| radians about the direction of v; a zero vector gives the identity.
+// The rotation by |v| radians about the direction of v. A vector whose squared length is not
+// a normal positive float (zero, shorter than about 1e-19, overflowing, not a number) is no
+// rotation: the identity.
 Matrix3 MakeAxisRotation(const Point3& v);
 // The identity with the components of k on the diagonal.
 Matrix3 MakeScaleMatrix(const Point3& k);

@@ -6,6 +6,8 @@
 #include "host/plugin_api.h"
 #include "paint/collision_object_class_desc.h"
 #include "paint/painter_class_desc.h"
+#include "paint/verrandor_mask_class_desc.h"
+#include "paint/verrandor_tex_class_desc.h"
 #include "scatter/connector_loading.h"
 #include "scatter/list_box_classes.h"
 #include "scatter/plugin_log.h"
@@ -37,6 +39,8 @@ ClassDesc* ClassDescAt(int i) {
   switch (i) {
     case 0: return GetVerrandorClassDesc();
     case 1: return GetVerrandorCollisionDesc();
+    case 2: return GetVerrandorMaskDesc();
+    case 3: return GetVerrandorTexDesc();
     case 5: return GetVerrandorPainterDesc();
     default: return nullptr;
   }

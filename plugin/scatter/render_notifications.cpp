@@ -4,6 +4,7 @@
 #include "scatter/render_notifications.h"
 
 #include "host/log_sys.h"
+#include "scatter/instance_buffer.h"
 #include "scatter/plugin_log.h"
 #include "scatter/render_list.h"
 #include "scatter/render_nodes.h"
@@ -23,6 +24,7 @@ void OnPreRender(void*, NotifyInfo*) {
 
 void OnPostRender(void*, NotifyInfo*) {
   DeleteRenderNodes();
+  ReleaseSpareRenderRecords();
   LogMessage(SYSLOG_DEBUG, "Render End");
 }
 

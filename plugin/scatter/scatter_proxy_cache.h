@@ -5,18 +5,23 @@
 
 #include "host/interval.h"
 #include "proxy/scatter_proxy.h"
+#include "scatter/instance_buffer.h"
 
 namespace verrandor {
 
 struct ScatterProxyCache {
   int computed = 0;
   int count = 0;
-  std::unique_ptr<ScatterProxy[]> records;
+  RecordArray<ScatterProxy> records;
+  int32_t room = 0;  // the records' storage holds this many
 
   // Computes every instance of every rendered object at t, resolves their collisions and
-  // packs the survivors into records; nothing while a result is held (computed is 1).
+  // packs the survivors into records; nothing while a result is held (computed is 1). With
+  // something to render the frame counts as computed even when memory runs out: error 6 is
+  // logged once and the frame holds no record (count 0, records null).
   void Calculate(TimeValue t);
-  // Frees the held records (when computed is 1).
+  // Lets the held records go (when computed is 1): their storage becomes the spare render
+  // records (instance_buffer.h) for the next frame.
   void Release();
 };
 
@@ -26,7 +31,8 @@ ScatterProxyCache& TheScatterProxyCache();
 // first use.
 ObjectMeshSample* GetObjectMeshSampleTable();
 ObjectMeshSample* FindObjectMeshSample(void* object, int animSample);
-void StoreObjectMeshSample(const ScatterProxy& record, void* meshData, const Box3& bbox, float scale);
+void StoreObjectMeshSample(const ScatterProxy& record, void* meshData, const Box3& bbox,
+                           float scale);
 void* TakeObjectMeshSample(int index);
 // Forgets every slot's geometry without freeing it (it belongs to the connectors).
 void ForgetObjectMeshSamples();

@@ -63,23 +63,23 @@ void UpdateSourceEntries(Verrandor& object, TimeValue t) {
       if (Object* atTime = entry.node->EvalWorldState(t).obj) entry.object = atTime;
   }
 
-  // The sample tables follow the nodes.
-  bool outOfMemory = false;
-  for (ScatterSourceEntry& entry : object.sourceEntries) {
-    if (entry.node == nullptr) {
-      entry.surfaceSamples.reset();
-    } else if (entry.surfaceSamples == nullptr) {
-      entry.surfaceSamples.reset(new (std::nothrow) SurfaceSample[kSurfaceSampleCount]);
-      outOfMemory |= entry.surfaceSamples == nullptr;
-    }
-  }
-  if (outOfMemory) LogError(kErrorOutOfMemory);
+  // An entry that lost its node lets go of its samples.
+  for (ScatterSourceEntry& entry : object.sourceEntries)
+    if (entry.node == nullptr) entry.surfaceSamples.reset();
 }
 
 void UpdateSurfaceSamples(Verrandor& object, TimeValue t) {
-  for (ScatterSourceEntry& entry : object.sourceEntries)
-    if (entry.node != nullptr && entry.surfaceSamples != nullptr && !BuildSurfaceSamples(entry, t))
-      ClearSamples(entry);
+  // Only previews draw samples, so an entry gets its table when a preview first needs it.
+  bool outOfMemory = false;
+  for (ScatterSourceEntry& entry : object.sourceEntries) {
+    if (entry.node == nullptr) continue;
+    if (entry.surfaceSamples == nullptr) {
+      entry.surfaceSamples.reset(new (std::nothrow) SurfaceSample[kSurfaceSampleCount]);
+      outOfMemory |= entry.surfaceSamples == nullptr;
+    }
+    if (entry.surfaceSamples != nullptr && !BuildSurfaceSamples(entry, t)) ClearSamples(entry);
+  }
+  if (outOfMemory) LogError(kErrorOutOfMemory);
 }
 
 }  // namespace verrandor

@@ -32,8 +32,8 @@ struct ScatterSourceEntry {
   Object* object = nullptr;  // the node's evaluated object
   Matrix3 offsetTm;          // object transform times the inverse of the unscaled node transform
   double totalArea = 0.0;    // the face-area table's total of the source mesh (twice its area)
-  // kSurfaceSampleCount samples, present exactly while `node` is set (unless their
-  // allocation failed).
+  // kSurfaceSampleCount samples, made by the first preview computation after the entry got
+  // its node and kept while it has one (null before, and when their allocation failed).
   std::unique_ptr<SurfaceSample[]> surfaceSamples;
   Box3 deformBox;  // the object's box at time 0
   Matrix3 boxTm;   // maps the cube from -1 to 1 onto deformBox
@@ -44,10 +44,11 @@ struct ScatterSourceEntry {
 
 // Refreshes every entry from the source table at time 0 (boxes, collision sphere, offset);
 // with t other than 0 the entries' objects are those evaluated at t. Entries that lost their
-// node free their samples; entries with a node get a sample table when they have none.
+// node free their samples.
 void UpdateSourceEntries(Verrandor& object, TimeValue t);
 
-// Fills the sample table of every entry with a node; a source without a usable surface gets
+// Fills the sample table of every entry with a node, making it when the entry has none (out
+// of memory: error 6, and the entry goes without). A source without a usable surface gets
 // samples at the origin with material id 0.
 void UpdateSurfaceSamples(Verrandor& object, TimeValue t);
 

@@ -62,8 +62,8 @@ class Verrandor : public VerrandorBaseObject {
 
   void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
   void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
-  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target,
-                             PartID& partID, RefMessage message) override;
+  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target, PartID& partID,
+                             RefMessage message) override;
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
@@ -138,12 +138,16 @@ class Verrandor : public VerrandorBaseObject {
   int cachedUseWireColor = 0;
   ScatterAnimSettings animSettings;
   ScatterSourceEntry sourceEntries[kMaxSourceObjects];
-  // The preview set: previewCount records, null exactly when there are none.
-  std::unique_ptr<PreviewInstance[]> previewInstances;
+  // The preview set: previewCount records, null exactly when there are none. The array has
+  // room for previewCapacity records; the next preview computation writes into it again.
+  RecordArray<PreviewInstance> previewInstances;
   int previewCount = 0;
+  int previewCapacity = 0;
   // The render set of the last ComputeRenderInstances (renderInstanceCount records, null when
-  // there are none), owned by its caller, who takes it and clears the count when done.
+  // there are none), owned by its caller, who takes it and clears the count when done. The
+  // array has renderInstanceCapacity slots; those after the records were never written.
   RecordArray<ScatterProxy> renderInstances;
+  int renderInstanceCapacity = 0;
   Box3 previewBox;  // world space; empty without a preview
   int previewComputed = 0;
 };

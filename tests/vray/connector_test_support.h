@@ -15,6 +15,8 @@
 #include "lumivane_strings.h"
 #include "scatter_proxy_binding.h"
 #include "vray/embree_ray_server.h"
+#include "vray/ray_context.h"
+#include "vray/ray_server.h"
 #include "vray/vray_core.h"
 #include "vray_test_support.h"
 
@@ -87,6 +89,7 @@ class ConnectorTest : public ::testing::Test {
     lumivane::ForgetReportedMeshFiles();
   }
   void TearDown() override {
+    EndFrame();
     for (auto* instance : instances) delete instance;
     instances.clear();
     host_testing::ResetHost();
@@ -109,10 +112,39 @@ class ConnectorTest : public ::testing::Test {
     return instance;
   }
 
+  // The render instance of a source with its entries traced in frame 0, until the frame ends
+  // (EndFrame, or TearDown).
+  lumivane::LumivaneInstance* CompileFrame(INode* source) {
+    framed = InstanceFor(source);
+    framed->frameBegin(0, &core);
+    framed->compileGeometry(&core);
+    std::string error;
+    EXPECT_TRUE(rayServer.commit(error)) << error;
+    return framed;
+  }
+  void EndFrame() {
+    if (framed == nullptr) return;
+    rayServer.endFrame();
+    framed->frameEnd(&core);
+    framed = nullptr;
+  }
+  // The context of the hit of a ray straight down onto (x, y).
+  VUtils::VRayContext HitFromAbove(float x, float y) {
+    VUtils::RSRay ray;
+    ray.p = VUtils::DVector(x, y, 4);
+    ray.dir = VUtils::Vector(0, 0, -1);
+    VUtils::IntersectionData isData;
+    EXPECT_TRUE(rayServer.findIntersection(ray, isData));
+    VUtils::VRayContext rc(&core, 0, 0);
+    rc.setHit(ray, isData);
+    return rc;
+  }
+
   VUtils::EmbreeRayServer rayServer;
   VUtils::FrameData frameData;
   VUtils::VRayCore core;
   std::vector<lumivane::LumivaneInstance*> instances;
+  lumivane::LumivaneInstance* framed = nullptr;
 };
 
 inline int OwnedCount(const lumivane::LumivaneInstance& instance) {

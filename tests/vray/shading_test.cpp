@@ -27,27 +27,7 @@ class Shading : public ConnectorTest {
     source = AddSource(MappedQuad());
     Fake().records = {Record(source, TransMatrix(Point3(0, 0, 0))), Record(source, TransMatrix(Point3(10, 0, 0))),
                       Record(source, TransMatrix(Point3(20, 0, 0)))};
-    instance = InstanceFor(source);
-    instance->frameBegin(0, &core);
-    instance->compileGeometry(&core);
-    std::string error;
-    ASSERT_TRUE(rayServer.commit(error)) << error;
-  }
-  void TearDown() override {
-    rayServer.endFrame();
-    instance->frameEnd(&core);
-    ConnectorTest::TearDown();
-  }
-  // A ray straight down onto (x, y), and the context of its hit.
-  VRayContext Hit(float x, float y) {
-    RSRay ray;
-    ray.p = DVector(x, y, 4);
-    ray.dir = Vector(0, 0, -1);
-    IntersectionData isData;
-    EXPECT_TRUE(rayServer.findIntersection(ray, isData));
-    VRayContext rc(&core, 0, 0);
-    rc.setHit(ray, isData);
-    return rc;
+    instance = CompileFrame(source);
   }
 
   INode* source = nullptr;
@@ -55,7 +35,7 @@ class Shading : public ConnectorTest {
 };
 
 TEST_F(Shading, TheIntersectionDataOfAHitOnAnEntry) {
-  VRayContext rc = Hit(10.25f, 0.5f);
+  VRayContext rc = HitFromAbove(10.25f, 0.5f);
   const IntersectionData& d = rc.rayresult;
   EXPECT_EQ(d.sb, static_cast<Shadeable*>(instance));
   EXPECT_EQ(d.si, static_cast<ShadeInstance*>(instance));
@@ -107,7 +87,7 @@ TEST_F(Shading, APacketGetsWhatSingleRaysGet) {
 }
 
 TEST_F(Shading, TextureCoordinatesOfTheHitFaceInCornerOrder) {
-  VRayContext rc = Hit(20.5f, 0.25f);
+  VRayContext rc = HitFromAbove(20.5f, 0.25f);
   const Mesh quad = MappedQuad();
   const TVFace& face = quad.mapFaces(1)[rc.FaceNumber()];
   Vector uvw[3];
@@ -127,7 +107,7 @@ TEST_F(Shading, TextureCoordinatesOfTheHitFaceInCornerOrder) {
 }
 
 TEST_F(Shading, BadMapIndicesAnswerZerosInsteadOfReadingPastTheChannel) {
-  VRayContext rc = Hit(0.5f, 0.5f);
+  VRayContext rc = HitFromAbove(0.5f, 0.5f);
   MeshVoxel* voxel = instance->primitives[0].mesh->getVoxel(0);
   voxel->getChannel(FACE_TEX_CHANNEL0 + 1)->elements<FaceTopoData>()[rc.FaceNumber()].v[2] = 99;
   Vector uvw[3] = {Vector(7, 7, 7), Vector(7, 7, 7), Vector(7, 7, 7)};
@@ -139,16 +119,16 @@ TEST_F(Shading, BadMapIndicesAnswerZerosInsteadOfReadingPastTheChannel) {
 }
 
 TEST_F(Shading, TheMaterialIdOfTheHitFaceFromItsFlagWord) {
-  VRayContext rc = Hit(0.5f, -0.5f);
+  VRayContext rc = HitFromAbove(0.5f, -0.5f);
   const int face = rc.FaceNumber();
   EXPECT_EQ(instance->getMtlID(rc), face == 0 ? 5 : 6);
-  rc = Hit(-0.5f, 0.5f);
+  rc = HitFromAbove(-0.5f, 0.5f);
   EXPECT_NE(rc.FaceNumber(), face);
   EXPECT_EQ(instance->getMtlID(rc), rc.FaceNumber() == 0 ? 5 : 6);
 }
 
 TEST_F(Shading, QueriesWithoutAnEntryAnswerAsForNoScatteredInstance) {
-  VRayContext rc = Hit(0.5f, 0.5f);
+  VRayContext rc = HitFromAbove(0.5f, 0.5f);
   IntersectionData noHit = rc.rayresult;
   noHit.primitive = nullptr;
   EXPECT_EQ(instance->HitEntry(noHit), nullptr);
@@ -171,7 +151,7 @@ TEST_F(Shading, QueriesWithoutAnEntryAnswerAsForNoScatteredInstance) {
 }
 
 TEST_F(Shading, ObjectSpaceIsTheRenderNodesSpace) {
-  VRayContext rc = Hit(10.5f, 0.5f);
+  VRayContext rc = HitFromAbove(10.5f, 0.5f);
   // The render node sits at the identity: world and object answers coincide.
   EXPECT_EQ(rc.PObj(), rc.P());
   EXPECT_EQ(rc.VectorTo(Point3(1, 2, 3), REF_OBJECT), Point3(1, 2, 3));
@@ -196,7 +176,7 @@ TEST_F(Shading, ObjectSpaceIsTheRenderNodesSpace) {
 }
 
 TEST_F(Shading, AHitIsShadedWithTheRenderNodesMaterial) {
-  VRayContext rc = Hit(0.5f, 0.5f);
+  VRayContext rc = HitFromAbove(0.5f, 0.5f);
   rc.rayresult.sb->shade(rc);
   const Color grey = rc.out.c;  // no material: the render node's wire colour
   EXPECT_GT(grey.r, 0.0f);

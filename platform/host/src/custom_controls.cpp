@@ -1,4 +1,4 @@
-// The host's custom button: its window class, registered when the host's library loads, as
+// The host's custom controls: their window classes, registered when the host's library loads, as
 // the host does at start-up, and the state each button keeps.
 #include <map>
 #include <string>
@@ -29,7 +29,14 @@ const bool registered = [] {
   WNDCLASS buttonClass{};
   buttonClass.lpfnWndProc = CustButtonProc;
   buttonClass.lpszClassName = CUSTBUTTONWINDOWCLASS;
-  return RegisterClass(&buttonClass) != 0;
+  bool all = RegisterClass(&buttonClass) != 0;
+  for (const MCHAR* name : {COLORSWATCHWINDOWCLASS, SPINNERWINDOWCLASS, CUSTEDITWINDOWCLASS}) {
+    WNDCLASS textOnly{};
+    textOnly.lpfnWndProc = DefWindowProc;
+    textOnly.lpszClassName = name;
+    all = RegisterClass(&textOnly) != 0 && all;
+  }
+  return all;
 }();
 }  // namespace
 

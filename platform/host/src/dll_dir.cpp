@@ -25,13 +25,18 @@ Proc Bind(HMODULE module, const char* name) {
 }  // namespace
 
 ClassDesc* ClassDirectory::FindClass(SClass_ID superClassID, Class_ID classID) const {
-  for (ClassDesc* desc : classes)
-    if (desc->SuperClassID() == superClassID && desc->ClassID() == classID) return desc;
+  ClassEntry* entry = const_cast<ClassDirectory*>(this)->FindClassEntry(superClassID, classID);
+  return entry ? entry->CD() : nullptr;
+}
+
+ClassEntry* ClassDirectory::FindClassEntry(SClass_ID superClassID, Class_ID classID) {
+  for (ClassEntry& entry : classes)
+    if (entry.CD()->SuperClassID() == superClassID && entry.CD()->ClassID() == classID) return &entry;
   return nullptr;
 }
 
 void ClassDirectory::RemoveClass(ClassDesc* desc) {
-  classes.erase(std::remove(classes.begin(), classes.end(), desc), classes.end());
+  std::erase_if(classes, [desc](const ClassEntry& entry) { return entry.CD() == desc; });
 }
 
 DllDir::~DllDir() = default;  // the host process ends without unloading plug-ins
@@ -87,7 +92,7 @@ bool DllDir::LoadOne(const std::string& folder, const std::string& fileName) {
     FreeLibrary(module);
     return false;
   }
-  for (ClassDesc* desc : dll->classes) classDir.AddClass(desc);
+  for (ClassDesc* desc : dll->classes) classDir.AddClass(desc, Count());
   dlls.push_back(std::move(dll));
   return true;
 }

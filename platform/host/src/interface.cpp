@@ -6,6 +6,7 @@
 
 #include "host/animatable.h"
 #include "host/file_resolution.h"
+#include "host/gamma.h"
 #include "host/hold.h"
 #include "host/host_testing.h"
 #include "host/inode.h"
@@ -142,6 +143,15 @@ Interface* GetCOREInterface() {
   return &core;
 }
 
+namespace {
+int appID = 0;
+}  // namespace
+
+int GetAppID() { return appID; }
+void host_testing::SetAppID(int id) { appID = id; }
+
+GammaMgr gammaMgr;
+
 int NumberOfProcessors() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
@@ -163,6 +173,8 @@ void host_testing::ResetHost() {
   core->SetRendHeight(480);
   core->ResetRenderSettings();
   SetNextNodeHandle(1);
+  SetAppID(0);
+  gammaMgr = GammaMgr();
   core->GetActiveViewExp().Reset();
   core->GetDllDir().ShutdownAndUnloadAll();
   ClassDirectory& classes = core->GetDllDir().ClassDir();

@@ -77,10 +77,12 @@ IParamBlock2::IParamBlock2(ParamBlockDesc2* desc) : desc(desc) {
   params.reserve(desc->Count());
   for (int i = 0; i < desc->Count(); ++i) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
-    Param param{&def, KindOf(def.type), false, -1, {}};
+    Param param{&def, KindOf(def.type), false, -1, -1, {}};
     param.animatable = (def.flags & P_ANIMATABLE) && param.kind <= Kind::Vector;
-    const int count = IsTableType(def.type) ? def.tabSize : 1;
-    if (IsReference(param.kind)) {
+    const int count = IsTableType(def.type) ? std::max(def.tabSize, 0) : 1;
+    if (IsReference(param.kind) && (def.flags & P_OWNERS_REF)) {
+      param.ownerRef = std::max(def.ownerRefNo, 0);
+    } else if (IsReference(param.kind)) {
       param.firstRef = static_cast<int>(refSlots.size());
       for (int tab = 0; tab < count; ++tab) refSlots.push_back({i, tab});
     }
@@ -165,8 +167,34 @@ const IParamBlock2::Entry* IParamBlock2::Find(ParamID id, int tabIndex, const Pa
 }
 
 int IParamBlock2::Count(ParamID id) const {
-  const ParamDef* def = desc->GetParamDef(id);
-  return def && IsTableType(def->type) ? def->tabSize : 0;
+  const int index = desc->IDtoIndex(id);
+  if (index < 0 || !IsTableType(params[index].def->type)) return 0;
+  return static_cast<int>(params[index].entries.size());
+}
+
+BOOL IParamBlock2::SetCount(ParamID id, int count) {
+  const int index = desc->IDtoIndex(id);
+  if (index < 0 || count < 0) return FALSE;
+  Param& param = params[index];
+  if (!IsTableType(param.def->type) || !(param.def->flags & P_VARIABLE_SIZE) || IsReference(param.kind)) return FALSE;
+  param.entries.resize(static_cast<size_t>(count), DefaultEntry(param));
+  Notify(id, -1);
+  return TRUE;
+}
+
+ReferenceMaker* IParamBlock2::GetOwner() const {
+  for (int i = 0; i < NumDependents(); ++i) {
+    ReferenceMaker* dependent = GetDependent(i);
+    if (desc->RefNo() < dependent->NumRefs() && dependent->GetReference(desc->RefNo()) == this) return dependent;
+  }
+  return nullptr;
+}
+
+// The owner's reference that holds an entry of a P_OWNERS_REF parameter.
+ReferenceTarget* IParamBlock2::OwnerReference(const Param& param, int tabIndex) const {
+  ReferenceMaker* owner = GetOwner();
+  const int which = param.ownerRef + tabIndex;
+  return owner && which < owner->NumRefs() ? owner->GetReference(which) : nullptr;
 }
 
 int IParamBlock2::KeyCount(ParamID id, int tabIndex) const {
@@ -251,7 +279,7 @@ BOOL IParamBlock2::GetValue(ParamID id, TimeValue, ReferenceTarget*& v, Interval
   Param* param = nullptr;
   const Entry* entry = Find(id, tabIndex, &param);
   if (!entry || !IsReference(param->kind)) return FALSE;
-  v = entry->ref;
+  v = param->ownerRef >= 0 ? OwnerReference(*param, IsTableType(param->def->type) ? tabIndex : 0) : entry->ref;
   return TRUE;
 }
 
@@ -385,9 +413,12 @@ BOOL IParamBlock2::SetRef(ParamID id, ReferenceTarget* target, int tabIndex) {
   if (target && param->kind == Kind::Node && !dynamic_cast<INode*>(target)) return FALSE;
   if (target && param->kind == Kind::Texmap && !dynamic_cast<Texmap*>(target)) return FALSE;
   if (!IsTableType(param->def->type)) tabIndex = 0;
-  Entry after = *entry;
+  if (param->ownerRef >= 0 && !GetOwner()) return FALSE;
+  Entry before = *entry;
+  if (param->ownerRef >= 0) before.ref = OwnerReference(*param, tabIndex);
+  Entry after = before;
   after.ref = target;
-  return Commit({{desc->IDtoIndex(id), tabIndex, *entry, std::move(after)}}, id, tabIndex) ? TRUE : FALSE;
+  return Commit({{desc->IDtoIndex(id), tabIndex, std::move(before), std::move(after)}}, id, tabIndex) ? TRUE : FALSE;
 }
 
 BOOL IParamBlock2::SetValue(ParamID id, TimeValue, INode* v, int tabIndex) { return SetRef(id, v, tabIndex); }
@@ -398,6 +429,10 @@ BOOL IParamBlock2::SetValue(ParamID id, TimeValue, ReferenceTarget* v, int tabIn
 
 bool IParamBlock2::Assign(int param, int tabIndex, const Entry& entry, bool deleteOld) {
   Param& target = params[param];
+  if (target.ownerRef >= 0) {
+    ReferenceMaker* owner = GetOwner();
+    return owner && owner->ReplaceReference(target.ownerRef + tabIndex, entry.ref, deleteOld ? TRUE : FALSE) == REF_SUCCEED;
+  }
   if (IsReference(target.kind))
     return ReplaceReference(target.firstRef + tabIndex, entry.ref, deleteOld ? TRUE : FALSE) == REF_SUCCEED;
   Entry& stored = target.entries[tabIndex];
@@ -470,6 +505,8 @@ ReferenceTarget* IParamBlock2::Clone(RemapDir& remap) {
   auto* clone = new IParamBlock2(desc);
   for (size_t p = 0; p < params.size(); ++p) {
     const Param& param = params[p];
+    if (param.ownerRef >= 0) continue;  // the owner clones its own references
+    clone->params[p].entries.resize(param.entries.size(), DefaultEntry(param));
     for (size_t tab = 0; tab < param.entries.size(); ++tab) {
       const Entry& entry = param.entries[tab];
       if (!IsReference(param.kind)) {

@@ -4,6 +4,7 @@
 
 #include "host/interface.h"
 #include "host/iparamb2.h"
+#include "host/mtl_param_dlg.h"
 
 // Rollout controls
 
@@ -37,7 +38,7 @@ ParamBlockDesc2::ParamBlockDesc2(const ParamBlockHeader& header, std::vector<Par
       fault = "negative id";
     else if (def.id < static_cast<int>(indexById.size()) && indexById[def.id] >= 0)
       fault = "repeated id";
-    else if (IsTableType(def.type) && def.tabSize <= 0)
+    else if (IsTableType(def.type) && def.tabSize <= 0 && !(def.flags & P_VARIABLE_SIZE))
       fault = "table without entries";
     if (!fault.empty()) {
       GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Parameter block",
@@ -93,6 +94,27 @@ void ParamBlockDesc2::InvalidateUI(ParamID id, int tabIndex) {
 
 // ClassDesc2
 
+void ClassDesc2::AddInterface(Interface_ID id, const MCHAR* internalName, BaseInterface* fi) {
+  for (ClassInterface& known : interfaces)
+    if (known.id == id) {
+      known = {id, internalName, fi};
+      return;
+    }
+  interfaces.push_back({id, internalName, fi});
+}
+
+BaseInterface* ClassDesc2::GetInterface(Interface_ID id) {
+  for (const ClassInterface& known : interfaces)
+    if (known.id == id) return known.fi;
+  return nullptr;
+}
+
+const MCHAR* ClassDesc2::GetInterfaceInternalName(Interface_ID id) const {
+  for (const ClassInterface& known : interfaces)
+    if (known.id == id) return known.internalName;
+  return nullptr;
+}
+
 ParamBlockDesc2* ClassDesc2::GetParamBlockDescByID(BlockID id) const {
   for (ParamBlockDesc2* desc : descs)
     if (desc->ID() == id) return desc;
@@ -139,4 +161,26 @@ void ClassDesc2::EndEditParams(IObjParam*, ReferenceMaker* obj, ULONG, Animatabl
 void ClassDesc2::InvalidateUI(ParamBlockDesc2* only) {
   for (ParamBlockDesc2* desc : descs)
     if (!only || desc == only) desc->InvalidateUI();
+}
+
+namespace {
+// The material editor's dialog of one object: the object's rollouts, open while it lives.
+class AutoMParamDlg : public IAutoMParamDlg {
+ public:
+  AutoMParamDlg(ClassDesc2& classDesc, ReferenceTarget* obj) : classDesc(classDesc), obj(obj) {
+    classDesc.BeginEditParams(GetCOREInterface(), obj, 0, nullptr);
+  }
+  void DeleteThis() override {
+    classDesc.EndEditParams(GetCOREInterface(), obj, 0, nullptr);
+    delete this;
+  }
+
+ private:
+  ClassDesc2& classDesc;
+  ReferenceTarget* obj;
+};
+}  // namespace
+
+IAutoMParamDlg* ClassDesc2::CreateParamDlgs(HWND, IMtlParams*, ReferenceTarget* obj) {
+  return obj ? new AutoMParamDlg(*this, obj) : nullptr;
 }

@@ -53,6 +53,7 @@ IOResult IParamBlock2::Save(ISave* isave) {
   Put<int32_t>(isave, GetVersion());
   isave->EndChunk();
   for (const Param& param : params) {
+    if (param.ownerRef >= 0) continue;  // saved with the owner's references
     isave->BeginChunk(kParamChunk);
     isave->BeginChunk(kParamInfoChunk);
     Put<int32_t>(isave, param.def->id);
@@ -158,11 +159,18 @@ IOResult IParamBlock2::Load(ILoad* iload) {
       iload->CloseChunk();
       const int index = desc->IDtoIndex(id);
       // A parameter this block no longer has, or whose type changed, keeps its default.
-      Param* param = index >= 0 && BaseType(params[index].def->type) == BaseType(type) ? &params[index] : nullptr;
-      for (int tab = 0; iload->OpenChunk() == IO_OK; ++tab) {
+      Param* param = index >= 0 && BaseType(params[index].def->type) == BaseType(type) && params[index].ownerRef < 0
+                         ? &params[index]
+                         : nullptr;
+      // A table of variable size takes the size saved, growing one entry chunk at a time.
+      const bool resizes = param && (param->def->flags & P_VARIABLE_SIZE) && !IsReference(param->kind);
+      int tab = 0;
+      for (; iload->OpenChunk() == IO_OK; ++tab) {
+        if (resizes && tab == static_cast<int>(param->entries.size())) param->entries.push_back(DefaultEntry(*param));
         if (param && tab < static_cast<int>(param->entries.size())) loadEntry(*param, tab);
         iload->CloseChunk();
       }
+      if (resizes) param->entries.resize(static_cast<size_t>(tab), DefaultEntry(*param));
     }
     iload->CloseChunk();
   }

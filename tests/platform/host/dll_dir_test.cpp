@@ -1,5 +1,6 @@
 #include "host/dll_dir.h"
 
+#include "host/imtl_render_compatibility.h"
 #include "host/notify.h"
 #include "host/plugin_api.h"
 #include "host/renderer_class.h"
@@ -85,6 +86,57 @@ TEST(LogSys, RecordsFormattedEntriesAndCountsDialogues) {
   EXPECT_EQ(log.Entries()[0].type, SYSLOG_ERROR);
   EXPECT_TRUE(log.Entries()[0].dialogue);
   EXPECT_EQ(log.DialoguesShown(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DllDirTest, AClassEntryNamesTheFileOfItsClass) {
+  Install(TEST_PLUGIN_LOADS, "good.dlo");
+  HostRendererClassDesc renderer("V-Ray Adv 2.20.02", kVRayRendererClassID);
+  DllDir& dir = GetCOREInterface()->GetDllDir();
+  dir.ClassDir().AddClass(&renderer);
+  dir.LoadDllsFromDir(root.c_str(), "good.dlo");
+  ClassEntry* plugin = dir.ClassDir().FindClassEntry(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678));
+  ASSERT_NE(plugin, nullptr);
+  EXPECT_EQ(plugin->DllNumber(), 0);
+  EXPECT_EQ(plugin->CD(), dir.ClassDir().FindClass(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678)));
+  ClassEntry* host = dir.ClassDir().FindClassEntry(RENDERER_CLASS_ID, kVRayRendererClassID);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->DllNumber(), -1);
+  EXPECT_EQ(dir.ClassDir().FindClassEntry(RENDERER_CLASS_ID, Class_ID(1, 2)), nullptr);
+  dir.ClassDir().RemoveClass(&renderer);
+}
+
+// A map class that offers the compatibility interface and takes renderers by a list.
+class ListedRenderers : public IMtlRender_Compatibility_MtlBase {
+ public:
+  bool IsCompatibleWithRenderer(ClassDesc& renderer) override { return renderer.ClassID() == kVRayRendererClassID; }
+};
+
+class MapClass : public ClassDesc2 {
+ public:
+  void* Create(BOOL) override { return nullptr; }
+  const MCHAR* ClassName() override { return "Map"; }
+  SClass_ID SuperClassID() override { return TEXMAP_CLASS_ID; }
+  Class_ID ClassID() override { return Class_ID(7, 7); }
+};
+
+TEST(ClassInterfaces, AClassOffersTheInterfacesItRegistered) {
+  MapClass plain, listing;
+  ListedRenderers listed;
+  listed.Init(listing);
+  EXPECT_EQ(listing.GetInterface(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID), &listed);
+  EXPECT_STREQ(listing.GetInterfaceInternalName(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID),
+               "IMtlRender_Compability_MtlBase");
+  EXPECT_EQ(listing.GetInterface(IMTLRENDER_COMPATIBILITY_RENDERER_INTERFACEID), nullptr);
+  EXPECT_EQ(plain.GetInterface(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID), nullptr);
+
+  HostRendererClassDesc vray("V-Ray", kVRayRendererClassID), scanline("Scanline", kScanlineRendererClassID);
+  EXPECT_TRUE(IsMtlBaseCompatibleWithRenderer(listing, vray));
+  EXPECT_FALSE(IsMtlBaseCompatibleWithRenderer(listing, scanline));
+  EXPECT_TRUE(IsMtlBaseCompatibleWithRenderer(plain, scanline)) << "a class without the interface";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/interface.h"
+#include "host/mtl_param_dlg.h"
 #include "param_block_fixture.h"
 
 namespace testblock {
@@ -143,6 +144,19 @@ TEST_F(ParamMaps, ARolloutWithATemplateHasAWindowThatTalksToItsProcedure) {
   EXPECT_NE(std::find(proc.log.begin(), proc.log.end(), WM_DESTROY), proc.log.end());
   EXPECT_EQ(proc.log.back(), 0u) << "the window goes before DeleteThis";
   desc->SetUserDlgProc(1, nullptr);
+}
+
+TEST_F(ParamMaps, TheMaterialEditorsDialogHoldsTheRolloutsUntilItIsDeleted) {
+  IAutoMParamDlg* dialog = CurrentClassDesc()->CreateParamDlgs(nullptr, nullptr, object);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(desc->EditedBlock(), block);
+  ASSERT_NE(block->GetMap(1), nullptr);
+  const HWND window = block->GetMap(1)->GetHWnd();
+  dialog->DeleteThis();
+  EXPECT_EQ(desc->EditedBlock(), nullptr);
+  EXPECT_EQ(block->GetMap(1), nullptr);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(CurrentClassDesc()->CreateParamDlgs(nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST(CoreInterface, KeepsTheCurrentTime) {

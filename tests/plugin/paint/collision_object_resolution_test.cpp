@@ -53,7 +53,7 @@ TEST_F(CollisionObjectResolution, InstancesInsideTheSphereAreRemovedTheSphereNev
     SetInstanceSphere(*set.items[i], TransMatrix(instances[i].position), Point3(),
                       instances[i].radius * 1.41421356f, 0.0f, true, &removed[i]);
   }
-  ASSERT_EQ(AddCollisionObjectSpheres(set.items + instanceCount, 0), sphereCount);
+  ASSERT_EQ(AddCollisionObjectSpheres(set.items + instanceCount, sphereCount, 0), sphereCount);
   CollisionItem* collisionSphere = set.items[instanceCount];
   EXPECT_NEAR(collisionSphere->radius, 10.0f, 1e-4f);
 

@@ -150,6 +150,14 @@ TEST_F(CollisionObjectTest, DeletedNodesTakeTheirSpheresAndObjectsWithThem) {
   VerrandorCollision* other = MakeCollision(&alone);
   EXPECT_EQ(List(), (std::vector<VerrandorCollision*>{other, shared}));
   EXPECT_EQ(CountCollisionSpheres(), 3);
+  {
+    // Room for two: the newest object's one sphere fits, the two of the next would not.
+    Items items(3);
+    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 2, 0), 1);
+    EXPECT_EQ(items[1].radius, -1.0f) << "nothing written past what fits";
+    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 0, 0), 0);
+    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 3, 0), 3);
+  }
 
   GetCOREInterface()->DeleteNode(first);
   EXPECT_EQ(CountCollisionSpheres(), 2);
@@ -157,11 +165,11 @@ TEST_F(CollisionObjectTest, DeletedNodesTakeTheirSpheresAndObjectsWithThem) {
   EXPECT_EQ(List(), (std::vector<VerrandorCollision*>{shared})) << "its last node is gone";
   EXPECT_EQ(CountCollisionSpheres(), 1);
   Items items(1);
-  EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 0), 1);
+  EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, items.set.itemCount, 0), 1);
   GetCOREInterface()->DeleteNode(second);
   EXPECT_TRUE(List().empty());
   EXPECT_EQ(CountCollisionSpheres(), 0);
-  EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 0), 0);
+  EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, items.set.itemCount, 0), 0);
 }
 
 TEST_F(CollisionObjectTest, OneSpherePerInstancingNodeSizedByItsScale) {
@@ -207,7 +215,7 @@ TEST_F(CollisionObjectTest, ObjectWithoutNodeAddsNothing) {
     EXPECT_EQ(CountCollisionSpheres(), 0);
     Items items(1);
     EXPECT_EQ(object->AddSpheres(items.set.items, 0), 0);
-    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, 0), 0);
+    EXPECT_EQ(AddCollisionObjectSpheres(items.set.items, items.set.itemCount, 0), 0);
     EXPECT_EQ(items[0].radius, -1.0f);
   }
   EXPECT_TRUE(List().empty()) << "released with its last reference";
@@ -345,7 +353,7 @@ TEST_F(CollisionObjectTest, CloneCopiesTheParametersIntoItsOwnBlock) {
 
   EXPECT_EQ(CountCollisionSpheres(), 2);
   Items items(2);
-  ASSERT_EQ(AddCollisionObjectSpheres(items.set.items, 0), 2);
+  ASSERT_EQ(AddCollisionObjectSpheres(items.set.items, items.set.itemCount, 0), 2);
   EXPECT_FLOAT_EQ(items[0].radius, 2.0f) << "the newest object comes first";
   EXPECT_FLOAT_EQ(items[1].radius, 7.0f);
 }

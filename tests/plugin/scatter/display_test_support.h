@@ -4,6 +4,7 @@
 // recorded.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "host/inode.h"
@@ -71,9 +72,10 @@ class ScatterDisplayTest : public FreshHost {
   }
 
   void SetRecords(const std::vector<PreviewInstance>& records) {
-    scatter->previewInstances.reset(new PreviewInstance[records.size()]);
-    for (size_t i = 0; i < records.size(); ++i) scatter->previewInstances[i] = records[i];
-    scatter->previewCount = static_cast<int>(records.size());
+    const auto count = static_cast<int32_t>(records.size());
+    scatter->previewInstances = AllocateRecords<PreviewInstance>(count);
+    std::uninitialized_copy(records.begin(), records.end(), scatter->previewInstances.get());
+    scatter->previewCount = scatter->previewCapacity = count;
   }
   void SetPreviewType(int type) { scatter->pblock->SetValue(kPreviewType, 0, type); }
 

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "context_test_support.h"
+#include "engine_test_support.h"
 #include "host/icurvctl.h"
 #include "scatter/regular_pattern.h"
 
@@ -173,6 +177,37 @@ TEST_F(ContextTest, SplineModeTakesPrecedence) {
     } else {
       EXPECT_EQ(context.mesh.getBoundingBox().Max(), Point3(50, 50, -5));
     }
+  }
+}
+
+// Candidates fill their shade context only when some map reads it: a map that is kept (its
+// switch on), a source's mask, or the rotation map with an axis that uses it.
+TEST_F(ContextTest, CandidatesFillTheirShadeContextOnlyForMaps) {
+  const struct {
+    const char* name;
+    std::vector<std::tuple<ParamID, int, int>> switches;  // parameter, entry, value
+    std::vector<std::pair<ParamID, int>> maps;            // parameter, entry: given a map
+    bool evaluated;
+  } cases[] = {
+      {"no map", {}, {}, false},
+      {"a density map without its switch", {{kUseDensityMap, 0, 0}}, {{kDensityMap, 0}}, false},
+      {"a density map", {}, {{kDensityMap, 0}}, true},
+      {"a rotation map that no axis uses", {}, {{kRotationMap, 0}}, false},
+      {"a rotation map for Y", {{kUseRotationMap, 1, 1}}, {{kRotationMap, 0}}, true},
+      {"a mask", {}, {{kScatterObjectMask, 3}}, true},
+      {"a mask switched off", {{kScatterObjectMaskOn, 3, 0}}, {{kScatterObjectMask, 3}}, false},
+      {"a colour map", {}, {{kColorTexture1, 0}}, true},
+  };
+  for (const auto& c : cases) {
+    scatter = new Verrandor();  // a new object per case
+    GetCOREInterface()->CreateObjectNode(scatter);
+    block = scatter->pblock;
+    Set(kNodeMesh, MakePlane(10, 10));
+    for (auto [id, entry, value] : c.switches) Set(id, value, entry);
+    for (auto [id, entry] : c.maps) Set(id, static_cast<Texmap*>(new engine_test::ProbeMap), entry);
+    ScopedContext scoped;
+    ASSERT_EQ(Build(scoped), 1) << c.name;
+    EXPECT_EQ(scoped.context.mapsEvaluated, c.evaluated) << c.name;
   }
 }
 

@@ -24,6 +24,8 @@
 #include "scatter/distribution_workers.h"
 #include "scatter/instance_buffer.h"
 #include "scatter/scatter_source_entry.h"
+#include "scatter/verrandor.h"
+#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 
 namespace verrandor::engine_test {
@@ -41,6 +43,7 @@ inline void FillContext(DistributionContext& context, int32_t count, int32_t see
     context.mapFaces[channel] =
         context.mapSupport[channel] ? context.mesh.mapFaces(channel) : nullptr;
   }
+  ListSupportedChannels(context);
   for (float& percent : context.percent) percent = 1.0f;
   context.seed = seed;
   context.count = count;
@@ -134,7 +137,7 @@ inline std::vector<InstanceKey> RenderSet(const DistributionContext& context,
                                           const ScatterSourceEntry* entries, int workers) {
   InstanceBuffer<ScatterProxy> buffer;
   EXPECT_TRUE(InitRenderBuffer(buffer, context.count));
-  EXPECT_TRUE(RunRenderWorkers(context, entries, buffer, workers));
+  EXPECT_TRUE(RunRenderWorkers(context, entries, nullptr, buffer, workers));
   return SortedRecords(buffer.Records(), buffer.Size(), [&](const ScatterProxy& r) {
     for (int e = 0; e < kMaxSourceObjects; ++e)
       if (entries[e].node == r.node && r.node != nullptr) return e;
@@ -186,6 +189,43 @@ class EngineTest : public FreshHost {
     object->GetParamBlock(0)->SetValue(kBoxWidth, 0, width);
     object->GetParamBlock(0)->SetValue(kBoxHeight, 0, height);
     return GetCOREInterface()->CreateObjectNode(object);
+  }
+
+  // A plane node in XY facing +Z: width along X, length along Y, UVs 0..1 in channel 1.
+  static INode* MakePlaneNode(float width, float length, int segments,
+                              const Matrix3& tm = Matrix3()) {
+    auto* plane = static_cast<Object*>(
+        GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
+    IParamBlock2* params = plane->GetParamBlock(0);
+    params->SetValue(kPlaneWidth, 0, width);
+    params->SetValue(kPlaneLength, 0, length);
+    params->SetValue(kPlaneWidthSegments, 0, segments);
+    params->SetValue(kPlaneLengthSegments, 0, segments);
+    INode* node = GetCOREInterface()->CreateObjectNode(plane);
+    node->SetNodeTM(0, tm);
+    return node;
+  }
+
+  // A scatter object in the scene on `surface`, computing on `workers` workers, with the two
+  // sources at entries 0 and 3.
+  static Verrandor* MakeScatterObject(INode* surface, INode* first, INode* second, int workers,
+                                      int count, int previewCount) {
+    auto* scatter = new Verrandor(workers);
+    GetCOREInterface()->CreateObjectNode(scatter);
+    IParamBlock2* block = scatter->pblock;
+    block->SetValue(kNodeMesh, 0, surface);
+    block->SetValue(kScatterObjectsNodeList, 0, first, 0);
+    block->SetValue(kScatterObjectsNodeList, 0, second, 3);
+    block->SetValue(kCount, 0, count);
+    block->SetValue(kPreviewCount, 0, previewCount);
+    return scatter;
+  }
+
+  // The entry of a render record's source, or -1.
+  static int EntryOf(const Verrandor& scatter, const ScatterProxy& record) {
+    for (int e = 0; e < kMaxSourceObjects; ++e)
+      if (scatter.sourceEntries[e].node == record.node) return e;
+    return -1;
   }
 
   // Gives entry e a node (and the node's object), as UpdateSourceEntries would.

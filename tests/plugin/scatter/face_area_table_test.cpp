@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -76,6 +77,50 @@ TEST(FaceAreaTable, LookupPicksTheFaceWhoseRangeHoldsTheTarget) {
     FaceAreaTable table;
     ASSERT_TRUE(BuildFaceAreaTable(table, TrianglesOfArea(c.areas)));
     EXPECT_EQ(LookupFace(table, c.target), c.face) << c.name;
+  }
+}
+
+// The bisection as the lookup is specified, to hold the guided walk against.
+int Bisect(const FaceAreaTable& table, double target) {
+  int lo = 0, hi = table.faceCount;
+  if (hi >= 2) {
+    do {
+      const int mid = (lo + hi) / 2;
+      if (target > table.cumulative[mid])
+        lo = mid;
+      else
+        hi = mid;
+    } while (hi - lo > 1);
+  }
+  return lo;
+}
+
+// Whatever the spread of the areas, the guide's walk ends on the face the bisection finds: for
+// every cumulative value, its neighbours one step up and down, targets between, 0, the total,
+// beyond it and not a number.
+TEST(FaceAreaTable, GuidedLookupFindsTheFaceOfTheBisection) {
+  std::vector<std::vector<float>> layouts = {
+      {1, 1, 1, 1, 1, 1, 1, 1},
+      {1, 0, 0, 3, 0, 2},
+      {0, 0, 5},
+      {7, 0, 0},
+      {1e-6f, 1e6f, 1e-6f, 1e-6f, 3, 1e5f},
+  };
+  std::vector<float> spread;
+  for (int i = 0; i < 500; ++i) spread.push_back(i % 7 == 0 ? 0.0f : std::pow(1.1f, i % 97));
+  layouts.push_back(spread);
+  for (const std::vector<float>& areas : layouts) {
+    FaceAreaTable table;
+    ASSERT_TRUE(BuildFaceAreaTable(table, TrianglesOfArea(areas)));
+    std::vector<double> targets = {0.0, table.total, table.total * 2, std::nan("")};
+    for (int f = 0; f <= table.faceCount; ++f) {
+      const double c = table.cumulative[f];
+      targets.insert(targets.end(), {c, std::nextafter(c, -1.0), std::nextafter(c, 1e300)});
+    }
+    for (int k = 0; k <= 1000; ++k) targets.push_back(table.total * k / 1000.0);
+    for (double target : targets)
+      ASSERT_EQ(LookupFace(table, target), Bisect(table, target))
+          << "target " << target << " of " << areas.size() << " faces";
   }
 }
 

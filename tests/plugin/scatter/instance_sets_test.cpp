@@ -6,12 +6,14 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine_test_support.h"
 #include "paint/collision_object.h"
 #include "paint/collision_object_class_desc.h"
 #include "failing_allocations.h"
+#include "host/log_sys.h"
 #include "host/triobj.h"
 #include "scatter/collision_set.h"
 #include "scatter/processor_count.h"
@@ -38,35 +40,12 @@ class InstanceSetTest : public engine_test::EngineTest {
   }
 
   INode* MakePlane(float width, float length, int segments, const Matrix3& tm = Matrix3()) {
-    auto* plane = static_cast<Object*>(
-        GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, width);
-    params->SetValue(kPlaneLength, 0, length);
-    params->SetValue(kPlaneWidthSegments, 0, segments);
-    params->SetValue(kPlaneLengthSegments, 0, segments);
-    INode* node = GetCOREInterface()->CreateObjectNode(plane);
-    node->SetNodeTM(0, tm);
-    return node;
+    return MakePlaneNode(width, length, segments, tm);
   }
 
   // A scatter object on `surface` with both sources, computing on `workers` workers.
   Verrandor* MakeScatter(int workers = processorCount) {
-    auto* scatter = new Verrandor(workers);
-    GetCOREInterface()->CreateObjectNode(scatter);
-    IParamBlock2* block = scatter->pblock;
-    block->SetValue(kNodeMesh, 0, surface);
-    block->SetValue(kScatterObjectsNodeList, 0, sources[0], 0);
-    block->SetValue(kScatterObjectsNodeList, 0, sources[1], 3);
-    block->SetValue(kCount, 0, 2000);
-    block->SetValue(kPreviewCount, 0, 2000);
-    return scatter;
-  }
-
-  static int EntryOf(const Verrandor& scatter, const ScatterProxy& record) {
-    for (int e = 0; e < kMaxSourceObjects; ++e)
-      if (scatter.sourceEntries[e].node == record.node) return e;
-    return -1;
+    return MakeScatterObject(surface, sources[0], sources[1], workers, 2000, 2000);
   }
 
   static std::vector<InstanceKey> RenderSet(Verrandor& scatter) {
@@ -194,6 +173,79 @@ TEST_F(InstanceSetTest, ADensityMapBlackOnOneHalfLeavesItEmpty) {
   for (int i = 0; i < count; ++i) ASSERT_GT(scatter->renderInstances[i].tm.GetTrans().x, -1e-4f);
 }
 
+// Rotations far too small to find their direction from their length turn nothing: every
+// instance is the one the same scene gives without them, at its full scale.
+TEST_F(InstanceSetTest, TinyRotationsTurnNothing) {
+  const struct {
+    const char* name;
+    ParamID id;
+    float tiny;
+    int axis;
+  } cases[] = {
+      {"Const_Rotate 1e-25 about X", kConstRotate, 1e-25f, 0},
+      {"Rotation_Map_Val 1e-30", kRotationMapVal, 1e-30f, 0},
+      {"Random_Rotate 1e-20 on every axis", kRandomRotate, 1e-20f, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Verrandor* scatter = MakeScatter();
+    IParamBlock2* block = scatter->pblock;
+    block->SetValue(kRotationMap, 0, NewMap(GRADIENT_MAP_CLASS_ID));
+    block->SetValue(kUseRotationMap, 0, 1, 2);
+    block->SetValue(kRotationMapVal, 0, 0.0f);
+    auto set = [&](float value) {
+      for (int axis = 0; axis < 3; ++axis)
+        if (c.axis < 0 || axis == c.axis) block->SetValue(c.id, 0, value, c.axis < 0 ? axis : 0);
+    };
+    set(0.0f);
+    const std::vector<InstanceKey> unturned = RenderSet(*scatter);
+    set(c.tiny);
+    EXPECT_TRUE(RenderSet(*scatter) == unturned);
+    for (int i = 0; i < scatter->renderInstanceCount; ++i)
+      ASSERT_NEAR(scatter->renderInstances[i].tm.Determinant(), 1.0f, 1e-5f) << i;
+  }
+}
+
+// A colour map that answers not-a-number on the half x > 0: those instances never reach a
+// renderer or a viewport, and one warning counts them.
+TEST_F(InstanceSetTest, InstancesWithValuesThatAreNotFiniteAreLeftOut) {
+  class HalfNotANumber : public engine_test::ProbeMap {
+   public:
+    AColor EvalColor(ShadeContext& sc) override {
+      const float v = sc.P().x > 0.0f ? std::nanf("") : 0.5f;
+      return AColor(v, v, v, 1.0f);
+    }
+  };
+  Verrandor* scatter = MakeScatter();
+  IParamBlock2* block = scatter->pblock;
+  block->SetValue(kCount, 0, 1000);
+  block->SetValue(kPreviewCount, 0, 1000);
+  const int all = ComputeRenderInstances(*scatter, 0);
+  int onTheLeft = 0;
+  for (int i = 0; i < all; ++i) onTheLeft += scatter->renderInstances[i].tm.GetTrans().x <= 0.0f;
+  block->SetValue(kColorTexture1, 0, static_cast<Texmap*>(new HalfNotANumber));
+  block->SetValue(kUseColorTexture1, 0, 1);
+
+  const std::string warning = std::to_string(all - onTheLeft) + " instances were left out";
+  auto warnings = [&] {
+    int found = 0;
+    for (const LogRecord& entry : Log())
+      found += entry.type == SYSLOG_WARN && entry.text.find(warning) != std::string::npos;
+    return found;
+  };
+  GetCOREInterface()->Log()->Clear();
+  ASSERT_EQ(ComputeRenderInstances(*scatter, 0), onTheLeft);
+  for (int i = 0; i < onTheLeft; ++i)
+    ASSERT_EQ(scatter->renderInstances[i].instanceColor[0], 0.5f) << i;
+  EXPECT_EQ(warnings(), 1);
+
+  GetCOREInterface()->Log()->Clear();
+  Interval valid = FOREVER;
+  ComputePreviewInstances(*scatter, 0, valid);
+  EXPECT_EQ(scatter->previewCount, onTheLeft);
+  EXPECT_EQ(warnings(), 1);
+}
+
 TEST_F(InstanceSetTest, ThePreviewUsesPreviewCount) {
   Verrandor* scatter = MakeScatter();
   scatter->pblock->SetValue(kCount, 0, 5000);
@@ -205,6 +257,18 @@ TEST_F(InstanceSetTest, ThePreviewUsesPreviewCount) {
   for (int i = 0; i < scatter->previewCount; ++i)
     EXPECT_TRUE(scatter->previewBox.Contains(scatter->previewInstances[i].tm.GetTrans()));
   EXPECT_EQ(ComputeRenderInstances(*scatter, 0), 5000) << "the render set keeps Count";
+
+  // The next preview writes into the storage of the last one when it has room, and a larger
+  // one gets new storage.
+  const PreviewInstance* storage = scatter->previewInstances.get();
+  scatter->pblock->SetValue(kPreviewCount, 0, 200);
+  ComputePreviewInstances(*scatter, 0, valid);
+  EXPECT_EQ(scatter->previewCount, 200);
+  EXPECT_EQ(scatter->previewInstances.get(), storage);
+  scatter->pblock->SetValue(kPreviewCount, 0, 400);
+  ComputePreviewInstances(*scatter, 0, valid);
+  EXPECT_EQ(scatter->previewCount, 400);
+  EXPECT_EQ(scatter->previewCapacity, 400);
 }
 
 // The set depends only on the scene and Seed, not on the number of workers.
@@ -330,7 +394,7 @@ TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
   for (const ThreadStarter* start : {&failEveryOther, &failAll}) {
     InstanceBuffer<ScatterProxy> render;
     InitRenderBuffer(render, context.count);
-    ASSERT_TRUE(RunRenderWorkers(context, entries, render, 5, *start));
+    ASSERT_TRUE(RunRenderWorkers(context, entries, nullptr, render, 5, {}, *start));
     EXPECT_TRUE(engine_test::SortedRecords(render.Records(), render.Size(),
                                            [](const ScatterProxy&) { return 4; }) == expected);
 
@@ -376,7 +440,7 @@ TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
   for (int workers : {1, 4}) {
     InstanceBuffer<ScatterProxy> render;
     InitRenderBuffer(render, 100);
-    RunRenderWorkers(context, entries, render, workers);
+    RunRenderWorkers(context, entries, nullptr, render, workers);
     EXPECT_EQ(render.Size(), 100);
     EXPECT_EQ(render.count.load(), 1000) << "the render workers go on";
 
@@ -394,7 +458,9 @@ TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
 // Out of memory at any allocation of a computation: error 6 and an empty, consistent set.
 TEST_F(InstanceSetTest, AllocationFailureLeavesAnEmptySet) {
   Verrandor* scatter = MakeScatter(3);
-  ComputeRenderInstances(*scatter, 0);  // the sample tables exist from here on
+  ComputeRenderInstances(*scatter, 0);
+  for (const ScatterSourceEntry& entry : scatter->sourceEntries)
+    ASSERT_EQ(entry.surfaceSamples, nullptr) << "only previews make surface samples";
   bool failedOne = true;
   for (int failAt = 0; failedOne; ++failAt) {
     GetCOREInterface()->Log()->Clear();

@@ -95,6 +95,22 @@ TEST(MakeAxisRotation, TurnsByTheLengthAboutTheDirection) {
   EXPECT_TRUE(verrandor::MakeAxisRotation(Point3()).IsIdentity());
 }
 
+// A vector too short (or too long) for its length to be found turns nothing, where it would
+// otherwise collapse or distort the instance; the shortest vectors that still turn give a
+// rotation.
+TEST(MakeAxisRotation, VectorsWithoutANormalLengthTurnNothing) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Point3& v : {Point3(1e-25f, 0, 0), Point3(0, 0, 1e-30f), Point3(3e-23f, -2e-23f, 1e-23f),
+                          Point3(-0.0f, 0, -0.0f), Point3(1e30f, 0, 0), Point3(inf, 0, 0),
+                          Point3(std::nanf(""), 0, 0)}) {
+    const Matrix3 m = verrandor::MakeAxisRotation(v);
+    EXPECT_TRUE(m.IsIdentity()) << v.x << " " << v.y << " " << v.z;
+  }
+  const Matrix3 smallest = verrandor::MakeAxisRotation(Point3(2e-19f, 0, 0));
+  EXPECT_NEAR(smallest.Determinant(), 1.0f, 1e-6f);
+  EXPECT_NEAR(smallest.GetRow(1).y, 1.0f, 1e-6f);
+}
+
 TEST(MatrixFromBox, MapsTheUnitCubeOntoTheBox) {
   const Box3 box(Point3(-1, -2, -3), Point3(3, 2, 1));
   const Matrix3 m = verrandor::MatrixFromBox(box);
@@ -152,7 +168,9 @@ class ComposeInstanceTransform : public ::testing::Test {
   Matrix3 Compose(std::vector<float> draws) {
     rand_testing::ScopedRandScript script(std::move(draws));
     RandGenerator random;
-    const Matrix3 m = verrandor::ComposeInstanceTransform(settings, border, inputs, random, lookups);
+    const verrandor::FixedRotations fixed = verrandor::PrepareFixedRotations(settings, lookups.hasMap);
+    const Matrix3 m =
+        verrandor::ComposeInstanceTransform(settings, fixed, border, inputs, random, lookups);
     drawCount = script.Calls().size();
     return m;
   }

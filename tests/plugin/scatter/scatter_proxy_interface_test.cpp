@@ -2,7 +2,11 @@
 // freed, and the shared geometry table.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "failing_allocations.h"
 #include "host/inode.h"
+#include "host/log_sys.h"
 #include "host/interface.h"
 #include "host/notify.h"
 #include "host/primitive_objects.h"
@@ -83,6 +87,24 @@ TEST_F(ScatterProxyInterface, OneComputationIsHeldUntilFreed) {
   EXPECT_EQ(getScatterProxyCount(), 10);
 }
 
+// The records of a frame that were let go serve the next frame of the render: its records
+// are written into the same storage when it has room. After the render nothing is kept.
+TEST_F(ScatterProxyInterface, TheNextFrameWritesIntoTheRecordsOfTheLast) {
+  Verrandor* scatter = MakeScatter(500);
+  calculateScatterProxy(0);
+  const ScatterProxy* first = getScatterProxy();
+  OnPostRenderFrame(nullptr, nullptr);
+  scatter->pblock->SetValue(kCount, 0, 400);
+  calculateScatterProxy(160);
+  EXPECT_EQ(getScatterProxy(), first);
+  EXPECT_EQ(getScatterProxyCount(), 400);
+  freeScatterProxy();
+  OnPostRender(nullptr, nullptr);
+  scatter->pblock->SetValue(kCount, 0, 900);
+  calculateScatterProxy(0);
+  EXPECT_EQ(getScatterProxyCount(), 900) << "more records than the last frame's storage holds";
+}
+
 TEST_F(ScatterProxyInterface, AnObjectWithoutSourcesStillCompletesTheComputation) {
   Verrandor* scatter = MakeScatter(100);
   scatter->pblock->SetValue(kScatterObjectsNodeList, 0, static_cast<INode*>(nullptr), 0);
@@ -117,6 +139,50 @@ TEST_F(ScatterProxyInterface, CollisionsThinTheRenderSet) {
   calculateScatterProxy(0);
   EXPECT_GT(getScatterProxyCount(), 0);
   EXPECT_LT(getScatterProxyCount(), all) << "overlapping boxes on a small plane are thinned";
+}
+
+// Out of memory at any allocation of a render computation: error 6 once, and the frame counts
+// as computed. When Calculate itself cannot allocate, the frame holds no record at all (count
+// 0, records null), never a count without its records; an object whose own computation ran out
+// only loses its instances. Later calls of the frame compute nothing and log nothing.
+TEST_F(ScatterProxyInterface, OutOfMemoryEndsTheFrameWithoutRecords) {
+  Verrandor* first = MakeScatter(300);
+  Verrandor* second = MakeScatter(200);
+  for (Verrandor* scatter : {first, second}) {
+    scatter->pblock->SetValue(kGenerateCollisions, 0, 1);
+    scatter->pblock->SetValue(kReceiveCollisions, 0, 1);
+  }
+  calculateScatterProxy(0);
+  const int full = getScatterProxyCount();
+  freeScatterProxy();
+  int withoutRecords = 0;
+  for (int failAt = 0;; ++failAt) {
+    GetCOREInterface()->Log()->Clear();
+    bool failed;
+    {
+      failing_allocations::FailingAllocations failing(failAt);
+      calculateScatterProxy(0);
+      failed = failing.Failed();
+    }
+    if (!failed) {
+      EXPECT_EQ(getScatterProxyCount(), full);
+      break;
+    }
+    SCOPED_TRACE("allocation " + std::to_string(failAt));
+    EXPECT_EQ(TheScatterProxyCache().computed, 1);
+    if (getScatterProxy() == nullptr) {
+      EXPECT_EQ(getScatterProxyCount(), 0);
+      ++withoutRecords;
+    }
+    const size_t entries = Log().size();
+    ASSERT_EQ(entries, 1u);
+    EXPECT_EQ(Log()[0].type, SYSLOG_ERROR);
+    EXPECT_NE(Log()[0].text.find("Out of Memoty."), std::string::npos);
+    calculateScatterProxy(4800);
+    EXPECT_EQ(Log().size(), entries) << "the frame is not computed again";
+    freeScatterProxy();
+  }
+  EXPECT_GE(withoutRecords, 2) << "the removed flags and the packed records";
 }
 
 TEST_F(ScatterProxyInterface, PostRenderFrameReleasesTheRecordsAndForgetsGeometry) {

@@ -100,6 +100,8 @@ TEST_F(SourceEntryTest, EntriesFollowTheSourceTable) {
   EXPECT_EQ(entry.deformBox.Min(), Point3(-1, -2, 0));
   EXPECT_EQ(entry.deformBox.Max(), Point3(1, 2, 6));
   EXPECT_EQ(entry.collisionCentre, Point3(0, 0, 6));
+  EXPECT_EQ(entry.surfaceSamples, nullptr) << "samples are made for previews only";
+  UpdateSurfaceSamples(*scatter, 0);
   ASSERT_NE(entry.surfaceSamples, nullptr);
   // The offset keeps the object offset and the node's scale, not its turn or position.
   const Matrix3 expected = TransMatrix(Point3(1, 2, 3)) * ScaleMatrix(Point3(2, 2, 2));
@@ -161,6 +163,7 @@ TEST_F(SourceEntryTest, NoSurfaceGivesSamplesAtTheOrigin) {
        {std::pair{0, NodeOf(shape)}, std::pair{1, NodeOf(CreateNewTriObject())}}) {
     SetSource(entry, node);
     UpdateSourceEntries(*scatter, 0);
+    UpdateSurfaceSamples(*scatter, 0);
     ASSERT_NE(scatter->sourceEntries[entry].surfaceSamples, nullptr);
     scatter->sourceEntries[entry].surfaceSamples[9].point = Point3(7, 7, 7);
     UpdateSurfaceSamples(*scatter, 0);

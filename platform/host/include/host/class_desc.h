@@ -1,6 +1,7 @@
 #pragma once
 // Class descriptors: what a plug-in tells the host about each class it provides.
 #include "host/class_id.h"
+#include "host/interface_server.h"
 #include "host/strings.h"
 #include "win/windows.h"
 
@@ -13,4 +14,6 @@ class ClassDesc {
   virtual SClass_ID SuperClassID() = 0;
   virtual Class_ID ClassID() = 0;
   virtual const MCHAR* Category() { return _M(""); }
+  // An interface the class offers as a whole (not per object), or null.
+  virtual BaseInterface* GetInterface(Interface_ID /*id*/) { return nullptr; }
 };

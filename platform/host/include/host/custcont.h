@@ -1,14 +1,19 @@
 #pragma once
-// The host's custom controls that plug-in dialogs place by class name. Only the button is
-// here: "CustButton", a push or check button.
+// The host's custom controls that plug-in dialogs place by class name: "CustButton", a push
+// or check button; and the colour swatch, spinner and edit that the parameter maps' automatic
+// controls use.
 //
 // Decisions of this host: a click (left button released over it) on an enabled custom
 // button sends WM_COMMAND with its id and BN_CLICKED to its parent; a check button does not
-// change its own check state, its owner sets it (SetCheck).
+// change its own check state, its owner sets it (SetCheck). Swatches, spinners and edits
+// keep only their window text: the parameter maps of this host bind no controls.
 #include "host/strings.h"
 #include "win/windows.h"
 
 constexpr const MCHAR* CUSTBUTTONWINDOWCLASS = _M("CustButton");
+constexpr const MCHAR* COLORSWATCHWINDOWCLASS = _M("ColorSwatch");
+constexpr const MCHAR* SPINNERWINDOWCLASS = _M("SpinnerControl");
+constexpr const MCHAR* CUSTEDITWINDOWCLASS = _M("CustEdit");
 
 // Button types.
 constexpr int CBT_PUSH = 0;

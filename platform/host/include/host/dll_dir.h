@@ -8,19 +8,35 @@
 #include "host/strings.h"
 #include "win/windows.h"
 
+// A class of the class directory and the plug-in file that provides it.
+class ClassEntry {
+ public:
+  ClassEntry(ClassDesc* desc, int dllNumber) : desc(desc), dllNumber(dllNumber) {}
+  ClassDesc* CD() const { return desc; }
+  // The index of the plug-in file in the DLL directory; -1 for the host's own classes.
+  int DllNumber() const { return dllNumber; }
+
+ private:
+  ClassDesc* desc;
+  int dllNumber;
+};
+
 class ClassDirectory {
  public:
   // The descriptor of a class of a loaded plug-in or of the host itself, or null.
   ClassDesc* FindClass(SClass_ID superClassID, Class_ID classID) const;
+  // The entry of such a class, or null; valid until the directory changes.
+  ClassEntry* FindClassEntry(SClass_ID superClassID, Class_ID classID);
   int Count() const { return static_cast<int>(classes.size()); }
-  ClassDesc* operator[](int i) const { return classes[i]; }
+  ClassDesc* operator[](int i) const { return classes[i].CD(); }
 
-  // Host side: classes the host provides itself (such as renderers), and plug-in classes.
-  void AddClass(ClassDesc* desc) { classes.push_back(desc); }
+  // Host side: classes the host provides itself (such as renderers), and plug-in classes
+  // with the index of their file in the DLL directory.
+  void AddClass(ClassDesc* desc, int dllNumber = -1) { classes.emplace_back(desc, dllNumber); }
   void RemoveClass(ClassDesc* desc);
 
  private:
-  std::vector<ClassDesc*> classes;
+  std::vector<ClassEntry> classes;
 };
 
 class DllDesc {

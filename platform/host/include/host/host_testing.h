@@ -20,6 +20,8 @@ std::vector<int> RegisteredNotificationCodes();
 void ResetHost();
 // The handle the next new node gets (counting on from there).
 void SetNextNodeHandle(uint32_t handle);
+// The product id GetAppID answers (0 after ResetHost).
+void SetAppID(int id);
 
 // The user's clicks in the active viewport under the host's pick mode: a left click at the
 // screen point (HitTest, then Pick when it hit; false when there is no mode or no hit), and

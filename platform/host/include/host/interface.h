@@ -154,5 +154,9 @@ using IObjParam = Interface;
 
 Interface* GetCOREInterface();
 
+// The id of the host product the plug-ins run in: 0 for this host (host_testing::SetAppID
+// plays another product).
+int GetAppID();
+
 // The number of processors the host reports (GetSystemInfo), at least 1.
 int NumberOfProcessors();

@@ -25,7 +25,14 @@
 // - Node, texmap and reference-target values are the block's references, numbered in
 //   declaration order of the parameters and table order of their entries. A clone shares
 //   the nodes and clones texmaps and reference targets through the remap.
-// - Flags other than P_ANIMATABLE are kept as declared and change nothing here.
+// - A parameter declared P_OWNERS_REF (node, texmap or reference target) keeps its value in
+//   its owner's reference ownerRefNo (plus the table index): the block reads and replaces
+//   that reference, and neither clones nor saves it, which the owner does with its own
+//   references. The owner is the dependent that holds the block in the reference its
+//   description names; without one the parameter reads null and cannot be set.
+// - Tables are fixed in size, except those declared P_VARIABLE_SIZE, which may start empty
+//   and which SetCount resizes (tables of values only; the resize is not recorded for undo).
+// - Other flags are kept as declared and change nothing here.
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -41,6 +48,8 @@
 class INode;
 class Texmap;
 class ClassDesc2;
+class IAutoMParamDlg;
+class IMtlParams;
 
 enum ParamType2 : int {
   TYPE_FLOAT = 0,
@@ -69,6 +78,8 @@ constexpr bool IsTableType(ParamType2 type) { return (type & TYPE_TAB) != 0; }
 
 // Parameter flags.
 constexpr int P_ANIMATABLE = 0x1;
+constexpr int P_VARIABLE_SIZE = 0x100;  // a table whose size SetCount changes
+constexpr int P_OWNERS_REF = 0x200;     // the value lives in the owner's reference ownerRefNo
 
 // Block flags.
 constexpr int P_AUTO_CONSTRUCT = 0x2;  // the class descriptor builds the block for each object
@@ -125,6 +136,7 @@ struct ParamDef {
   MapID map = 0;
   ParamControl control{};
   Class_ID classID{};  // reference targets: the class they are of (Class_ID(): any)
+  int ownerRefNo = -1;  // P_OWNERS_REF: the owner's reference that holds entry 0
 };
 
 struct ParamRollout {
@@ -207,6 +219,11 @@ class IParamBlock2 : public ReferenceTarget {
   int IDtoIndex(ParamID id) const { return desc->IDtoIndex(id); }
   // The entries of a table parameter; 0 for single values and unknown ids.
   int Count(ParamID id) const;
+  // Resizes a P_VARIABLE_SIZE table of values; new entries take the default. FALSE for
+  // other parameters and negative counts.
+  BOOL SetCount(ParamID id, int count);
+  // The object that holds the block, or null.
+  ReferenceMaker* GetOwner() const;
 
   BOOL GetValue(ParamID id, TimeValue t, float& v, Interval& valid, int tabIndex = 0);
   BOOL GetValue(ParamID id, TimeValue t, int& v, Interval& valid, int tabIndex = 0);
@@ -292,7 +309,8 @@ class IParamBlock2 : public ReferenceTarget {
     const ParamDef* def;
     Kind kind;
     bool animatable;
-    int firstRef;  // reference index of entry 0 (reference kinds)
+    int firstRef;  // reference index of entry 0 (reference kinds held by the block)
+    int ownerRef;  // the owner's reference index of entry 0 (P_OWNERS_REF), else -1
     std::vector<Entry> entries;
   };
   struct RefSlot {
@@ -311,6 +329,7 @@ class IParamBlock2 : public ReferenceTarget {
   Entry* Find(ParamID id, int tabIndex, Param** param = nullptr);
   const Entry* Find(ParamID id, int tabIndex, const Param** param = nullptr) const;
   Value Evaluate(const Param& param, const Entry& entry, TimeValue t, Interval& valid) const;
+  ReferenceTarget* OwnerReference(const Param& param, int tabIndex) const;
   BOOL GetNumbers(ParamID id, TimeValue t, Value& v, Kind& kind, Interval& valid, int tabIndex);
   BOOL SetNumbers(ParamID id, TimeValue t, Value v, bool fromVector, int tabIndex);
   BOOL SetString(ParamID id, const MCHAR* v, int tabIndex);
@@ -346,6 +365,12 @@ class ClassDesc2 : public ClassDesc {
   virtual HINSTANCE HInstance() { return nullptr; }
   virtual BOOL OkToCreate(Interface*) { return TRUE; }
 
+  // Interfaces of the class as a whole, registered under an id and an internal name.
+  void AddInterface(Interface_ID id, const MCHAR* internalName, BaseInterface* fi);
+  BaseInterface* GetInterface(Interface_ID id) override;
+  // The internal name an interface was registered with, or null.
+  const MCHAR* GetInterfaceInternalName(Interface_ID id) const;
+
   void AddParamBlockDesc(ParamBlockDesc2* desc) { descs.push_back(desc); }
   int NumParamBlockDescs() const { return static_cast<int>(descs.size()); }
   ParamBlockDesc2* GetParamBlockDesc(int i) const { return descs[i]; }
@@ -358,7 +383,17 @@ class ClassDesc2 : public ClassDesc {
   void EndEditParams(IObjParam* ip, ReferenceMaker* obj, ULONG flags, Animatable* next);
   // Refreshes all controls of the open rollouts of one block description, or of all.
   void InvalidateUI(ParamBlockDesc2* desc = nullptr);
+  // The material editor's rollouts of a material or map: opens the rollouts of its blocks
+  // declared P_AUTO_UI, which close when the editor deletes the dialog (DeleteThis). The
+  // editor deletes it before the object.
+  IAutoMParamDlg* CreateParamDlgs(HWND hwMtlEdit, IMtlParams* imp, ReferenceTarget* obj);
 
  private:
+  struct ClassInterface {
+    Interface_ID id;
+    const MCHAR* internalName;
+    BaseInterface* fi;
+  };
   std::vector<ParamBlockDesc2*> descs;
+  std::vector<ClassInterface> interfaces;
 };

@@ -8,18 +8,70 @@
 //   rand():    the next 32-bit output shifted right by one: 0 .. 2^31-1
 //   Rand01():  (top 23 bits of the next output + 0.5) / 2^23: strictly inside (0, 1)
 //   Rand11():  2 * that - 1, computed exactly: strictly inside (-1, 1) and never 0
+//
+// The generator is defined here, inline: callers draw many numbers in their hot loops, and a
+// call into the host library per draw would cost more than the draw. Only the test script
+// (rand_testing.h) lives in the library.
+#include <atomic>
 #include <cstdint>
+
+namespace rand_testing {
+class ScopedRandScript;
+// The installed script, or null; set only by ScopedRandScript.
+extern std::atomic<ScopedRandScript*> activeScript;
+// Record a call in the script and give its answer (the scripted value while any is left).
+void ScriptSrand(ScopedRandScript& script, int seed);
+int ScriptRand(ScopedRandScript& script, int value);
+float ScriptRand01(ScopedRandScript& script, float value);
+float ScriptRand11(ScopedRandScript& script, float value);
+}  // namespace rand_testing
 
 class RandGenerator {
  public:
   RandGenerator() { Seed(0); }
-  void srand(int seed);
-  int rand();
-  float Rand01();
-  float Rand11();
+
+  void srand(int seed) {
+    Seed(seed);
+    if (auto* script = Script()) rand_testing::ScriptSrand(*script, seed);
+  }
+  int rand() {
+    const int value = static_cast<int>(Next() >> 1);
+    auto* script = Script();
+    return script != nullptr ? rand_testing::ScriptRand(*script, value) : value;
+  }
+  float Rand01() {
+    const float value = (static_cast<float>(Next() >> 9) + 0.5f) * kUnit23;
+    auto* script = Script();
+    return script != nullptr ? rand_testing::ScriptRand01(*script, value) : value;
+  }
+  float Rand11() {
+    // (x + 0.5) * 2^-22 - 1 is exact in float for 23-bit x, odd over 2^23, never 0.
+    const float value = (static_cast<float>(Next() >> 9) + 0.5f) * (2.0f * kUnit23) - 1.0f;
+    auto* script = Script();
+    return script != nullptr ? rand_testing::ScriptRand11(*script, value) : value;
+  }
 
  private:
-  void Seed(int seed);
-  uint32_t Next();
+  static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+  static constexpr uint64_t kIncrement = (54ULL << 1) | 1ULL;
+  static constexpr float kUnit23 = 1.0f / 8388608.0f;  // 2^-23
+
+  static rand_testing::ScopedRandScript* Script() {
+    return rand_testing::activeScript.load(std::memory_order_relaxed);
+  }
+  void Seed(int seed) {
+    state = 0;
+    Next();
+    state += static_cast<uint32_t>(seed);
+    Next();
+  }
+  uint32_t Next() {
+    const uint64_t old = state;
+    state = old * kMultiplier + kIncrement;
+    const auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rot = static_cast<uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+  }
+
   uint64_t state = 0;
 };

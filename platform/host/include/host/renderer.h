@@ -28,4 +28,4 @@ class Renderer : public ReferenceTarget {
 };
 
 // The class id of the host's own default renderer.
-inline constexpr Class_ID kScanlineRendererClassID(0x5ca17e00, 0x00000001);
+inline constexpr Class_ID kScanlineRendererClassID(1, 0);

@@ -11,9 +11,11 @@
 // - Update of a map also updates its sub-maps; LoadMapFiles loads only the map's own files
 //   (whoever prepares a map walks its sub-maps for that).
 #include "host/color.h"
+#include "host/interface_server.h"
 #include "host/interval.h"
 #include "host/matrix3.h"
 #include "host/mstr.h"
+#include "host/mtl_param_dlg.h"
 #include "host/ref.h"
 #include "host/shade_context.h"
 
@@ -51,9 +53,20 @@ class MtlBase : public ReferenceTarget, public ISubMap {
 
   const MSTR& GetName() const { return name; }
   void SetName(const MSTR& newName) { name = newName; }
+  // The name with the class name in parentheses: "Leaves (Checker)".
+  MSTR GetFullName() {
+    MSTR className;
+    GetClassName(className);
+    return name + _M(" (") + className + _M(")");
+  }
+
+  // The material editor's dialog of the object; null when it has none.
+  virtual ParamDlg* CreateParamDlg(HWND /*hwMtlEdit*/, IMtlParams* /*imp*/) { return nullptr; }
 
   // Interfaces by number: the ISubMap part for I_SUBMAP.
   void* GetInterface(ULONG id) override { return id == I_SUBMAP ? static_cast<ISubMap*>(this) : nullptr; }
+  // Interfaces by id (such as a renderer's translation of the object): none by default.
+  virtual BaseInterface* GetInterface(Interface_ID /*id*/) { return nullptr; }
 
  private:
   MSTR name;

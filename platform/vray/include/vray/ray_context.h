@@ -16,9 +16,14 @@ struct InstanceShadeData {
   int renderID = 0;
 };
 
+// The class id a shade context answers when it is V-Ray's ray context.
+inline constexpr Class_ID VRAY_SHADECONTEXT_CLASS_ID(0x777f469e, 0x4b0675f2);
+
 class VRayContext : public ShadeContext {
  public:
   VRayContext(VRayCore* core, int threadIndex, TimeValue time) : core(core), threadIndex(threadIndex), time(time) {}
+
+  Class_ID ClassID() override { return VRAY_SHADECONTEXT_CLASS_ID; }
 
   // Sets the context to a traced ray and its hit.
   void setHit(const RSRay& ray, const IntersectionData& isData);

@@ -69,6 +69,7 @@ constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+constexpr DWORD BS_GROUPBOX = 0x0007;
 constexpr DWORD SS_LEFT = 0x0000;
 
 // Window fields of GetWindowLongPtr / SetWindowLongPtr.

@@ -1,0 +1,26 @@
+#pragma once
+// Arrays of records in raw storage: each record is constructed where it is written, and the
+// storage goes without running destructors (the records have none). A large array so costs
+// nothing until it is written, and no thread constructs it element by element.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+namespace verrandor {
+
+struct RawRecordsFree {
+  void operator()(void* p) const { ::operator delete(p); }
+};
+template <class Record>
+using RecordArray = std::unique_ptr<Record[], RawRecordsFree>;
+
+// Storage for `count` records (at least 1), or null when memory runs out.
+template <class Record>
+RecordArray<Record> AllocateRecords(int32_t count) {
+  const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
+  return RecordArray<Record>(
+      static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
+}
+
+}  // namespace verrandor
