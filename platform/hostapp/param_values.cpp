@@ -82,6 +82,13 @@ void CheckTargetClass(const ParamDef& def, ReferenceTarget* made, const std::str
 
 // The parameter block of the object that has the parameter, and the parameter's id.
 IParamBlock2* FindParameter(ReferenceTarget* target, const std::string& name, ParamID& id, const std::string& where) {
+  // "#3" names the parameter of id 3, for parameters that share an internal name.
+  if (name.size() > 1 && name.size() <= 6 && name[0] == '#' && name.find_first_not_of("0123456789", 1) == std::string::npos &&
+      std::stoi(name.substr(1)) <= SHRT_MAX) {
+    id = static_cast<ParamID>(std::stoi(name.substr(1)));
+    for (int i = 0; i < target->NumParamBlocks(); ++i)
+      if (IParamBlock2* block = target->GetParamBlock(i); block && block->GetDesc()->GetParamDef(id)) return block;
+  }
   std::string known;
   for (int i = 0; i < target->NumParamBlocks(); ++i) {
     IParamBlock2* block = target->GetParamBlock(i);
@@ -190,6 +197,23 @@ float FloatValue(const Json& value, const std::string& where) {
 Point3 TripleValue(const Json& value, const std::string& where) {
   if (!value.is_array() || value.size() != 3) throw SceneError(where, "expects [x, y, z], got " + Describe(value));
   return Point3(FloatValue(value[0], where + "[0]"), FloatValue(value[1], where + "[1]"), FloatValue(value[2], where + "[2]"));
+}
+
+Matrix3 PlacementValue(const Json& description, const std::string& where) {
+  Point3 scale(1, 1, 1), rotation, position;
+  if (description.contains("scale")) {
+    const Json& s = description["scale"];
+    scale = s.is_number() ? Point3(1, 1, 1) * FloatValue(s, where + ".scale") : TripleValue(s, where + ".scale");
+  }
+  if (description.contains("rotation")) rotation = TripleValue(description["rotation"], where + ".rotation") * kDegree;
+  if (description.contains("position")) position = TripleValue(description["position"], where + ".position");
+  return ScaleMatrix(scale) * RotateXMatrix(rotation.x) * RotateYMatrix(rotation.y) * RotateZMatrix(rotation.z) *
+         TransMatrix(position);
+}
+
+bool FlagValue(const Json& value, const std::string& where) {
+  if (!value.is_boolean()) throw SceneError(where, "expects true or false, got " + Describe(value));
+  return value.get<bool>();
 }
 
 std::string Describe(const Json& value) {

@@ -6,7 +6,8 @@
 // for strings, a node's name for nodes, {"class": name, "params": {...}} for texture maps and
 // other reference targets, and null for no node, map or target. A table takes a list (entry
 // 0 first; null leaves a node, map or target entry empty) or an object of entries by index
-// ({"3": value}). Every value is set at time 0 through the object's parameter block.
+// ({"3": value}). Every value is set at time 0 through the object's parameter block. A
+// parameter is also named by its id, "#3", which tells apart parameters that share a name.
 //
 // A value is refused when it lies outside the parameter's declared range, as a rollout
 // control would never give it; tables without controls of their own (a scatter object's
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "host/class_id.h"
+#include "host/matrix3.h"
 #include "host/point3.h"
 #include "scene_json.h"
 
@@ -45,3 +47,8 @@ void SetParameter(ReferenceTarget* target, const std::string& name, const Json& 
 // A number that a float holds, and three of them ([x, y, z]); throws otherwise.
 float FloatValue(const Json& value, const std::string& where);
 Point3 TripleValue(const Json& value, const std::string& where);
+// The placement a description gives with its optional "scale" (one number or [x, y, z]),
+// "rotation" (degrees, about X, then Y, then Z) and "position" members.
+Matrix3 PlacementValue(const Json& description, const std::string& where);
+// true or false; throws otherwise.
+bool FlagValue(const Json& value, const std::string& where);

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <numbers>
 #include <unordered_map>
 
 #include "host/inode.h"
@@ -20,13 +19,14 @@
 #include "host/scene_file.h"
 #include "host/shape_object.h"
 #include "json_nesting.h"
+#include "painted_instances_json.h"
+#include "painter_conversion_command.h"
 #include "param_values.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 // Deeper than any scene needs (a node's object's map's maps ...), shallow for the stack.
 constexpr int kMaxJsonDepth = 64;
 
@@ -36,11 +36,6 @@ void OnlyKeys(const Json& object, std::initializer_list<const char*> allowed, co
     for (const char* name : allowed) known = known || key == name;
     if (!known) throw SceneError(where, "unknown key \"" + key + "\"");
   }
-}
-
-bool Flag(const Json& value, const std::string& where) {
-  if (!value.is_boolean()) throw SceneError(where, "expects true or false, got " + Describe(value));
-  return value.get<bool>();
 }
 
 // The library's message without its "[json.exception...] " tag.
@@ -74,7 +69,7 @@ class SceneReader {
       throw SceneError(path, "not valid JSON: " + WithoutTag(e));
     }
     if (!scene.is_object()) throw SceneError(path, "expects an object with \"nodes\", got " + Describe(scene));
-    OnlyKeys(scene, {"nodes", "selection"}, path);
+    OnlyKeys(scene, {"nodes", "selection", "convertToPainter"}, path);
     if (!scene.contains("nodes")) return;
     const Json& nodes = scene["nodes"];
     if (!nodes.is_array()) throw SceneError(path + ": nodes", "expects a list of nodes, got " + Describe(nodes));
@@ -85,6 +80,7 @@ class SceneReader {
     CheckWorldTransforms();
     for (size_t i = 0; i < nodes.size(); ++i) FinishNode(nodes[i], i);
     if (scene.contains("selection")) Select(scene["selection"]);
+    if (scene.contains("convertToPainter")) ConvertScattersToPainters(scene["convertToPainter"], path + ": convertToPainter");
   }
 
  private:
@@ -155,11 +151,17 @@ class SceneReader {
     if (!description.is_object()) throw SceneError(where, "expects an object, got " + Describe(description));
     if (!description.contains("type")) {
       // Parameters may name nodes made later: they are set in the last pass.
-      ReferenceTarget* target = CreateFromDescription(description, 0, where, false);
+      Json byClass = description;
+      byClass.erase("paintedInstances");
+      ReferenceTarget* target = CreateFromDescription(byClass, 0, where, false);
       auto* object = dynamic_cast<Object*>(target);
-      if (!object) {
+      try {
+        if (!object) throw SceneError(where, "the class makes no object a node can hold");
+        if (description.contains("paintedInstances"))
+          GivePaintedInstances(object, description["paintedInstances"], where + ".paintedInstances");
+      } catch (...) {
         target->DeleteThis();
-        throw SceneError(where, "the class makes no object a node can hold");
+        throw;
       }
       return object;
     }
@@ -227,7 +229,7 @@ class SceneReader {
       Spline3D& added = shape->shape.splines.emplace_back();
       for (size_t k = 0; k < spline["knots"].size(); ++k)
         added.AddKnot(Knot(spline["knots"][k], at + ".knots[" + std::to_string(k) + "]"));
-      if (spline.contains("closed")) added.SetClosed(Flag(spline["closed"], at + ".closed"));
+      if (spline.contains("closed")) added.SetClosed(FlagValue(spline["closed"], at + ".closed"));
     };
     if (description.contains("splines") == description.contains("knots"))
       throw SceneError(where, "needs either \"knots\" (one spline) or \"splines\" (a list)");
@@ -256,16 +258,8 @@ class SceneReader {
       made[static_cast<size_t>(parents[i])]->AttachChild(node, FALSE);
     else
       GetCOREInterface()->Scene().AddNode(node);
-    Point3 scale(1, 1, 1), rotation, position;
-    if (description.contains("scale")) {
-      const Json& s = description["scale"];
-      scale = s.is_number() ? Point3(1, 1, 1) * FloatValue(s, where + ".scale") : TripleValue(s, where + ".scale");
-    }
-    if (description.contains("rotation")) rotation = TripleValue(description["rotation"], where + ".rotation") * kDegree;
-    if (description.contains("position")) position = TripleValue(description["position"], where + ".position");
-    node->SetLocalTM(ScaleMatrix(scale) * RotateXMatrix(rotation.x) * RotateYMatrix(rotation.y) *
-                     RotateZMatrix(rotation.z) * TransMatrix(position));
-    if (description.contains("hidden")) node->Hide(Flag(description["hidden"], where + ".hidden") ? TRUE : FALSE);
+    node->SetLocalTM(PlacementValue(description, where));
+    if (description.contains("hidden")) node->Hide(FlagValue(description["hidden"], where + ".hidden") ? TRUE : FALSE);
     if (description.contains("wireColor")) node->SetWireColor(WireColor(description["wireColor"], where + ".wireColor"));
     if (description.contains("material")) node->SetMtl(MakeMaterial(description["material"], where + ".material"));
   }

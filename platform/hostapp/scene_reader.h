@@ -15,7 +15,8 @@
 //         "object": ...                  optional, below
 //       }
 //     ],
-//     "selection": ["Ground"]
+//     "selection": ["Ground"],
+//     "convertToPainter": ["Scatter"]  scatter objects turned into paint objects, last
 //   }
 //
 // Objects: {"type": "plane", "length", "width", "lengthSegments", "widthSegments"};
@@ -27,7 +28,8 @@
 // {"type": "camera", "fov" (degrees), "orthographic", "targetDistance", "nearRange", "farRange"};
 // and an object of any class the host has, plug-ins' too: {"class": "Verrandor"} or
 // {"classID": [a, b], "superClassID": 16}, with "params": {internal name: value} (see
-// param_values.h). Every member a type leaves out keeps its default.
+// param_values.h), and for a paint object its "paintedInstances" (painted_instances_json.h).
+// Every member a type leaves out keeps its default.
 //
 // Nodes are made first, then parents, transforms, objects' parameters (which may name any
 // node) and the selection. Any fault stops the reading with a message that names the file and

@@ -5,6 +5,7 @@
 #include "host/notify.h"
 #include "host/plugin_api.h"
 #include "paint/collision_object_class_desc.h"
+#include "paint/painter_class_desc.h"
 #include "paint/verrandor_mask_class_desc.h"
 #include "paint/verrandor_tex_class_desc.h"
 #include "scatter/connector_loading.h"
@@ -40,6 +41,7 @@ ClassDesc* ClassDescAt(int i) {
     case 1: return GetVerrandorCollisionDesc();
     case 2: return GetVerrandorMaskDesc();
     case 3: return GetVerrandorTexDesc();
+    case 5: return GetVerrandorPainterDesc();
     default: return nullptr;
   }
 }

@@ -10,6 +10,7 @@ const char* ErrorMessage(int code) {
   switch (code) {
     case kErrorOutOfMemory: return "Out of Memoty.";
     case kErrorNoCameraObject: return "Unable to get camera object.";
+    case kErrorDamagedInstances: return "The painted instances of a VerrandorPainter are damaged and were not loaded.";
     default: return "Unknown error.";
   }
 }

@@ -14,6 +14,7 @@ inline constexpr const char* kVersionString = "1.2.0.12";
 enum ErrorCode : int {
   kErrorOutOfMemory = 0x0006,
   kErrorNoCameraObject = 0x0101,
+  kErrorDamagedInstances = 0x0102,
 };
 
 // The text of a format and its arguments, at its full length.

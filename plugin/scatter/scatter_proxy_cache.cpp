@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "paint/painted_render_records.h"
 #include "scatter/class_ids.h"
 #include "scatter/collision_object_spheres.h"
 #include "scatter/collision_set.h"
@@ -159,8 +160,9 @@ bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& coun
       ++holders;
     }
   }
-  // Painted instances will be appended here, after the scatter objects' records: they count
-  // into total before the array is chosen.
+  // Painted instances follow the scatter objects' records: they count into total before the
+  // array is chosen.
+  total += CountPaintedRenderRecords();
 
   const bool adopt = holders == 1 && holder->twoPass == nullptr && total <= holder->capacity;
   if (adopt) {
@@ -191,6 +193,7 @@ bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& coun
     }
     scatter.records.reset();
   }
+  AppendPaintedRenderRecords(std::span(records.get(), static_cast<size_t>(total)), count);
   return true;
 }
 }  // namespace

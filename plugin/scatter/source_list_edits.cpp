@@ -7,6 +7,7 @@
 #include "host/interface.h"
 #include "host/texmap.h"
 #include "scatter/list_box.h"
+#include "scatter/list_edits.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_params.h"
 
@@ -40,17 +41,6 @@ void RedrawViews() {
   core->RedrawViews(core->GetTime(), REDRAW_NORMAL);
 }
 
-// Writes the value into the entry of every selected row, as one step named "Edit Objects".
-template <class Value>
-void EditSelectedRows(IParamBlock2* block, BaseListBox* list, ParamID id, Value value) {
-  if (block == nullptr || list == nullptr || list->rowCount <= 0) return;
-  theHold.Begin();
-  for (int r = 0; r < list->rowCount; ++r) {
-    const SurfaceRow* row = list->GetRow(r);
-    if (row->selected) block->SetValue(id, 0, value, row->sourceIndex);
-  }
-  theHold.Accept(_M("Edit Objects"));
-}
 }  // namespace
 
 BOOL Verrandor::AddObject(INode* node) {
@@ -87,27 +77,22 @@ BOOL Verrandor::AddObjects(const INodeTab& nodes) {
 
 void Verrandor::DeleteSelectedObjects(BaseListBox* list) {
   if (pblock == nullptr || list == nullptr || list->rowCount <= 0) return;
-  theHold.Begin();
   suspendNotify = 1;
-  for (int r = 0; r < list->rowCount; ++r) {
-    const SurfaceRow* row = list->GetRow(r);
-    if (row->selected) pblock->SetValue(kScatterObjectsNodeList, 0, static_cast<INode*>(nullptr), row->sourceIndex);
-  }
+  WriteSelectedRows(pblock, list, kScatterObjectsNodeList, static_cast<INode*>(nullptr), _M("Delete Objects"));
   suspendNotify = 0;
-  theHold.Accept(_M("Delete Objects"));
   RedrawViews();
 }
 
 void Verrandor::SetSelectedPercent(float value, BaseListBox* list) {
-  EditSelectedRows(pblock, list, kScatterObjectPercent, value);
+  WriteSelectedRows(pblock, list, kScatterObjectPercent, value, _M("Edit Objects"));
 }
 
 void Verrandor::SetSelectedMask(Texmap* mask, BaseListBox* list) {
-  EditSelectedRows(pblock, list, kScatterObjectMask, mask);
+  WriteSelectedRows(pblock, list, kScatterObjectMask, mask, _M("Edit Objects"));
 }
 
 void Verrandor::SetSelectedMaskOn(int value, BaseListBox* list) {
-  EditSelectedRows(pblock, list, kScatterObjectMaskOn, value);
+  WriteSelectedRows(pblock, list, kScatterObjectMaskOn, value, _M("Edit Objects"));
 }
 
 Texmap* Verrandor::GetSelectedMask(BaseListBox* list) {

@@ -6,8 +6,10 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/save_load.h"
+#include "scatter/anim_settings_reader.h"
 #include "scatter/class_ids.h"
 #include "scatter/distribution_context.h"
+#include "scatter/object_switch.h"
 #include "scatter/pattern_warnings.h"
 #include "scatter/plugin_log.h"
 #include "scatter/processor_count.h"
@@ -224,31 +226,15 @@ Mesh* Verrandor::GetRenderMesh(TimeValue, INode*, View&, BOOL& needDelete) {
   return &renderMesh;
 }
 
-void Verrandor::SetOn(int mode) {
-  if (pblock == nullptr) return;
-  const TimeValue t = GetCOREInterface()->GetTime();
-  switch (mode) {
-    case 0: pblock->SetValue(kScatterIsOn, t, 0); break;
-    case 1: pblock->SetValue(kScatterIsOn, t, 1); break;
-    case 2: pblock->SetValue(kScatterIsOn, t, IsOn() ? 0 : 1); break;
-    default: break;
-  }
-}
+void Verrandor::SetOn(int mode) { SetObjectSwitch(pblock, kScatterIsOn, mode); }
 
-bool Verrandor::IsOn() {
-  return pblock != nullptr && pblock->GetInt(kScatterIsOn, GetCOREInterface()->GetTime()) != 0;
-}
+bool Verrandor::IsOn() { return ObjectSwitchIsOn(pblock, kScatterIsOn); }
 
 void Verrandor::ReadAnimSettings() {
-  if (pblock == nullptr) return;
-  animSettings.offsetFrom = pblock->GetInt(kAnimationOffsetFrom, 0);
-  animSettings.offsetTo = pblock->GetInt(kAnimationOffsetTo, 0);
-  // The sample count sizes tables downstream: a stored value outside 1..100 is used clamped.
-  const int samples = std::clamp(pblock->GetInt(kAnimationSamples, 0), 1, 100);
-  animSettings.samples = animSettings.offsetFrom == animSettings.offsetTo ? 1 : samples;
-  animSettings.fractionalFrames = pblock->GetInt(kEnableFractionalFrame, 0) != 0 ? 1 : 0;
-  animSettings.speed = pblock->GetFloat(kAnimationSpeed, 0);
-  animSettings.type = pblock->GetInt(kAnimationType, 0);
+  ReadAnimSettingsFrom(pblock,
+                       {kAnimationSamples, kAnimationSpeed, kAnimationType, kEnableFractionalFrame,
+                        kAnimationOffsetFrom, kAnimationOffsetTo},
+                       animSettings);
 }
 
 void Verrandor::AddRenderNodes() {

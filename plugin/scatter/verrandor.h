@@ -107,6 +107,11 @@ class Verrandor : public VerrandorBaseObject {
   void CreateBorderCurves();
   void CreateCameraCurves();
 
+  // "Convert to VerrandorPainter": a new paint object beside this one holds this object's
+  // render instances at the current time (less those collisions remove); this one is
+  // switched off and the new node selected.
+  void ConvertToPainter();
+
   // The post-load step that brings settings saved by older versions up to date.
   void MigrateLoadedSettings();
 

@@ -51,6 +51,9 @@ void VerrandorBaseDlgProc::Command(int id) {
       UpdateControls();
       break;
     case kObjectList: UpdateControls(); break;
+    case kConvertToPainterButton:
+      if (object != nullptr) object->ConvertToPainter();
+      break;
     default: break;
   }
 }

@@ -23,7 +23,8 @@ ClassDesc* ScanlineRendererClassDesc() {
 void RegisterHostClasses(ClassDirectory& directory) {
   for (ClassDesc* desc : {TriObjectClassDesc(), SplineShapeClassDesc(), PlaneClassDesc(), BoxClassDesc(),
                           SphereClassDesc(), ConeClassDesc(), ObjMeshClassDesc(), HostCameraClassDesc(),
-                          StandardMtlClassDesc(), CurveControlClassDesc(), ScanlineRendererClassDesc()})
+                          StandardMtlClassDesc(), MultiMtlClassDesc(), CurveControlClassDesc(),
+                          ScanlineRendererClassDesc()})
     directory.AddClass(desc);
   RegisterHostMapClasses(directory);
 }

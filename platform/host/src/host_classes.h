@@ -13,6 +13,7 @@ ClassDesc* ConeClassDesc();
 ClassDesc* ObjMeshClassDesc();
 ClassDesc* HostCameraClassDesc();
 ClassDesc* StandardMtlClassDesc();
+ClassDesc* MultiMtlClassDesc();
 ClassDesc* CurveControlClassDesc();
 ClassDesc* ScanlineRendererClassDesc();
 

@@ -13,6 +13,7 @@
 #include "host/interval.h"
 #include "host/scene_graph.h"
 #include "host_classes.h"
+#include "win/win_testing.h"
 
 Interface::Interface() : scene(new SceneGraph), currentRendererClass(kScanlineRendererClassID) {}
 
@@ -182,4 +183,5 @@ void host_testing::ResetHost() {
   ClearNotifications();
   IFileResolutionManager::GetInstance()->ClearSearchFolders();
   core->Log()->Clear();
+  win_testing::ClearMessageBoxes();
 }

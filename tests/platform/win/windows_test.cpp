@@ -49,3 +49,33 @@ TEST(SystemInfo, ProcessorCountOverride) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageBoxes, AnswerTheScriptedAnswersThenTheDefaultButtonAndRecordEveryBox) {
+  win_testing::ClearMessageBoxes();
+  const auto owner = reinterpret_cast<HWND>(0x20);
+  win_testing::QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(MessageBox(owner, "Sure?", "Verrandor", MB_YESNO), IDNO);
+  const struct {
+    UINT type;
+    int answer;
+  } defaults[] = {{0u /* MB_OK */, IDOK},       {MB_OKCANCEL, IDOK},         {MB_YESNO | MB_ICONWARNING, IDYES},
+                  {MB_YESNOCANCEL, IDYES}, {MB_ABORTRETRYIGNORE, IDABORT}, {MB_RETRYCANCEL, IDRETRY}};
+  for (const auto& c : defaults) EXPECT_EQ(MessageBox(nullptr, "", "", c.type), c.answer) << c.type;
+
+  const auto& shown = win_testing::MessageBoxesShown();
+  ASSERT_EQ(shown.size(), 7u);
+  EXPECT_EQ(shown[0].owner, owner);
+  EXPECT_EQ(shown[0].text, "Sure?");
+  EXPECT_EQ(shown[0].caption, "Verrandor");
+  EXPECT_EQ(shown[0].type, MB_YESNO);
+  EXPECT_EQ(shown[0].answer, IDNO);
+  win_testing::QueueMessageBoxAnswer(IDNO);
+  win_testing::ClearMessageBoxes();
+  EXPECT_TRUE(win_testing::MessageBoxesShown().empty());
+  EXPECT_EQ(MessageBox(nullptr, "", "", MB_YESNO), IDYES) << "cleared answers are not used";
+  win_testing::ClearMessageBoxes();
+}
+
+}  // namespace

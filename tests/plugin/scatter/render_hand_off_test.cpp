@@ -20,6 +20,8 @@
 #include "host/render_sequence.h"
 #include "host/renderer_class.h"
 #include "host/scene_graph.h"
+#include "paint/painter_params.h"
+#include "paint/verrandor_painter.h"
 #include "scatter/class_ids.h"
 #include "scatter/render_nodes.h"
 #include "scatter/render_notifications.h"
@@ -176,6 +178,16 @@ TEST_F(RenderHandOff, RenderNodesOfScenes) {
          node->Hide(TRUE);
        },
        VRAY_RENDERER_CLASS_ID, 0, none, false},
+      {"a paint object's sources, one shared with a scatter object",
+       [](RenderHandOff& f) {
+         INode* rock = f.Box("Rock");
+         f.Scatter({rock});
+         auto* painter = new VerrandorPainter();
+         f.core->CreateObjectNode(painter);
+         painter->pblock->SetValue(kPainterObjects, 0, rock, 3);
+         painter->pblock->SetValue(kPainterObjects, 0, f.Box("Tree"), 7);
+       },
+       VRAY_RENDERER_CLASS_ID, 2, LUMIVANE_CLASS_ID, true},
       {"a hidden object when hidden objects render",
        [](RenderHandOff& f) {
          INode* node = nullptr;
@@ -367,6 +379,52 @@ TEST_F(RenderRecords, CollisionsBetweenTwoObjectsFollowTheirSwitches) {
     EXPECT_EQ(counts[a] < 200, c.thinsA) << counts[a];
     EXPECT_EQ(counts[b] < 200, c.thinsB) << counts[b];
     EXPECT_GT(counts[a] + counts[b], 0);
+  }
+}
+
+// Painted instances come after every scatter object's records, paint object after paint object,
+// and take no part in collisions: only the visible ones whose source has a node, seeded by
+// their place in their array.
+TEST_F(RenderRecords, PaintedInstancesFollowTheScatterObjects) {
+  INode* rock = Box("Rock", 6.0f);
+  INode* tree = Box("Tree", 6.0f);
+  Verrandor* scatter = Covering(rock, 60, 1);
+  scatter->pblock->SetValue(kGenerateCollisions, 0, 1);
+  scatter->pblock->SetValue(kReceiveCollisions, 0, 1);
+  auto* painter = new VerrandorPainter();
+  core->CreateObjectNode(painter);
+  painter->pblock->SetValue(kPainterObjects, 0, tree, 0);
+  painter->pblock->SetValue(kPainterObjects, 0, rock, 1);
+  // Five instances on one spot: sources 0, 1, 0, 9 (no node), 0 hidden.
+  const int sources[] = {0, 1, 0, 9, 0};
+  std::unique_ptr<PaintedInstance[]> instances(new PaintedInstance[5]);
+  for (int i = 0; i < 5; ++i) instances[i].sourceIndex = sources[i];
+  instances[4].hidden = 1;
+  painter->SetInstances(std::move(instances), 5);
+
+  std::vector<ScatterProxy> records;
+  RenderSequenceSteps steps;
+  steps.frame = [&](TimeValue t) {
+    ScatterProxyCache& cache = TheScatterProxyCache();
+    cache.Calculate(t);
+    records.assign(cache.records.get(), cache.records.get() + cache.count);
+    return true;
+  };
+  RunRenderSequence({0}, steps);
+  ASSERT_GE(records.size(), 3u);
+  const size_t scattered = records.size() - 3;
+  EXPECT_LT(scattered, 60u) << "the scatter object thinned itself";
+  for (size_t i = 0; i < scattered; ++i) ASSERT_EQ(records[i].node, rock) << i;
+  const struct {
+    INode* node;
+    int seed;
+  } expected[] = {{tree, 0}, {rock, 1}, {tree, 2}};
+  for (int k = 0; k < 3; ++k) {
+    const ScatterProxy& record = records[scattered + static_cast<size_t>(k)];
+    EXPECT_EQ(record.node, expected[k].node) << k;
+    EXPECT_EQ(record.seed, expected[k].seed) << k;
+    EXPECT_EQ(record.anim, &painter->animSettings) << k;
+    EXPECT_EQ(record.instanceColor[1], 0.5f) << k;
   }
 }
 

@@ -7,6 +7,8 @@
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
 namespace host_testing {
+// How many command modes exist (made and not yet deleted).
+int LiveCommandModes();
 // Drops every notification registration.
 void ClearNotifications();
 // The codes of all registrations, in registration order.

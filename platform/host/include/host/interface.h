@@ -42,6 +42,9 @@ class Interface {
   ~Interface();
 
   LogSys* Log() { return &log; }
+  // The host's main window, the owner of the host's message boxes. This host has no window
+  // of its own: null, the desktop.
+  HWND GetMAXHWnd() const { return nullptr; }
   DllDir& GetDllDir() { return dllDir; }
 
   // The folder of the given id, with a trailing separator ("" when unknown).

@@ -60,6 +60,11 @@ class Matrix3 {
   // Prepends: the given transform acts before this one.
   void PreTranslate(const Point3& t) { rows[3] += VectorTransform(t); }
   void PreScale(const Point3& s);
+  // Takes the scale out: every axis row becomes the unit vector of its direction (a zero row
+  // stays zero); the translation stays.
+  void NoScale() {
+    for (int i = 0; i < 3; ++i) rows[i] = rows[i].Normalize();
+  }
 
   float Determinant() const;
 

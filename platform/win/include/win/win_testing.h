@@ -58,4 +58,16 @@ struct GdiCall {
   std::string text;
 };
 std::vector<GdiCall> GetPaintRecord(HWND window);
+
+// Message boxes: the answers the next boxes give, first in first out, and every box shown.
+struct MessageBoxRecord {
+  HWND owner;
+  std::string text, caption;
+  UINT type;
+  int answer;
+};
+void QueueMessageBoxAnswer(int answer);
+const std::vector<MessageBoxRecord>& MessageBoxesShown();
+// Forgets the boxes shown and the answers not used yet.
+void ClearMessageBoxes();
 }  // namespace win_testing

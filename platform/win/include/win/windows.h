@@ -50,3 +50,4 @@ DWORD GetLastError();
 #include "win/winuser.h"
 #include "win/wingdi.h"
 #include "win/resources.h"
+#include "win/message_box.h"

@@ -1,0 +1,82 @@
+#include "paint/object_modifier.h"
+
+#include <memory>
+#include <new>
+
+#include "paint/verrandor_painter.h"
+#include "scatter/plugin_log.h"
+
+namespace verrandor {
+
+ObjectModifier* pendingModifier = nullptr;
+
+namespace {
+std::unique_ptr<PaintedInstance[]> AllocateInstances(int32_t count) {
+  std::unique_ptr<PaintedInstance[]> array(new (std::nothrow) PaintedInstance[static_cast<size_t>(count)]);
+  if (array == nullptr) LogError(kErrorOutOfMemory);
+  return array;
+}
+}  // namespace
+
+void ObjectModifier::Restore(int) {
+  Revert();
+  painter->AnnounceInstanceChange();
+}
+
+void ObjectModifier::Redo() {
+  Apply();
+  painter->AnnounceInstanceChange();
+}
+
+bool RemoveInstances(VerrandorPainter& painter, const std::vector<RemovedInstance>& removed) {
+  const int32_t count = painter.instanceCount - static_cast<int32_t>(removed.size());
+  if (count <= 0) {
+    painter.SetInstances(nullptr, 0);
+    return true;
+  }
+  std::unique_ptr<PaintedInstance[]> kept = AllocateInstances(count);
+  if (kept == nullptr) return false;
+  int32_t out = 0;
+  size_t next = 0;
+  for (int32_t i = 0; i < painter.instanceCount; ++i) {
+    if (next < removed.size() && removed[next].index == i) {
+      ++next;
+      continue;
+    }
+    if (out < count) kept[out++] = painter.instances[i];
+  }
+  painter.SetInstances(std::move(kept), out);
+  return true;
+}
+
+bool MergeRemovedInstances(VerrandorPainter& painter, const std::vector<RemovedInstance>& removed) {
+  const int32_t count = painter.instanceCount + static_cast<int32_t>(removed.size());
+  if (count == 0) return true;
+  std::unique_ptr<PaintedInstance[]> merged = AllocateInstances(count);
+  if (merged == nullptr) return false;
+  int32_t out = 0, old = 0;
+  for (const RemovedInstance& item : removed) {
+    while (out < item.index && old < painter.instanceCount) merged[out++] = painter.instances[old++];
+    merged[out++] = item.record;
+  }
+  while (old < painter.instanceCount) merged[out++] = painter.instances[old++];
+  painter.SetInstances(std::move(merged), out);
+  return true;
+}
+
+DeleteModifier::DeleteModifier(VerrandorPainter* painter) : ObjectModifier(painter) {
+  for (int32_t i = 0; i < painter->instanceCount; ++i) {
+    const PaintedInstance& instance = painter->instances[i];
+    if (instance.selected && !instance.hidden) removed.push_back({instance, i});
+  }
+}
+
+void DeleteModifier::Apply() {
+  if (!applied) applied = RemoveInstances(*painter, removed);
+}
+
+void DeleteModifier::Revert() {
+  if (applied) applied = !MergeRemovedInstances(*painter, removed);
+}
+
+}  // namespace verrandor

@@ -1,0 +1,51 @@
+// The edit phase of a paint object: from BeginEditParams to EndEditParams its rollouts are
+// open and the standard sub-object command modes serve it.
+#include <array>
+#include <memory>
+
+#include "host/command_mode.h"
+#include "paint/painter_class_desc.h"
+#include "paint/verrandor_painter.h"
+
+namespace verrandor {
+
+namespace {
+
+// The host interface of the painter being edited; null outside an edit phase.
+IObjParam* editingInterface = nullptr;
+
+// The six sub-object command modes of the edit phase: move, rotate, uniform scale,
+// non-uniform scale, squash, select.
+std::array<std::unique_ptr<CommandMode>, 6> subObjectModes;
+
+void CreateSubObjectModes(VerrandorPainter* painter, IObjParam* ip) {
+  subObjectModes = {std::make_unique<MoveModBoxCMode>(painter, ip),   std::make_unique<RotateModBoxCMode>(painter, ip),
+                    std::make_unique<UScaleModBoxCMode>(painter, ip), std::make_unique<NUScaleModBoxCMode>(painter, ip),
+                    std::make_unique<SquashModBoxCMode>(painter, ip), std::make_unique<SelectModBoxCMode>(painter, ip)};
+}
+
+void DeleteSubObjectModes() {
+  for (auto& mode : subObjectModes) mode.reset();
+}
+
+}  // namespace
+
+IObjParam* PainterEditingInterface() { return editingInterface; }
+
+void VerrandorPainter::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
+  editingInterface = ip;
+  GetVerrandorPainterDesc()->BeginEditParams(ip, this, flags, prev);
+  CreateSubObjectModes(this, ip);
+}
+
+// The modes made by BeginEditParams go with the edit phase.
+void VerrandorPainter::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+  aboutRollup = nullptr;
+  DeleteSubObjectModes();
+  objectsRollup = nullptr;
+  surfacesRollup = nullptr;
+  GetVerrandorPainterDesc()->EndEditParams(ip, this, flags, next);
+  editingInterface = nullptr;
+}
+
+}  // namespace verrandor

@@ -1,0 +1,132 @@
+#pragma once
+// The paint object: a scatter object whose instances are placed by hand with a brush on
+// chosen surfaces and kept as an editable list of painted instances, saved with the scene.
+// Its settings, source table and surface table live in one parameter block (reference 0).
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "host/iparamb2.h"
+#include "host/mesh.h"
+#include "paint/painted_instance.h"
+#include "paint/painter_source_slot.h"
+#include "proxy/scatter_proxy.h"
+#include "scatter/verrandor_base_object.h"
+
+namespace verrandor {
+
+class BaseListBox;
+class Verrandor;
+
+inline constexpr int kPainterSlotCount = 200;
+
+class VerrandorPainter : public VerrandorBaseObject {
+ public:
+  // Builds the parameter block and refreshes the source slots at time 0.
+  VerrandorPainter();
+  ~VerrandorPainter() override;
+
+  // Host queries. The block is the only reference and sub-anim, whatever index is asked.
+  Class_ID ClassID() override;
+  void GetClassName(MSTR& name) override { name = _M("VerrandorPainter"); }
+  void InitNodeName(MSTR& name) override { name = _M("VerrandorPainter_"); }
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int) override { return pblock; }
+  void SetReference(int, RefTargetHandle target) override;
+  int NumSubs() override { return 1; }
+  Animatable* SubAnim(int) override { return pblock; }
+  MSTR SubAnimName(int) override { return MSTR(_M("VerrandorPainter")); }
+  int NumParamBlocks() override { return 1; }
+  IParamBlock2* GetParamBlock(int) override { return pblock; }
+  IParamBlock2* GetParamBlockByID(BlockID id) override;
+  CreateMouseCallBack* GetCreateMouseCallBack() override;
+  // Always the empty member mesh, which the host must not delete.
+  Mesh* GetRenderMesh(TimeValue t, INode* inode, View& view, BOOL& needDelete) override;
+
+  void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+  void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
+  RefResult NotifyRefChanged(const Interval& changeInterval, RefTargetHandle target,
+                             PartID& partID, RefMessage message) override;
+  // A painter with the same parameters and no painted instances.
+  ReferenceTarget* Clone(RemapDir& remap) override;
+  // The painted instances, in their chunk.
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
+  // Caches the display values (read at time 0) and refreshes the source slots at t.
+  Interval ObjectValidity(TimeValue t) override;
+
+  // VerrandorBaseObject.
+  void SetOn(int mode) override;
+  bool IsOn() override;
+  void AddRenderNodes() override;
+  BOOL AddObjects(const INodeTab& nodes) override;
+  BOOL AddObject(INode* node) override;
+  void ReadAnimSettings() override;
+
+  // Refreshes every slot from the source table at t (narrowing valid): node, object,
+  // transforms, box, wire colour, then surface samples and sphere set.
+  void RebuildSourceSlots(TimeValue t, Interval& valid);
+
+  // Table edits, each one undo step; the adds answer 1 on success, 0 when nothing changed.
+  BOOL AddSurface(INode* node);
+  BOOL AddSurfaces(const INodeTab& nodes);
+  void DeleteObjects(BaseListBox* list);
+  void DeleteSurfaces(BaseListBox* list);
+  void SetObjectProbability(float value, BaseListBox* list);
+  void SetObjectCollisionRate(float value, BaseListBox* list);
+
+  // Instance operations; each ends with AnnounceInstanceChange. Only the delete is undoable.
+  // With rows selected in the list, exactly the instances of their sources become selected;
+  // with none, every instance.
+  void SelectByList(BaseListBox* list);
+  // Hides every instance whose selection equals flag != 0 (1: Hide Selected, 0: Hide
+  // Unselected).
+  void HideInstances(int flag);
+  void UnhideAllInstances();
+  void DeleteSelectedInstances();
+  // Hands the transform to the pending edit (a sub-object transform in progress).
+  void TransformSelectedInstances(const Matrix3& transform);
+  // Tells the dependents that the instances changed and redraws the views while edited.
+  void AnnounceInstanceChange();
+
+  // The painted instances the renderers get: those whose slot has a node and that are not
+  // hidden.
+  int CountRenderableInstances() const;
+  // Appends them to records from entry counter on (never past the span's end), advancing the
+  // counter; reads the animation settings first.
+  void AppendScatterProxies(std::span<ScatterProxy> records, int& counter);
+  // Fills this painter from a scatter object's computed render instances (its
+  // renderInstances) and one flag per instance, non-zero for those removed by collisions.
+  void ConvertFromScatter(Verrandor& scatter, const int32_t* removed);
+  // Makes one mesh node of every painted instance of a source that can become a mesh.
+  void CollapseToMesh();
+
+  // Puts a new instance array in place of the old one.
+  void SetInstances(std::unique_ptr<PaintedInstance[]> array, int32_t count);
+  // The slot an instance shows, or null for a sourceIndex outside the slots.
+  PainterSourceSlot* SlotOf(const PaintedInstance& instance);
+  const PainterSourceSlot* SlotOf(const PaintedInstance& instance) const;
+
+  Mesh renderMesh;
+  int32_t suspendNotify = 0;
+  HWND aboutRollup = nullptr;
+  IParamBlock2* pblock = nullptr;
+  PainterSourceSlot sourceSlots[kPainterSlotCount];
+  int32_t instanceCount = 0;
+  std::unique_ptr<PaintedInstance[]> instances;  // instanceCount records, null when none
+  ScatterAnimSettings animSettings;
+  HWND objectsRollup = nullptr;
+  HWND surfacesRollup = nullptr;
+  // Display values cached by ObjectValidity.
+  float brushRadius = 50.0f;
+  int32_t isOn = 1;
+  float iconSize = 10.0f;
+  float previewPointCount = 10.0f;
+  int32_t previewType = 2;
+  int32_t subObjectLevel = 0;
+};
+
+// The host interface of the painter whose rollouts are open, or null.
+IObjParam* PainterEditingInterface();
+
+}  // namespace verrandor

@@ -1,0 +1,79 @@
+// "Convert to VerrandorPainter": the scatter object's render instances become the editable
+// instances of a new paint object beside it, and the scatter object is switched off.
+#include <memory>
+#include <new>
+
+#include "host/inode.h"
+#include "host/interface.h"
+#include "paint/painter_params.h"
+#include "paint/verrandor_painter.h"
+#include "scatter/class_ids.h"
+#include "scatter/collision_object_spheres.h"
+#include "scatter/collision_set.h"
+#include "scatter/find_node.h"
+#include "scatter/instance_collisions.h"
+#include "scatter/instance_sets.h"
+#include "scatter/plugin_log.h"
+#include "scatter/verrandor.h"
+#include "scatter/verrandor_params.h"
+
+namespace verrandor {
+
+namespace {
+
+// Flags the instances that collision resolution removes; only an object that receives
+// collisions loses instances.
+bool ResolveCollisions(Verrandor& scatter, TimeValue t, int32_t* removed) {
+  const CollisionSwitches switches(scatter);
+  if (!switches.receive) return true;
+  const int32_t count = scatter.renderInstanceCount;
+  CollisionSet set;
+  const int32_t objectSpheres = CountCollisionSpheres();
+  if (!set.Allocate(count + objectSpheres)) return false;
+  int32_t filled = AddInstanceSpheres(set.items, scatter, scatter.renderInstances.get(), count, switches, removed);
+  filled += AddCollisionObjectSpheres(set.items + filled, objectSpheres, t);
+  set.itemCount = filled;
+  set.Resolve();
+  return true;
+}
+
+// The node transform of the scatter object moved 4 icon sizes along world X.
+Matrix3 PlacementBeside(Verrandor& scatter) {
+  INode* node = FindNodeOfObject(&scatter, GetCOREInterface()->GetRootNode());
+  Matrix3 tm = node != nullptr ? node->GetNodeTM(0) : Matrix3();
+  tm.SetTrans(tm.GetTrans() + Point3(4.0f * scatter.cachedDummySize, 0.0f, 0.0f));
+  return tm;
+}
+
+}  // namespace
+
+void Verrandor::ConvertToPainter() {
+  Interface* core = GetCOREInterface();
+  auto* painter = static_cast<VerrandorPainter*>(
+      static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, VERRANDOR_PAINTER_CLASS_ID)));
+  if (painter == nullptr) return;
+
+  const TimeValue t = core->GetTime();
+  const int32_t count = ComputeRenderInstances(*this, t);
+  std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[static_cast<size_t>(count)]());
+  const bool resolved = removed != nullptr && ResolveCollisions(*this, t, removed.get());
+  if (!resolved) {
+    if (removed == nullptr) LogError(kErrorOutOfMemory);
+    renderInstances.reset();
+    renderInstanceCount = 0;
+    painter->DeleteThis();
+    return;
+  }
+  painter->ConvertFromScatter(*this, removed.get());
+
+  const Matrix3 tm = PlacementBeside(*this);
+  if (painter->pblock != nullptr) painter->pblock->SetValue(kPainterDummySize, 0, cachedDummySize * 0.5f);
+  INode* node = core->CreateObjectNode(painter);
+  if (node != nullptr) node->SetNodeTM(0, tm);
+  renderInstances.reset();
+  renderInstanceCount = 0;
+  if (pblock != nullptr) pblock->SetValue(kScatterIsOn, t, 0);
+  if (node != nullptr) core->SelectNode(node, 1);
+}
+
+}  // namespace verrandor

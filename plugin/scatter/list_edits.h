@@ -1,0 +1,22 @@
+#pragma once
+// Edits of the table entries that the selected rows of a source or surface list show.
+#include "host/hold.h"
+#include "host/iparamb2.h"
+#include "scatter/list_box.h"
+
+namespace verrandor {
+
+// Writes the value into the entry of parameter `id` of every selected row, as one undo step of
+// the given name (an empty step when no row is selected); a list without rows records nothing.
+template <class Value>
+void WriteSelectedRows(IParamBlock2* block, BaseListBox* list, ParamID id, Value value, const MCHAR* stepName) {
+  if (block == nullptr || list == nullptr || list->rowCount <= 0) return;
+  theHold.Begin();
+  for (int r = 0; r < list->rowCount; ++r) {
+    const SurfaceRow* row = list->GetRow(r);
+    if (row->selected) block->SetValue(id, 0, value, row->sourceIndex);
+  }
+  theHold.Accept(stepName);
+}
+
+}  // namespace verrandor
