@@ -195,6 +195,35 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
+// The ellipse inscribed in the rectangle (right and bottom outside, as for rectangles): the
+// pixels whose centres lie inside it; those with a 4-neighbour outside are the outline.
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  auto [context, window] = Target(dc);
+  if (window == nullptr) return FALSE;
+  GdiCall call;
+  call.kind = GdiCall::kEllipse;
+  call.rect = RECT{left, top, right, bottom};
+  call.penNull = !DrawColour(context->pen, context->dcPen, call.pen);
+  call.fillNull = !DrawColour(context->brush, context->dcBrush, call.fill);
+  const double cx = (left + right) * 0.5, cy = (top + bottom) * 0.5;
+  const double rx = (right - left) * 0.5, ry = (bottom - top) * 0.5;
+  const auto inside = [&](int x, int y) {
+    const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+    return u * u + v * v <= 1.0;
+  };
+  for (int y = top; rx > 0 && ry > 0 && y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      if (!inside(x, y)) continue;
+      const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      if (rim && !call.penNull)
+        Plot(window->surface, x, y, call.pen);
+      else if (!call.fillNull)
+        Plot(window->surface, x, y, call.fill);
+    }
+  Record(*window, call);
+  return TRUE;
+}
+
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   auto [context, window] = Target(dc);
   if (window == nullptr || rect == nullptr) return 0;
