@@ -157,6 +157,7 @@ class Interface {
     int category;
   };
   const RollupPage* FindRollupPage(HWND window) const;
+  const std::vector<RollupPage>& RollupPages() const { return rollupPages; }
   bool IsDlgWndRegistered(HWND window) const;
   // The Utilities panel: opens the utility of the class with that name (closing the open one
   // first); false when the class directory has no utility of that name. CloseUtility calls
