@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "host/mtl.h"
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
 #include "scatter/instance_sets.h"
 #include "scatter/scatter_proxy_cache.h"
 #include "scatter/verrandor_params.h"
@@ -119,15 +117,9 @@ TEST_F(GenerationTest, OnlySelectedActiveScattersCountEachOnce) {
 TEST_F(GenerationTest, CollisionsRemoveInstancesOfReceivingObjectsLeavingGapsInTheNumbers) {
   Verrandor* scatter = nullptr;
   INode* node = Scatter(300, &scatter);
-  auto* collision = new VerrandorCollision();
-  collision->pblock->SetValue(kCollisionObjectRadius, 0, 30.0f);
-  GetCOREInterface()->CreateObjectNode(collision);
+  painter_test::AddCollisionObject(30.0f);
   const int count = Instances(*scatter);
-  const struct {
-    int generate, receive;
-    bool thinned;
-  } cases[] = {{0, 0, false}, {1, 0, false}, {0, 1, true}, {1, 1, true}};
-  for (const auto& c : cases) {
+  for (const auto& c : painter_test::kCollisionSwitchCases) {
     SCOPED_TRACE(testing::Message() << "generate " << c.generate << ", receive " << c.receive);
     for (const std::string& name : Named("VerrandorObject_"))
       GetCOREInterface()->DeleteNode(GetCOREInterface()->GetINodeByName(name.c_str()));

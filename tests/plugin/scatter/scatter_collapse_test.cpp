@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "host/mtl.h"
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
 #include "plugin/paint/painter_test_support.h"
 #include "scatter/instance_sets.h"
 #include "scatter/scatter_collapse.h"
@@ -118,15 +116,9 @@ TEST_F(ScatterCollapseTest, EverySurvivingInstanceIsCopiedInWorldSpaceEntryByEnt
 }
 
 TEST_F(ScatterCollapseTest, CollisionsRemoveInstancesOnlyWhenTheObjectReceivesThem) {
-  auto* collision = new VerrandorCollision();
-  collision->pblock->SetValue(kCollisionObjectRadius, 0, 20.0f);
-  GetCOREInterface()->CreateObjectNode(collision);
+  painter_test::AddCollisionObject(20.0f);
   const int unthinned = VerticesOf(RenderSet());
-  const struct {
-    int generate, receive;
-    bool thinned;
-  } cases[] = {{0, 0, false}, {1, 0, false}, {0, 1, true}, {1, 1, true}};
-  for (const auto& c : cases) {
+  for (const auto& c : painter_test::kCollisionSwitchCases) {
     SCOPED_TRACE(testing::Message() << "generate " << c.generate << ", receive " << c.receive);
     SetCollisions(c.generate, c.receive);
     INode* node = Collapse();
