@@ -73,9 +73,9 @@ class ScatterRecords {
     size_t base = 0;
     for (Verrandor* scatter : scatters) {
       const int count = scatter->renderInstanceCount;
-      std::copy(scatter->renderInstances.get(), scatter->renderInstances.get() + count, records.begin() + base);
-      filled += AddInstanceSpheres(set.items + filled, *scatter, &records[base], count, CollisionSwitches(*scatter),
-                                   &removed[base]);
+      std::copy(scatter->renderInstances.get(), scatter->renderInstances.get() + count, records.data() + base);
+      filled += AddInstanceSpheres(set.items + filled, *scatter, records.data() + base, count,
+                                   CollisionSwitches(*scatter), removed.data() + base);
       ReleaseRenderSet(*scatter);
       base += static_cast<size_t>(count);
     }
