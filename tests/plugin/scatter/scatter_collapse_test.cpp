@@ -10,6 +10,7 @@
 #include "scatter/instance_sets.h"
 #include "scatter/scatter_collapse.h"
 #include "scatter/scatter_proxy_cache.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_params.h"
 #include "win/win_testing.h"
@@ -147,6 +148,22 @@ TEST_F(ScatterCollapseTest, NoToTheWarningLeavesTheSceneAsItWas) {
   EXPECT_EQ(GetCOREInterface()->GetRootNode()->NumberOfChildren(), nodes);
   EXPECT_EQ(GetCOREInterface()->GetSelNode(0), surface) << "the selection is kept";
   EXPECT_EQ(scatter->renderInstances, nullptr);
+}
+
+TEST_F(ScatterCollapseTest, TheButtonCollapsesOnlyWhileTheRolloutsAreOpen) {
+  Interface* core = GetCOREInterface();
+  INode* root = core->GetRootNode();
+  VerrandorBaseDlgProc* proc = GetVerrandorBaseDlgProc();
+  proc->SetThing(scatter);
+  const int before = root->NumberOfChildren();
+  proc->DlgProc(0, nullptr, nullptr, WM_COMMAND, kCollapseButton, 0);
+  EXPECT_EQ(root->NumberOfChildren(), before) << "closed rollouts: nothing";
+
+  scatter->BeginEditParams(core, 0, nullptr);
+  proc->DlgProc(0, nullptr, nullptr, WM_COMMAND, kCollapseButton, 0);
+  scatter->EndEditParams(core, 0, nullptr);
+  ASSERT_EQ(root->NumberOfChildren(), before + 1);
+  EXPECT_NE(dynamic_cast<TriObject*>(root->GetChildNode(before)->GetObjectRef()), nullptr);
 }
 
 }  // namespace
