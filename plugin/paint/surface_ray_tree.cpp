@@ -1,0 +1,162 @@
+#include "paint/surface_ray_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "host/inode.h"
+#include "host/iparamb2.h"
+#include "paint/painter_params.h"
+#include "scatter/plugin_log.h"
+#include "scatter/target_mesh.h"
+
+namespace verrandor {
+namespace {
+
+bool IsFinite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Appends a triangle for every face of the mesh whose corners are vertices of the mesh with
+// finite coordinates.
+void AddMeshTriangles(SurfaceRayTree& tree, const Mesh& mesh) {
+  const auto vertCount = static_cast<DWORD>(mesh.getNumVerts());
+  const Point3* verts = mesh.verts();
+  const Face* faces = mesh.faces();
+  for (int i = 0; i < mesh.getNumFaces(); ++i) {
+    const DWORD* v = faces[i].v;
+    if (v[0] >= vertCount || v[1] >= vertCount || v[2] >= vertCount) continue;
+    const Point3 &a = verts[v[0]], &b = verts[v[1]], &d = verts[v[2]];
+    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(d)) continue;
+    SetupSurfaceTriangle(tree.triangles[tree.triangleCount++], a, b, d);
+  }
+}
+
+// The cube of child k (bit 0: upper x half, bit 1: upper y, bit 2: upper z).
+Box3 ChildCube(const Box3& cube, const Point3& half, int k) {
+  const Point3 low = cube.pmin + Point3((k & 1) * half.x, ((k >> 1) & 1) * half.y, ((k >> 2) & 1) * half.z);
+  return Box3(low, low + half);
+}
+
+// Casts into a node with the ray's squared direction length worked out once.
+void CastIntoNode(const SurfaceTreeNode& node, const Ray& ray, float direction2, float& t, Point3& normal) {
+  // The node is skipped when the ray's line passes outside its sphere.
+  const Point3 toCentre = node.centre - ray.p;
+  const float along = (toCentre % ray.dir) / direction2;
+  if ((toCentre - ray.dir * along).LengthSquared() > node.radius2) return;
+
+  if (node.children) {
+    for (int k = 0; k < 8; ++k) CastIntoNode(node.children[k], ray, direction2, t, normal);
+    return;
+  }
+  for (int32_t i = 0; i < node.count; ++i) {
+    const SurfaceTriangle& triangle = *node.triangles[i];
+    // A ray parallel to the plane gets an infinite or undefined distance and fails the test.
+    const float u = (triangle.plane - (ray.p % triangle.normal)) / (ray.dir % triangle.normal);
+    if (!(u > 0.0f && u < t)) continue;
+    if (PointInsideTriangle(triangle, ray.p + ray.dir * u)) {
+      t = u;
+      normal = triangle.normal;
+    }
+  }
+}
+
+}  // namespace
+
+int BuildSurfaceRayTree(SurfaceRayTree& tree, IParamBlock2* pblock) {
+  FreeSurfaceRayTree(tree);
+  try {
+    std::vector<Mesh> meshes;
+    for (int i = 0; pblock != nullptr && i < kPainterTableSize; ++i) {
+      INode* node = nullptr;
+      Interval valid = FOREVER;
+      pblock->GetValue(kPainterSurfaces, 0, node, valid, i);
+      if (node == nullptr) continue;
+      meshes.emplace_back();
+      if (!BuildWorldMesh(node, 0, meshes.back())) meshes.pop_back();
+    }
+    return BuildSurfaceRayTree(tree, meshes);
+  } catch (const std::bad_alloc&) {
+    FreeSurfaceRayTree(tree);
+    LogError(kErrorOutOfMemory);
+    return 0;
+  }
+}
+
+int BuildSurfaceRayTree(SurfaceRayTree& tree, std::span<const Mesh> worldMeshes) {
+  FreeSurfaceRayTree(tree);
+  try {
+    std::size_t faceCount = 0;
+    for (const Mesh& mesh : worldMeshes) faceCount += static_cast<std::size_t>(mesh.getNumFaces());
+    // The counts are int32.
+    if (faceCount > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+    tree.triangles = std::make_unique<SurfaceTriangle[]>(faceCount);
+    for (const Mesh& mesh : worldMeshes) AddMeshTriangles(tree, mesh);
+
+    FitCubeBounds(tree);
+    std::vector<const SurfaceTriangle*> all(static_cast<std::size_t>(tree.triangleCount));
+    for (int32_t i = 0; i < tree.triangleCount; ++i) all[i] = &tree.triangles[i];
+    tree.root = std::make_unique<SurfaceTreeNode>();
+    BuildSurfaceTreeNode(*tree.root, tree.box, all.data(), tree.triangleCount, 0);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    FreeSurfaceRayTree(tree);
+    LogError(kErrorOutOfMemory);
+    return 0;
+  }
+}
+
+void FitCubeBounds(SurfaceRayTree& tree) {
+  Box3 bounds;
+  for (int32_t i = 0; i < tree.triangleCount; ++i) {
+    bounds += tree.triangles[i].a;
+    bounds += tree.triangles[i].b;
+    bounds += tree.triangles[i].d;
+  }
+  tree.box = bounds;
+  if (bounds.IsEmpty()) return;
+  const Point3 extent = bounds.Width();
+  tree.box.MakeCube(bounds.Center(), std::max({extent.x, extent.y, extent.z}));
+}
+
+void BuildSurfaceTreeNode(SurfaceTreeNode& node, const Box3& cube, const SurfaceTriangle* const* list,
+                          int32_t count, int depth) {
+  node.centre = cube.Center();
+  const Point3 half = cube.Width() * 0.5f;
+  const float r = std::sqrt(3.0f) * half.x;
+  node.radius2 = r * r;
+
+  // Sparse nodes and cubes within a unit-wide sphere stay leaves.
+  if (!(count > depth && r > 1.0f)) {
+    node.count = count;
+    node.triangles = std::make_unique<const SurfaceTriangle*[]>(static_cast<std::size_t>(count));
+    std::copy_n(list, count, node.triangles.get());
+    return;
+  }
+
+  node.children = std::make_unique<SurfaceTreeNode[]>(8);
+  std::vector<const SurfaceTriangle*> childList;
+  for (int k = 0; k < 8; ++k) {
+    const Box3 childCube = ChildCube(cube, half, k);
+    const Point3 childCentre = childCube.Center();
+    childList.clear();
+    for (int32_t i = 0; i < count; ++i)
+      if (SphereTouchesTriangle(*list[i], childCentre, r * 0.5f)) childList.push_back(list[i]);
+    BuildSurfaceTreeNode(node.children[k], childCube, childList.data(), static_cast<int32_t>(childList.size()),
+                         depth + 1);
+  }
+}
+
+void CastSurfaceRay(const SurfaceTreeNode* node, const Ray& ray, float& t, Point3& normal) {
+  const float direction2 = ray.dir % ray.dir;
+  // A ray without a direction (or with one that is not a number) hits nothing.
+  if (node == nullptr || !(direction2 > 0.0f)) return;
+  CastIntoNode(*node, ray, direction2, t, normal);
+}
+
+void FreeSurfaceRayTree(SurfaceRayTree& tree) {
+  tree.root.reset();
+  tree.triangles.reset();
+  tree.triangleCount = 0;
+}
+
+}  // namespace verrandor
