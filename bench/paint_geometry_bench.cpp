@@ -138,12 +138,9 @@ PaintedLayout MakePaintedLayout(int count) {
 }
 
 std::unique_ptr<InstanceOctreeNode> BuildOctree(const std::vector<InstanceSphere>& present) {
-  auto root = std::make_unique<InstanceOctreeNode>();
   auto records = std::make_unique<InstanceSphere[]>(present.size());
   std::copy(present.begin(), present.end(), records.get());
-  const auto count = static_cast<int32_t>(present.size());
-  BuildInstanceOctree(*root, InstanceOctreeCube(present.data(), count), count, std::move(records), 0);
-  return root;
+  return BuildInstanceOctreeRoot(std::move(records), static_cast<int32_t>(present.size()));
 }
 
 void BM_BuildInstanceOctree(benchmark::State& state) {

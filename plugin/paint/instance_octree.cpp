@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include "scatter/plugin_log.h"
 
 namespace verrandor {
 namespace {
@@ -103,6 +106,20 @@ void BuildInstanceOctree(InstanceOctreeNode& node, const Box3& cube, int32_t cou
       return !big(record) && SphereReachesBox(record, childCube);
     });
     BuildInstanceOctree(node.children[k], childCube, childCount, std::move(childRecords), depth + 1);
+  }
+}
+
+std::unique_ptr<InstanceOctreeNode> BuildInstanceOctreeRoot(std::unique_ptr<InstanceSphere[]> records,
+                                                            int32_t count) {
+  if (records == nullptr || count <= 0) return nullptr;
+  try {
+    auto root = std::make_unique<InstanceOctreeNode>();
+    const Box3 cube = InstanceOctreeCube(records.get(), count);
+    BuildInstanceOctree(*root, cube, count, std::move(records), 0);
+    return root;
+  } catch (const std::bad_alloc&) {
+    LogError(kErrorOutOfMemory);
+    return nullptr;
   }
 }
 

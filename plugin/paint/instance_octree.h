@@ -46,6 +46,11 @@ Box3 InstanceOctreeCube(const InstanceSphere* records, int32_t count);
 void BuildInstanceOctree(InstanceOctreeNode& node, const Box3& cube, int32_t count,
                          std::unique_ptr<InstanceSphere[]> records, int depth);
 
+// The octree over count records (taking ownership of the array), from the cube around their
+// spheres at depth 0. Null when there are no records, or when memory runs out (error 6 logged).
+std::unique_ptr<InstanceOctreeNode> BuildInstanceOctreeRoot(std::unique_ptr<InstanceSphere[]> records,
+                                                            int32_t count);
+
 // 1 when a candidate (bounding sphere radius and centre, sphere set, transform and scale)
 // overlaps an instance of the subtree, else 0.
 int InstanceOctreeHit(const InstanceOctreeNode& node, float radius, const Point3& centre, const SphereSet& set,

@@ -15,13 +15,10 @@ namespace {
 
 using painter_test::PainterTest;
 
-std::unique_ptr<InstanceOctreeNode> BuildOctree(const std::vector<InstanceSphere>& records) {
-  auto root = std::make_unique<InstanceOctreeNode>();
-  auto array = std::make_unique<InstanceSphere[]>(records.size());
-  std::copy(records.begin(), records.end(), array.get());
-  const auto count = static_cast<int32_t>(records.size());
-  BuildInstanceOctree(*root, InstanceOctreeCube(records.data(), count), count, std::move(array), 0);
-  return root;
+std::unique_ptr<InstanceOctreeNode> BuildOctree(const std::vector<InstanceSphere>& present) {
+  auto records = std::make_unique<InstanceSphere[]>(present.size());
+  std::copy(present.begin(), present.end(), records.get());
+  return BuildInstanceOctreeRoot(std::move(records), static_cast<int32_t>(present.size()));
 }
 
 int Hit(const InstanceOctreeNode& root, const InstanceSphere& candidate) {
@@ -125,9 +122,11 @@ TEST_F(InstanceOctreeTest, InstancesNoDivisionSeparatesKeepTheTreeShallow) {
 
 TEST_F(InstanceOctreeTest, AnOctreeOfNothingHitsNothing) {
   const PainterSourceSlot& box = Source(MakeBox(1, 1, 1));
-  const auto root = BuildOctree({});
-  EXPECT_EQ(root->children, nullptr);
-  EXPECT_EQ(Hit(*root, MakeInstanceSphere(box, Matrix3())), 0);
+  EXPECT_EQ(BuildOctree({}), nullptr) << "no instances, no octree";
+  InstanceOctreeNode root;
+  BuildInstanceOctree(root, Box3(Point3(-1, -1, -1), Point3(1, 1, 1)), 0, nullptr, 0);
+  EXPECT_EQ(root.children, nullptr);
+  EXPECT_EQ(Hit(root, MakeInstanceSphere(box, Matrix3())), 0);
 }
 
 TEST_F(InstanceOctreeTest, AClosedMeshCollidesAsASolid) {
