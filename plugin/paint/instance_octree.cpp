@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "paint/octant_cube.h"
 #include "scatter/plugin_log.h"
 
 namespace verrandor {
@@ -28,12 +29,6 @@ bool Divisible(const Box3& cube) {
   for (int axis = 0; axis < 3; ++axis)
     if (!(cube.pmin[axis] < middle[axis] && middle[axis] < cube.pmax[axis])) return false;
   return true;
-}
-
-// The cube of child k (bit 0: upper x half, bit 1: upper y, bit 2: upper z).
-Box3 ChildCube(const Box3& cube, const Point3& half, int k) {
-  const Point3 low = cube.pmin + Point3((k & 1) * half.x, ((k >> 1) & 1) * half.y, ((k >> 2) & 1) * half.z);
-  return Box3(low, low + half);
 }
 
 // Copies, in order, of the records a test keeps.
@@ -100,7 +95,7 @@ void BuildInstanceOctree(InstanceOctreeNode& node, const Box3& cube, int32_t cou
   const Point3 half = (cube.pmax - cube.pmin) * 0.5f;
   node.children = std::make_unique<InstanceOctreeNode[]>(8);
   for (int k = 0; k < 8; ++k) {
-    const Box3 childCube = ChildCube(cube, half, k);
+    const Box3 childCube = OctantCube(cube, half, k);
     int32_t childCount = 0;
     auto childRecords = CopyRecords(records.get(), count, childCount, [&](const InstanceSphere& record) {
       return !big(record) && SphereReachesBox(record, childCube);

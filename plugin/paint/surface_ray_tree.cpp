@@ -7,6 +7,7 @@
 
 #include "host/inode.h"
 #include "host/iparamb2.h"
+#include "paint/octant_cube.h"
 #include "paint/painter_params.h"
 #include "scatter/plugin_log.h"
 #include "scatter/target_mesh.h"
@@ -29,12 +30,6 @@ void AddMeshTriangles(SurfaceRayTree& tree, const Mesh& mesh) {
     if (!IsFinite(a) || !IsFinite(b) || !IsFinite(d)) continue;
     SetupSurfaceTriangle(tree.triangles[tree.triangleCount++], a, b, d);
   }
-}
-
-// The cube of child k (bit 0: upper x half, bit 1: upper y, bit 2: upper z).
-Box3 ChildCube(const Box3& cube, const Point3& half, int k) {
-  const Point3 low = cube.pmin + Point3((k & 1) * half.x, ((k >> 1) & 1) * half.y, ((k >> 2) & 1) * half.z);
-  return Box3(low, low + half);
 }
 
 // Casts into a node with the ray's squared direction length worked out once.
@@ -136,7 +131,7 @@ void BuildSurfaceTreeNode(SurfaceTreeNode& node, const Box3& cube, const Surface
   node.children = std::make_unique<SurfaceTreeNode[]>(8);
   std::vector<const SurfaceTriangle*> childList;
   for (int k = 0; k < 8; ++k) {
-    const Box3 childCube = ChildCube(cube, half, k);
+    const Box3 childCube = OctantCube(cube, half, k);
     const Point3 childCentre = childCube.Center();
     childList.clear();
     for (int32_t i = 0; i < count; ++i)
