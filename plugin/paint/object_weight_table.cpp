@@ -11,9 +11,9 @@ namespace verrandor {
 namespace {
 
 // A row's probability per unit of its source's area, in double; 0 when that is not a usable
-// weight.
+// weight. A slot without a node keeps the area of its last source, which no longer counts.
 double RowWeight(const ListRow& row, const PainterSourceSlot* slots) {
-  if (!IsSourceIndex(row.sourceIndex)) return 0.0;
+  if (!IsSourceIndex(row.sourceIndex) || slots[row.sourceIndex].node == nullptr) return 0.0;
   const double area = slots[row.sourceIndex].totalArea;
   if (!(area > 0.0)) return 0.0;
   const double weight = static_cast<double>(row.percent) / area;

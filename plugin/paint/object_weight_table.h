@@ -19,8 +19,8 @@ struct ObjectWeightTable {
 
 // Rebuilds the list's table from its rows and the painter's 200 source slots. A row's weight
 // is its probability divided by its slot's totalArea; it is 0 for a row not selected while
-// others are, and for a row whose source has no area (no node or no faces) or whose weight is
-// not a finite, non-negative number.
+// others are, for a row whose slot has no node or no area (a source without faces), and when
+// the quotient is not a finite, non-negative number.
 void BuildObjectWeightTable(PainterListBox& list, const PainterSourceSlot* slots);
 
 // The row a draw r in (0, 1) picks: the row whose share of the cumulative weights holds

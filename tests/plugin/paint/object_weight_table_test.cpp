@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "paint/object_weight_table.h"
-#include "paint/painter_source_slot.h"
-#include "scatter/list_box.h"
+#include "painter_test_support.h"
 
 namespace verrandor {
 namespace {
@@ -17,9 +16,16 @@ struct Row {
   bool selected;
 };
 
-class ObjectWeightTableTest : public ::testing::Test {
+class ObjectWeightTableTest : public painter_test::PainterTest {
  protected:
   ObjectWeightTableTest() : slots(200) {}
+
+  // A source of the given area in a slot.
+  void SetArea(int slot, double area) {
+    if (source == nullptr) source = MakeBox();
+    slots[slot].node = source;
+    slots[slot].totalArea = area;
+  }
 
   // Fills the list with the rows and builds its table.
   const ObjectWeightTable& Build(std::initializer_list<Row> rows) {
@@ -45,11 +51,12 @@ class ObjectWeightTableTest : public ::testing::Test {
 
   std::vector<PainterSourceSlot> slots;
   PainterListBox list;
+  INode* source = nullptr;
 };
 
 TEST_F(ObjectWeightTableTest, EveryRowWeighsItsProbabilityOverItsArea) {
-  slots[4].totalArea = 2.0;
-  slots[9].totalArea = 8.0;
+  SetArea(4, 2.0);
+  SetArea(9, 8.0);
   const ObjectWeightTable& table = Build({{4, 100, false}, {9, 100, false}});
   EXPECT_EQ(table.anySelected, 0);
   for (int32_t flag : table.allowed) EXPECT_EQ(flag, 0);
@@ -61,7 +68,7 @@ TEST_F(ObjectWeightTableTest, EveryRowWeighsItsProbabilityOverItsArea) {
 }
 
 TEST_F(ObjectWeightTableTest, SelectedRowsAloneAreAllowedAndPicked) {
-  for (PainterSourceSlot& slot : slots) slot.totalArea = 1.0;
+  for (int i = 0; i < 200; ++i) SetArea(i, 1.0);
   const ObjectWeightTable& table = Build({{0, 50, false}, {1, 50, true}, {2, 50, false}, {3, 100, true}, {5, 50, false}});
   EXPECT_EQ(table.anySelected, 1);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(table.allowed[i], i == 1 || i == 3 ? 1 : 0) << i;
@@ -75,12 +82,12 @@ TEST_F(ObjectWeightTableTest, SelectedRowsAloneAreAllowedAndPicked) {
 }
 
 TEST_F(ObjectWeightTableTest, TheSmallestDrawsNeverPickARowWithoutWeight) {
-  for (PainterSourceSlot& slot : slots) slot.totalArea = 4.0;
+  for (int i = 0; i < 200; ++i) SetArea(i, 4.0);
   Build({{0, 100, false}, {1, 100, false}, {2, 100, true}});
   for (float r : {1e-30f, 1e-7f, 0.5f, 0.9999f}) EXPECT_EQ(PickWeightedRow(list.weightTable, 3, r), 2) << r;
 
-  // A leading source without area (no node, or no faces) is passed over too.
-  slots[0].totalArea = 0.0;
+  // A leading source without area (no faces) is passed over too.
+  SetArea(0, 0.0);
   Build({{0, 100, false}, {1, 100, false}});
   EXPECT_FLOAT_EQ(list.weightTable.cumulative[2], 25.0f);
   EXPECT_EQ(PickWeightedRow(list.weightTable, 2, 1e-30f), 1);
@@ -90,12 +97,16 @@ TEST_F(ObjectWeightTableTest, WithoutAnyWeightNothingIsPicked) {
   EXPECT_EQ(PickWeightedRow(Build({}), 0, 0.5f), -1) << "an empty list";
   EXPECT_FLOAT_EQ(list.weightTable.cumulative[0], 0.0f);
 
-  // Rows of no weight: probability 0, no area, a table entry outside the slots.
-  slots[0].totalArea = 1.0;
-  slots[2].totalArea = -3.0;
-  const ObjectWeightTable& table = Build({{0, 0, false}, {1, 100, false}, {2, 100, false}, {250, 100, false}});
-  EXPECT_FLOAT_EQ(table.cumulative[4], 0.0f);
-  EXPECT_EQ(Picks(20), (std::vector<int>{0, 0, 0, 0, 20}));
+  // Rows of no weight: probability 0, no area, a slot that lost its node (keeping the area of
+  // its last source), a table entry outside the slots.
+  SetArea(0, 1.0);
+  SetArea(2, -3.0);
+  SetArea(3, 5.0);
+  slots[3].node = nullptr;
+  const ObjectWeightTable& table =
+      Build({{0, 0, false}, {1, 100, false}, {2, 100, false}, {3, 100, false}, {250, 100, false}});
+  EXPECT_FLOAT_EQ(table.cumulative[5], 0.0f);
+  EXPECT_EQ(Picks(20), (std::vector<int>{0, 0, 0, 0, 0, 20}));
 }
 
 }  // namespace
