@@ -123,8 +123,10 @@ void BuildSurfaceTreeNode(SurfaceTreeNode& node, const Box3& cube, const Surface
   // Sparse nodes and cubes within a unit-wide sphere stay leaves.
   if (!(count > depth && r > 1.0f)) {
     node.count = count;
-    node.triangles = std::make_unique<const SurfaceTriangle*[]>(static_cast<std::size_t>(count));
-    std::copy_n(list, count, node.triangles.get());
+    if (count > 0) {
+      node.triangles.reset(new const SurfaceTriangle*[static_cast<std::size_t>(count)]);
+      std::copy_n(list, count, node.triangles.get());
+    }
     return;
   }
 

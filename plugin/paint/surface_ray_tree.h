@@ -17,7 +17,7 @@ namespace verrandor {
 struct SurfaceTreeNode {
   Point3 centre;        // centre of the node's cube
   float radius2 = 0.0f;  // squared radius of the sphere around the cube
-  // Leaves: the triangles that reach the node's sphere.
+  // Leaves: the triangles that reach the node's sphere (null when none).
   int32_t count = 0;
   std::unique_ptr<const SurfaceTriangle*[]> triangles;
   // Eight children (in the order of the cube's corners), or null on a leaf.
