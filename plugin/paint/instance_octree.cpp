@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "paint/octant_cube.h"
 #include "scatter/plugin_log.h"
@@ -31,16 +32,16 @@ bool Divisible(const Box3& cube) {
   return true;
 }
 
-// Copies, in order, of the records a test keeps.
+// Copies, in order, of the records whose index a test keeps.
 template <class Keep>
 std::unique_ptr<InstanceSphere[]> CopyRecords(const InstanceSphere* records, int32_t count, int32_t& kept, Keep keep) {
   kept = 0;
-  for (int32_t i = 0; i < count; ++i) kept += keep(records[i]) ? 1 : 0;
+  for (int32_t i = 0; i < count; ++i) kept += keep(i) ? 1 : 0;
   if (kept == 0) return nullptr;
   auto copies = std::make_unique<InstanceSphere[]>(static_cast<std::size_t>(kept));
   int32_t written = 0;
   for (int32_t i = 0; i < count; ++i)
-    if (keep(records[i])) copies[written++] = records[i];
+    if (keep(i)) copies[written++] = records[i];
   return copies;
 }
 
@@ -87,20 +88,27 @@ void BuildInstanceOctree(InstanceOctreeNode& node, const Box3& cube, int32_t cou
   }
 
   // Records wider than the node stay in it.
+  const InstanceSphere* input = records.get();
   const float halfDiagonal = node.halfDiagonal;
-  auto big = [halfDiagonal](const InstanceSphere& record) { return record.radius > halfDiagonal; };
-  node.records = CopyRecords(records.get(), count, node.count, big);
+  node.records = CopyRecords(input, count, node.count, [&](int32_t i) { return input[i].radius > halfDiagonal; });
   if (node.count == count) return;
 
+  // The others go to every child cube their sphere reaches: one pass marks the children of
+  // each record, then each child takes its records in order.
   const Point3 half = (cube.pmax - cube.pmin) * 0.5f;
+  Box3 childCubes[8];
+  for (int k = 0; k < 8; ++k) childCubes[k] = OctantCube(cube, half, k);
+  std::vector<uint8_t> reached(static_cast<std::size_t>(count), 0);
+  for (int32_t i = 0; i < count; ++i) {
+    if (input[i].radius > halfDiagonal) continue;
+    for (int k = 0; k < 8; ++k)
+      if (SphereReachesBox(input[i], childCubes[k])) reached[i] |= static_cast<uint8_t>(1 << k);
+  }
   node.children = std::make_unique<InstanceOctreeNode[]>(8);
   for (int k = 0; k < 8; ++k) {
-    const Box3 childCube = OctantCube(cube, half, k);
     int32_t childCount = 0;
-    auto childRecords = CopyRecords(records.get(), count, childCount, [&](const InstanceSphere& record) {
-      return !big(record) && SphereReachesBox(record, childCube);
-    });
-    BuildInstanceOctree(node.children[k], childCube, childCount, std::move(childRecords), depth + 1);
+    auto childRecords = CopyRecords(input, count, childCount, [&](int32_t i) { return (reached[i] >> k) & 1; });
+    BuildInstanceOctree(node.children[k], childCubes[k], childCount, std::move(childRecords), depth + 1);
   }
 }
 

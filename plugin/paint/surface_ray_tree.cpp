@@ -32,6 +32,32 @@ void AddMeshTriangles(SurfaceRayTree& tree, const Mesh& mesh) {
   }
 }
 
+// Along one axis, whether a triangle's extent [low, high] comes within reach of the lower and
+// of the upper children's centres: bit 0 lower, bit 1 upper.
+unsigned HalvesWithinReach(float low, float high, float lowerCentre, float upperCentre, float reach) {
+  unsigned halves = 0;
+  if (low <= lowerCentre + reach && high >= lowerCentre - reach) halves |= 1;
+  if (low <= upperCentre + reach && high >= upperCentre - reach) halves |= 2;
+  return halves;
+}
+
+// A quick test before the exact one: the children whose sphere the triangle's box may reach
+// (bit k for child k). A sphere reaches only boxes that overlap its own box; the slack, far
+// above float rounding at the coordinates' size, leaves every near case to the exact test.
+unsigned ChildrenWithinReach(const SurfaceTriangle& t, const Point3& lowerCentre, const Point3& upperCentre,
+                             float reach) {
+  const unsigned x = HalvesWithinReach(std::min({t.a.x, t.b.x, t.d.x}), std::max({t.a.x, t.b.x, t.d.x}),
+                                       lowerCentre.x, upperCentre.x, reach);
+  const unsigned y = HalvesWithinReach(std::min({t.a.y, t.b.y, t.d.y}), std::max({t.a.y, t.b.y, t.d.y}),
+                                       lowerCentre.y, upperCentre.y, reach);
+  const unsigned z = HalvesWithinReach(std::min({t.a.z, t.b.z, t.d.z}), std::max({t.a.z, t.b.z, t.d.z}),
+                                       lowerCentre.z, upperCentre.z, reach);
+  unsigned children = 0;
+  for (unsigned k = 0; k < 8; ++k)
+    if ((x >> (k & 1) & 1) && (y >> ((k >> 1) & 1) & 1) && (z >> ((k >> 2) & 1) & 1)) children |= 1u << k;
+  return children;
+}
+
 // Casts into a node with the ray's squared direction length worked out once.
 void CastIntoNode(const SurfaceTreeNode& node, const Ray& ray, float direction2, float& t, Point3& normal) {
   // The node is skipped when the ray's line passes outside its sphere.
@@ -130,15 +156,26 @@ void BuildSurfaceTreeNode(SurfaceTreeNode& node, const Box3& cube, const Surface
     return;
   }
 
+  // Which children each triangle may reach, from its box; the exact test then decides.
+  Box3 childCubes[8];
+  for (int k = 0; k < 8; ++k) childCubes[k] = OctantCube(cube, half, k);
+  const Point3 lowerCentre = childCubes[0].Center(), upperCentre = childCubes[7].Center();
+  const float childRadius = r * 0.5f;
+  const float size = std::max({std::fabs(upperCentre.x), std::fabs(upperCentre.y), std::fabs(upperCentre.z),
+                               std::fabs(lowerCentre.x), std::fabs(lowerCentre.y), std::fabs(lowerCentre.z)});
+  const float reach = childRadius + 1e-4f * (childRadius + size);
+  std::vector<uint8_t> mayReach(static_cast<std::size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    mayReach[i] = static_cast<uint8_t>(ChildrenWithinReach(*list[i], lowerCentre, upperCentre, reach));
+
   node.children = std::make_unique<SurfaceTreeNode[]>(8);
   std::vector<const SurfaceTriangle*> childList;
   for (int k = 0; k < 8; ++k) {
-    const Box3 childCube = OctantCube(cube, half, k);
-    const Point3 childCentre = childCube.Center();
+    const Point3 childCentre = childCubes[k].Center();
     childList.clear();
     for (int32_t i = 0; i < count; ++i)
-      if (SphereTouchesTriangle(*list[i], childCentre, r * 0.5f)) childList.push_back(list[i]);
-    BuildSurfaceTreeNode(node.children[k], childCube, childList.data(), static_cast<int32_t>(childList.size()),
+      if ((mayReach[i] >> k & 1) && SphereTouchesTriangle(*list[i], childCentre, childRadius)) childList.push_back(list[i]);
+    BuildSurfaceTreeNode(node.children[k], childCubes[k], childList.data(), static_cast<int32_t>(childList.size()),
                          depth + 1);
   }
 }
