@@ -76,6 +76,24 @@ TEST(SphereSet, SamplesAtOnePointGiveNoSpheres) {
   EXPECT_EQ(fresh.boundRadius, 0.0f);
 }
 
+TEST_F(SphereSetTest, ASlotsSetFollowsItsSourceAndEmptiesWithoutOne) {
+  VerrandorPainter* painter = MakePainter();
+  const SphereSet& set = painter->sourceSlots[5].sphereSet;
+  EXPECT_EQ(set.count, 0) << "a new painter's sets are empty";
+  EXPECT_EQ(set.boundRadius, 0.0f);
+
+  painter->pblock->SetValue(kPainterCollisionRate, 0, 100.0f, 5);
+  SetSources(*painter, {{5, MakeBox(1, 1, 1)}});
+  EXPECT_EQ(set.count, 125);
+  painter->pblock->SetValue(kPainterCollisionRate, 0, 10.0f, 5);
+  SetSources(*painter, {});
+  EXPECT_LT(set.count, 125) << "the Collision Rate takes effect at the next refresh";
+
+  SetSources(*painter, {{5, nullptr}});
+  EXPECT_EQ(set.count, 0) << "cleared with the node";
+  EXPECT_EQ(set.boundRadius, 0.0f);
+}
+
 TEST_F(SphereSetTest, SamplesThatAreNotNumbersAreIgnored) {
   const std::vector<SurfaceSample> samples = SamplesOf(MakeBox(3, 2, 1));
   std::vector<SurfaceSample> damaged = samples, repaired = samples;
