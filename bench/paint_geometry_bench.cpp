@@ -40,9 +40,12 @@ std::vector<SurfaceSample> RectangleSamples() {
   return samples;
 }
 
+// Arguments: the samples (0 the unit cube, 1 the flat rectangle), the Collision Rate in percent
+// (below 100 the grid is thinned).
 void BM_BuildSphereSet(benchmark::State& state) {
   const std::vector<SurfaceSample> samples = state.range(0) == 0 ? CubeSamples() : RectangleSamples();
   auto set = std::make_unique<SphereSet>();
+  set->collisionRate = static_cast<float>(state.range(1));
   for (auto _ : state) {
     BuildSphereSet(*set, samples.data());
     benchmark::DoNotOptimize(set->count);
@@ -50,7 +53,7 @@ void BM_BuildSphereSet(benchmark::State& state) {
   state.counters["spheres"] = set->count;
   state.SetLabel(state.range(0) == 0 ? "unit cube, 10x10x10" : "flat rectangle, 37x36x1");
 }
-BENCHMARK(BM_BuildSphereSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSphereSet)->ArgsProduct({{0, 1}, {100, 50}})->Unit(benchmark::kMillisecond);
 
 // A rolling terrain of 2 * cells^2 triangles, size units wide.
 Mesh Terrain(int cells, float size) {

@@ -54,6 +54,8 @@ void FillInteriorVoxels(SphereVoxelGrid& grid) {
 }
 
 void ThinVoxels(SphereVoxelGrid& grid, float rate) {
+  // From rate 1 up the threshold is at most the smallest density: nothing would be cleared.
+  if (rate >= 1.0f) return;
   struct Cell {
     int x, y, z, index;
   };
@@ -69,22 +71,29 @@ void ThinVoxels(SphereVoxelGrid& grid, float rate) {
   weight[0] = 4.0f;
   for (int q = 1; q <= maxDistance2; ++q) weight[q] = 1.0f / static_cast<float>(q);
 
-  // Only occupied cells can be cleared, so only their densities are needed.
-  std::vector<float> density(cells.size(), 0.0f);
-  float pmin = 1e30f, pmax = 0.0f;
-  for (std::size_t t = 0; t < cells.size(); ++t) {
-    float sum = 0.0f;
-    for (const Cell& s : cells) {
-      const int dx = s.x - cells[t].x, dy = s.y - cells[t].y, dz = s.z - cells[t].z;
-      sum += weight[dx * dx + dy * dy + dz * dz];
+  // Only occupied cells can be cleared, so only their densities are needed. Each pair's weight
+  // is looked up once and added to both cells; every density still sums its terms in cell
+  // order.
+  const std::size_t n = cells.size();
+  std::vector<float> density(n, 0.0f);
+  for (std::size_t t = 0; t < n; ++t) {
+    float sum = density[t] + weight[0];
+    for (std::size_t s = t + 1; s < n; ++s) {
+      const int dx = cells[s].x - cells[t].x, dy = cells[s].y - cells[t].y, dz = cells[s].z - cells[t].z;
+      const float w = weight[dx * dx + dy * dy + dz * dz];
+      sum += w;
+      density[s] += w;
     }
     density[t] = sum;
-    pmin = sum < pmin ? sum : pmin;
-    pmax = sum > pmax ? sum : pmax;
+  }
+  float pmin = 1e30f, pmax = 0.0f;
+  for (float p : density) {
+    pmin = p < pmin ? p : pmin;
+    pmax = p > pmax ? p : pmax;
   }
 
   const float threshold = (1.0f - rate) * pmax + rate * pmin;
-  for (std::size_t t = 0; t < cells.size(); ++t)
+  for (std::size_t t = 0; t < n; ++t)
     if (density[t] < threshold) grid.occupied[cells[t].index] = 0;
 }
 
