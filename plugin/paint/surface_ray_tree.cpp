@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "host/inode.h"
@@ -10,6 +13,7 @@
 #include "paint/octant_cube.h"
 #include "paint/painter_params.h"
 #include "scatter/plugin_log.h"
+#include "scatter/processor_count.h"
 #include "scatter/target_mesh.h"
 
 namespace verrandor {
@@ -56,6 +60,55 @@ unsigned ChildrenWithinReach(const SurfaceTriangle& t, const Point3& lowerCentre
   for (unsigned k = 0; k < 8; ++k)
     if ((x >> (k & 1) & 1) && (y >> ((k >> 1) & 1) & 1) && (z >> ((k >> 2) & 1) & 1)) children |= 1u << k;
   return children;
+}
+
+// What building the children of a node shares.
+struct ChildWork {
+  const Box3* childCubes;  // eight
+  float childRadius;
+  const SurfaceTriangle* const* list;  // the parent's triangles
+  int32_t count;
+  const uint8_t* mayReach;  // per triangle, the children its box may reach
+  int depth;                // the parent's
+};
+
+// Child k: the parent's triangles that its sphere touches, in order, then its subtree.
+void BuildChildNode(SurfaceTreeNode& child, const ChildWork& work, int k) {
+  const Point3 childCentre = work.childCubes[k].Center();
+  std::vector<const SurfaceTriangle*> childList;
+  for (int32_t i = 0; i < work.count; ++i)
+    if ((work.mayReach[i] >> k & 1) && SphereTouchesTriangle(*work.list[i], childCentre, work.childRadius))
+      childList.push_back(work.list[i]);
+  BuildSurfaceTreeNode(child, work.childCubes[k], childList.data(), static_cast<int32_t>(childList.size()),
+                       work.depth + 1);
+}
+
+// A root over this many triangles builds its eight subtrees on threads of their own. They
+// share only what they read, and each writes its own child, so the tree is the same as when
+// built on one thread.
+constexpr int32_t kParallelTriangles = 50000;
+
+void BuildChildrenOnThreads(SurfaceTreeNode& node, const ChildWork& work) {
+  std::exception_ptr failures[8];
+  std::vector<std::thread> threads;
+  threads.reserve(8);
+  for (int k = 0; k < 8; ++k) {
+    auto buildChild = [&node, &work, &failures, k] {
+      try {
+        BuildChildNode(node.children[k], work, k);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    };
+    try {
+      threads.emplace_back(buildChild);
+    } catch (const std::system_error&) {
+      buildChild();  // no thread to be had: this one builds the child
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 // Casts into a node with the ray's squared direction length worked out once.
@@ -169,15 +222,12 @@ void BuildSurfaceTreeNode(SurfaceTreeNode& node, const Box3& cube, const Surface
     mayReach[i] = static_cast<uint8_t>(ChildrenWithinReach(*list[i], lowerCentre, upperCentre, reach));
 
   node.children = std::make_unique<SurfaceTreeNode[]>(8);
-  std::vector<const SurfaceTriangle*> childList;
-  for (int k = 0; k < 8; ++k) {
-    const Point3 childCentre = childCubes[k].Center();
-    childList.clear();
-    for (int32_t i = 0; i < count; ++i)
-      if ((mayReach[i] >> k & 1) && SphereTouchesTriangle(*list[i], childCentre, childRadius)) childList.push_back(list[i]);
-    BuildSurfaceTreeNode(node.children[k], childCubes[k], childList.data(), static_cast<int32_t>(childList.size()),
-                         depth + 1);
+  const ChildWork work{childCubes, childRadius, list, count, mayReach.data(), depth};
+  if (depth == 0 && count >= kParallelTriangles && processorCount > 1) {
+    BuildChildrenOnThreads(node, work);
+    return;
   }
+  for (int k = 0; k < 8; ++k) BuildChildNode(node.children[k], work, k);
 }
 
 void CastSurfaceRay(const SurfaceTreeNode* node, const Ray& ray, float& t, Point3& normal) {

@@ -179,38 +179,42 @@ Mesh WavyGrid(int cells, float size) {
   return MeshOf(verts, faces);
 }
 
+// Both grids are divided many times; the larger one's subtrees are built on threads.
 TEST(SurfaceRayTree, TheTreeFindsWhatACastOverEveryTriangleFinds) {
-  const Mesh grid = WavyGrid(40, 50.0f);
-  SurfaceRayTree tree;
-  ASSERT_EQ(BuildSurfaceRayTree(tree, std::span<const Mesh>(&grid, 1)), 1);
-  ASSERT_EQ(tree.triangleCount, 3200);
-  ASSERT_NE(tree.root->children, nullptr) << "the tree is divided";
+  for (const auto& [cells, size] : {std::pair{40, 50.0f}, std::pair{160, 200.0f}}) {
+    const Mesh grid = WavyGrid(cells, size);
+    SurfaceRayTree tree;
+    ASSERT_EQ(BuildSurfaceRayTree(tree, std::span<const Mesh>(&grid, 1)), 1);
+    ASSERT_EQ(tree.triangleCount, 2 * cells * cells);
+    ASSERT_NE(tree.root->children, nullptr) << "the tree is divided";
 
-  // One leaf over all triangles answers as the whole set does.
-  SurfaceTreeNode flat;
-  std::vector<const SurfaceTriangle*> all;
-  for (int i = 0; i < tree.triangleCount; ++i) all.push_back(&tree.triangles[i]);
-  BuildSurfaceTreeNode(flat, tree.box, all.data(), tree.triangleCount, tree.triangleCount);
-  ASSERT_EQ(flat.children, nullptr);
+    // One leaf over all triangles answers as the whole set does.
+    SurfaceTreeNode flat;
+    std::vector<const SurfaceTriangle*> all;
+    for (int i = 0; i < tree.triangleCount; ++i) all.push_back(&tree.triangles[i]);
+    BuildSurfaceTreeNode(flat, tree.box, all.data(), tree.triangleCount, tree.triangleCount);
+    ASSERT_EQ(flat.children, nullptr);
 
-  RandGenerator random;
-  random.srand(7);
-  int hits = 0;
-  for (int i = 0; i < 400; ++i) {
-    // Rays from above and below, many slanted, several starting on grid lines where
-    // triangles cross the cubes' borders.
-    const Point3 target(50 * random.Rand01(), 50 * random.Rand01(), 0);
-    const Point3 origin = i % 4 == 0 ? Point3(std::floor(target.x), target.y, -20)
-                                     : Point3(50 * random.Rand01(), 50 * random.Rand01(), 20);
-    const Ray ray{origin, target - origin};
-    Hit fromTree, fromAll;
-    CastSurfaceRay(tree.root.get(), ray, fromTree.t, fromTree.normal);
-    CastSurfaceRay(&flat, ray, fromAll.t, fromAll.normal);
-    ASSERT_EQ(fromTree.t, fromAll.t) << i;
-    ASSERT_EQ(fromTree.normal, fromAll.normal) << i;
-    hits += !fromAll.Missed();
+    RandGenerator random;
+    random.srand(7);
+    const int rays = cells < 100 ? 400 : 100;
+    int hits = 0;
+    for (int i = 0; i < rays; ++i) {
+      // Rays from above and below, many slanted, several starting on grid lines where
+      // triangles cross the cubes' borders.
+      const Point3 target(size * random.Rand01(), size * random.Rand01(), 0);
+      const Point3 origin = i % 4 == 0 ? Point3(std::floor(target.x), target.y, -20)
+                                       : Point3(size * random.Rand01(), size * random.Rand01(), 20);
+      const Ray ray{origin, target - origin};
+      Hit fromTree, fromAll;
+      CastSurfaceRay(tree.root.get(), ray, fromTree.t, fromTree.normal);
+      CastSurfaceRay(&flat, ray, fromAll.t, fromAll.normal);
+      ASSERT_EQ(fromTree.t, fromAll.t) << cells << " " << i;
+      ASSERT_EQ(fromTree.normal, fromAll.normal) << cells << " " << i;
+      hits += !fromAll.Missed();
+    }
+    EXPECT_GT(hits, rays * 3 / 4) << cells;
   }
-  EXPECT_GT(hits, 300);
 }
 
 TEST_F(PainterTest, TheTreeHoldsTheSurfacesInWorldSpace) {
