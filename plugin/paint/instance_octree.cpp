@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "paint/octant_cube.h"
+#include "paint/octant_threads.h"
 #include "scatter/plugin_log.h"
 
 namespace verrandor {
@@ -105,11 +106,16 @@ void BuildInstanceOctree(InstanceOctreeNode& node, const Box3& cube, int32_t cou
       if (SphereReachesBox(input[i], childCubes[k])) reached[i] |= static_cast<uint8_t>(1 << k);
   }
   node.children = std::make_unique<InstanceOctreeNode[]>(8);
-  for (int k = 0; k < 8; ++k) {
+  const auto buildChild = [&](int k) {
     int32_t childCount = 0;
     auto childRecords = CopyRecords(input, count, childCount, [&](int32_t i) { return (reached[i] >> k) & 1; });
     BuildInstanceOctree(node.children[k], childCubes[k], childCount, std::move(childRecords), depth + 1);
+  };
+  if (depth == 0 && BuildOctantsOnThreads(count)) {
+    RunOctantsOnThreads(buildChild);
+    return;
   }
+  for (int k = 0; k < 8; ++k) buildChild(k);
 }
 
 std::unique_ptr<InstanceOctreeNode> BuildInstanceOctreeRoot(std::unique_ptr<InstanceSphere[]> records,

@@ -41,7 +41,8 @@ InstanceSphere MakeInstanceSphere(const PainterSourceSlot& slot, const Matrix3& 
 Box3 InstanceOctreeCube(const InstanceSphere* records, int32_t count);
 
 // Fills the node for the cube from count records, taking ownership of the array (kept by a
-// leaf or freed). The root is built at depth 0. Throws std::bad_alloc when memory runs out;
+// leaf or freed). The root is built at depth 0; a root over many records builds its eight
+// subtrees on threads (the same tree). Throws std::bad_alloc when memory runs out;
 // the partly built node is then still freed by FreeInstanceOctree.
 void BuildInstanceOctree(InstanceOctreeNode& node, const Box3& cube, int32_t count,
                          std::unique_ptr<InstanceSphere[]> records, int depth);

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "host/inode.h"
 #include "host/iparamb2.h"
 #include "paint/octant_cube.h"
+#include "paint/octant_threads.h"
 #include "paint/painter_params.h"
 #include "scatter/plugin_log.h"
-#include "scatter/processor_count.h"
 #include "scatter/target_mesh.h"
 
 namespace verrandor {
@@ -81,34 +78,6 @@ void BuildChildNode(SurfaceTreeNode& child, const ChildWork& work, int k) {
       childList.push_back(work.list[i]);
   BuildSurfaceTreeNode(child, work.childCubes[k], childList.data(), static_cast<int32_t>(childList.size()),
                        work.depth + 1);
-}
-
-// A root over this many triangles builds its eight subtrees on threads of their own. They
-// share only what they read, and each writes its own child, so the tree is the same as when
-// built on one thread.
-constexpr int32_t kParallelTriangles = 50000;
-
-void BuildChildrenOnThreads(SurfaceTreeNode& node, const ChildWork& work) {
-  std::exception_ptr failures[8];
-  std::vector<std::thread> threads;
-  threads.reserve(8);
-  for (int k = 0; k < 8; ++k) {
-    auto buildChild = [&node, &work, &failures, k] {
-      try {
-        BuildChildNode(node.children[k], work, k);
-      } catch (...) {
-        failures[k] = std::current_exception();
-      }
-    };
-    try {
-      threads.emplace_back(buildChild);
-    } catch (const std::system_error&) {
-      buildChild();  // no thread to be had: this one builds the child
-    }
-  }
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
 }
 
 // Casts into a node with the ray's squared direction length worked out once.
@@ -223,11 +192,12 @@ void BuildSurfaceTreeNode(SurfaceTreeNode& node, const Box3& cube, const Surface
 
   node.children = std::make_unique<SurfaceTreeNode[]>(8);
   const ChildWork work{childCubes, childRadius, list, count, mayReach.data(), depth};
-  if (depth == 0 && count >= kParallelTriangles && processorCount > 1) {
-    BuildChildrenOnThreads(node, work);
+  const auto buildChild = [&node, &work](int k) { BuildChildNode(node.children[k], work, k); };
+  if (depth == 0 && BuildOctantsOnThreads(count)) {
+    RunOctantsOnThreads(buildChild);
     return;
   }
-  for (int k = 0; k < 8; ++k) BuildChildNode(node.children[k], work, k);
+  for (int k = 0; k < 8; ++k) buildChild(k);
 }
 
 void CastSurfaceRay(const SurfaceTreeNode* node, const Ray& ray, float& t, Point3& normal) {

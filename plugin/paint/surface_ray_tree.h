@@ -44,7 +44,8 @@ int BuildSurfaceRayTree(SurfaceRayTree& tree, std::span<const Mesh> worldMeshes)
 void FitCubeBounds(SurfaceRayTree& tree);
 
 // Fills a node for the given cube from the triangles that reach it, dividing it into eight
-// while it holds more triangles than its depth and its sphere is wider than 1 unit.
+// while it holds more triangles than its depth and its sphere is wider than 1 unit. A root
+// over many triangles builds its eight subtrees on threads (the same tree).
 void BuildSurfaceTreeNode(SurfaceTreeNode& node, const Box3& cube, const SurfaceTriangle* const* list,
                           int32_t count, int depth);
 

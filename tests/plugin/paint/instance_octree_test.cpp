@@ -60,38 +60,47 @@ TEST_F(InstanceOctreeTest, TheOctreeAnswersAsATestOfEveryInstance) {
   ASSERT_GT(box.sphereSet.count, 0);
   ASSERT_GT(ball.sphereSet.count, 0);
 
-  RandGenerator random;
-  random.srand(11);
-  // Scales from 0.1 to 10, so some instances are wider than the nodes that hold them.
-  const auto place = [&](const PainterSourceSlot& slot) {
-    const float scale = std::exp(std::log(0.1f) + random.Rand01() * std::log(100.0f));
-    const Matrix3 tm = ScaleMatrix(Point3(scale, scale, scale)) * RotateZMatrix(6.28f * random.Rand01()) *
-                       TransMatrix(Point3(100 * random.Rand01(), 100 * random.Rand01(), 5 * random.Rand01()));
-    return MakeInstanceSphere(slot, tm);
+  // The larger layout builds its root's subtrees on threads.
+  struct Layout {
+    int instances;
+    float side;
+    int candidates;
   };
-  std::vector<InstanceSphere> present;
-  for (int i = 0; i < 600; ++i) present.push_back(place(i % 3 ? box : ball));
-  const auto root = BuildOctree(present);
-  ASSERT_NE(root->children, nullptr);
+  for (const Layout& layout : {Layout{600, 100, 300}, Layout{60000, 2000, 100}}) {
+    RandGenerator random;
+    random.srand(11);
+    // Scales from 0.1 to 10, so some instances are wider than the nodes that hold them.
+    const auto place = [&](const PainterSourceSlot& slot) {
+      const float scale = std::exp(std::log(0.1f) + random.Rand01() * std::log(100.0f));
+      const Matrix3 tm = ScaleMatrix(Point3(scale, scale, scale)) * RotateZMatrix(6.28f * random.Rand01()) *
+                         TransMatrix(Point3(layout.side * random.Rand01(), layout.side * random.Rand01(),
+                                            5 * random.Rand01()));
+      return MakeInstanceSphere(slot, tm);
+    };
+    std::vector<InstanceSphere> present;
+    for (int i = 0; i < layout.instances; ++i) present.push_back(place(i % 3 ? box : ball));
+    const auto root = BuildOctree(present);
+    ASSERT_NE(root->children, nullptr);
 
-  int hits = 0;
-  for (int i = 0; i < 300; ++i) {
-    const InstanceSphere candidate = place(i % 2 ? box : ball);
-    int expected = 0;
-    for (const InstanceSphere& record : present) {
-      const float reach = candidate.radius + record.radius;
-      if ((record.centre - candidate.centre).LengthSquared() < reach * reach &&
-          SphereSetsOverlap(*candidate.sphereSet, candidate.tm, candidate.scale, *record.sphereSet, record.tm,
-                            record.scale)) {
-        expected = 1;
-        break;
+    int hits = 0;
+    for (int i = 0; i < layout.candidates; ++i) {
+      const InstanceSphere candidate = place(i % 2 ? box : ball);
+      int expected = 0;
+      for (const InstanceSphere& record : present) {
+        const float reach = candidate.radius + record.radius;
+        if ((record.centre - candidate.centre).LengthSquared() < reach * reach &&
+            SphereSetsOverlap(*candidate.sphereSet, candidate.tm, candidate.scale, *record.sphereSet, record.tm,
+                              record.scale)) {
+          expected = 1;
+          break;
+        }
       }
+      ASSERT_EQ(Hit(*root, candidate), expected) << layout.instances << " " << i;
+      hits += expected;
     }
-    ASSERT_EQ(Hit(*root, candidate), expected) << i;
-    hits += expected;
+    EXPECT_GT(hits, layout.candidates / 10) << layout.instances;
+    EXPECT_LT(hits, layout.candidates * 9 / 10) << layout.instances;
   }
-  EXPECT_GT(hits, 30);
-  EXPECT_LT(hits, 270);
 }
 
 TEST_F(InstanceOctreeTest, InstancesNoDivisionSeparatesKeepTheTreeShallow) {
