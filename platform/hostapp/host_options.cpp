@@ -4,7 +4,8 @@
 
 const char* kHostUsage =
     "usage: hostapp [--root DIR] [--vray CLASS-NAME] [--mentalray] [--processors N] [--echo]\n"
-    "               [--scene FILE.json | --load FILE] [--pick OBJECT NODE...] [--save FILE]\n"
+    "               [--scene FILE.json | --load FILE] [--pick OBJECT NODE...]\n"
+    "               [--collapse OBJECT] [--generate NODE...] [--save FILE]\n"
     "               [--instances FRAME [--export FILE.csv] | --render-sequence FRAMES] [--list-nodes]\n"
     "               [--ui-list OBJECT FILE.png]\n"
     "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
@@ -23,6 +24,12 @@ const char* kHostUsage =
     "  --load FILE       load a scene file saved with --save\n"
     "  --pick OBJECT NODE...  add the nodes to the source list of OBJECT's object through its\n"
     "                    pick mode, clicking over each node in the viewport, and print the list\n"
+    "  --collapse OBJECT press \"Collapse to Single Mesh\" in the rollout of OBJECT's scatter\n"
+    "                    object: its instances become one mesh node (a warning of a large\n"
+    "                    result is answered Yes)\n"
+    "  --generate NODE... select the nodes and press \"Generate Objects\" in the utility\n"
+    "                    VerrandorTools: the instances of the selected scatter and paint objects\n"
+    "                    that are on become nodes\n"
     "  --save FILE       save the scene (after --scene or --load) as a scene file\n"
     "  --instances FRAME compute the render instances of the scene's scatter objects at the\n"
     "                    frame, as a renderer would, and print how many there are per source\n"
@@ -140,6 +147,17 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.pick.push_back(args[++i]);
       if (options.pick.size() < 2) {
         error = "--pick needs an object's node and at least one node to pick";
+        return std::nullopt;
+      }
+    } else if (arg == "--collapse") {
+      const std::string* v = value("an object's node");
+      if (!v) return std::nullopt;
+      options.collapse = *v;
+    } else if (arg == "--generate") {
+      options.generate.clear();
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.generate.push_back(args[++i]);
+      if (options.generate.empty()) {
+        error = "--generate needs at least one node";
         return std::nullopt;
       }
     } else if (arg == "--ui-list") {

@@ -23,6 +23,8 @@ struct HostOptions {
   std::string exportFile;               // write the records of --instances as CSV
   std::vector<std::string> pick;        // an object's node, then the nodes to pick as sources
   std::vector<std::string> uiList;      // an object's node and the PNG file of its source list
+  std::string collapse;                 // a scatter object's node to collapse into one mesh
+  std::vector<std::string> generate;    // nodes whose objects' instances become nodes
   PreviewOptions preview;               // draw a viewport preview
   std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
   std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file

@@ -16,6 +16,8 @@
 #include "host/printable_text.h"
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
+#include "collapse_command.h"
+#include "generate_command.h"
 #include "host_options.h"
 #include "mesh_proxy_command.h"
 #include "pick_command.h"
@@ -71,6 +73,8 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.pick.empty() &&
       !PickSources(options.pick[0], {options.pick.begin() + 1, options.pick.end()}, stdout, error))
     return false;
+  if (!options.collapse.empty() && !CollapseToSingleMesh(options.collapse, stdout, error)) return false;
+  if (!options.generate.empty() && !GenerateObjects(options.generate, stdout, error)) return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
   if (!RunRenderCommand(options, stdout, error)) return false;
   if (!options.uiList.empty() && !DrawSourceList(options.uiList[0], options.uiList[1], stdout, error)) return false;

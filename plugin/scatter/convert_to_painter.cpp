@@ -8,8 +8,6 @@
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
 #include "scatter/class_ids.h"
-#include "scatter/collision_object_spheres.h"
-#include "scatter/collision_set.h"
 #include "scatter/find_node.h"
 #include "scatter/instance_collisions.h"
 #include "scatter/instance_sets.h"
@@ -20,22 +18,6 @@
 namespace verrandor {
 
 namespace {
-
-// Flags the instances that collision resolution removes; only an object that receives
-// collisions loses instances.
-bool ResolveCollisions(Verrandor& scatter, TimeValue t, int32_t* removed) {
-  const CollisionSwitches switches(scatter);
-  if (!switches.receive) return true;
-  const int32_t count = scatter.renderInstanceCount;
-  CollisionSet set;
-  const int32_t objectSpheres = CountCollisionSpheres();
-  if (!set.Allocate(count + objectSpheres)) return false;
-  int32_t filled = AddInstanceSpheres(set.items, scatter, scatter.renderInstances.get(), count, switches, removed);
-  filled += AddCollisionObjectSpheres(set.items + filled, objectSpheres, t);
-  set.itemCount = filled;
-  set.Resolve();
-  return true;
-}
 
 // The node transform of the scatter object moved 4 icon sizes along world X.
 Matrix3 PlacementBeside(Verrandor& scatter) {
@@ -56,7 +38,7 @@ void Verrandor::ConvertToPainter() {
   const TimeValue t = core->GetTime();
   const int32_t count = ComputeRenderInstances(*this, t);
   std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[static_cast<size_t>(count)]());
-  const bool resolved = removed != nullptr && ResolveCollisions(*this, t, removed.get());
+  const bool resolved = removed != nullptr && ResolveRenderInstanceCollisions(*this, CollisionSwitches(*this), t, removed.get());
   if (!resolved) {
     if (removed == nullptr) LogError(kErrorOutOfMemory);
     renderInstances.reset();

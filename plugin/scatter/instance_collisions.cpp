@@ -1,5 +1,6 @@
 #include "scatter/instance_collisions.h"
 
+#include "scatter/collision_object_spheres.h"
 #include "scatter/collision_set.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_params.h"
@@ -15,11 +16,11 @@ const ScatterSourceEntry* EntryOfNode(const Verrandor& scatter, const INode* nod
 }
 }  // namespace
 
-CollisionSwitches::CollisionSwitches(Verrandor& scatter) {
+CollisionSwitches::CollisionSwitches(Verrandor& scatter, TimeValue t) {
   if (scatter.pblock == nullptr) return;
-  generate = scatter.pblock->GetInt(kGenerateCollisions, 0);
-  receive = scatter.pblock->GetInt(kReceiveCollisions, 0);
-  penetration = scatter.pblock->GetFloat(kCollisionPenetration, 0);
+  generate = scatter.pblock->GetInt(kGenerateCollisions, t);
+  receive = scatter.pblock->GetInt(kReceiveCollisions, t);
+  penetration = scatter.pblock->GetFloat(kCollisionPenetration, t);
 }
 
 int32_t AddInstanceSpheres(CollisionItem** items, const Verrandor& scatter, const ScatterProxy* records, int32_t count,
@@ -33,6 +34,20 @@ int32_t AddInstanceSpheres(CollisionItem** items, const Verrandor& scatter, cons
                       switches.penetration, switches.generate != 0, switches.receive ? &removed[k] : nullptr);
   }
   return filled;
+}
+
+bool ResolveRenderInstanceCollisions(Verrandor& scatter, const CollisionSwitches& switches, TimeValue t,
+                                     int32_t* removed) {
+  if (!switches.receive) return true;
+  const int32_t count = scatter.renderInstanceCount;
+  CollisionSet set;
+  const int32_t objectSpheres = CountCollisionSpheres();
+  if (!set.Allocate(count + objectSpheres)) return false;
+  int32_t filled = AddInstanceSpheres(set.items, scatter, scatter.renderInstances.get(), count, switches, removed);
+  filled += AddCollisionObjectSpheres(set.items + filled, objectSpheres, t);
+  set.itemCount = filled;
+  set.Resolve();
+  return true;
 }
 
 }  // namespace verrandor

@@ -3,6 +3,7 @@
 // instance that takes part, from its source entry's collision sphere carried by its transform.
 #include <cstdint>
 
+#include "host/interval.h"
 #include "proxy/scatter_proxy.h"
 
 namespace verrandor {
@@ -10,11 +11,11 @@ namespace verrandor {
 class Verrandor;
 struct CollisionItem;
 
-// A scatter object's collision switches, read at time 0.
+// A scatter object's collision switches, read at time t.
 struct CollisionSwitches {
   int generate = 0, receive = 0;
   float penetration = 0.0f;
-  explicit CollisionSwitches(Verrandor& scatter);
+  explicit CollisionSwitches(Verrandor& scatter, TimeValue t = 0);
   // An instance of an object with neither switch on takes no part.
   bool TakesPart() const { return generate || receive; }
 };
@@ -25,5 +26,11 @@ struct CollisionSwitches {
 // it receives, flags removed[k] for record k. Answers how many items it filled.
 int32_t AddInstanceSpheres(CollisionItem** items, const Verrandor& scatter, const ScatterProxy* records, int32_t count,
                            const CollisionSwitches& switches, int32_t* removed);
+
+// Settles which of the object's render instances (its renderInstances) collisions remove,
+// with the collision objects' spheres at t: removed[k] (0 on entry) becomes 1 for each. Only
+// an object that receives collisions loses instances. False when memory ran out (logged).
+bool ResolveRenderInstanceCollisions(Verrandor& scatter, const CollisionSwitches& switches, TimeValue t,
+                                     int32_t* removed);
 
 }  // namespace verrandor

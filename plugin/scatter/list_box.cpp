@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/iparamb2.h"
+#include "scatter/list_view_parts.h"
 
 namespace verrandor {
 
@@ -13,7 +14,6 @@ constexpr ParamID kPercentTable = 2;
 constexpr ParamID kMaskTable = 3;          // scatter object
 constexpr ParamID kMaskOnTable = 4;        // scatter object
 constexpr ParamID kCollisionRateTable = 3; // paint object
-constexpr int kVisibleRows = 10;
 }  // namespace
 
 void BaseListBox::FillRowColumns(IParamBlock2*, int, int) {}
@@ -39,7 +39,7 @@ void BaseListBox::FillFromParamBlock(IParamBlock2* block, ParamID nodeTable) {
     ++written;
   }
   rowCount = written;
-  SetScrollRange(hwnd, SB_VERT, 0, std::max(0, rowCount - kVisibleRows), FALSE);
+  SetScrollRange(hwnd, SB_VERT, 0, std::max(0, rowCount - kListVisibleRows), FALSE);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 

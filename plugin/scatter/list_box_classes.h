@@ -13,9 +13,10 @@ struct ListBoxWindowClass {
 // utility panel's scatter objects, the paint object's surfaces.
 extern const ListBoxWindowClass kListBoxWindowClasses[4];
 
-// The window procedures of the three source lists.
+// The window procedures of the three source lists, and of the utility panel's scene list.
 LRESULT ObjectListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT PainterListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SurfaceListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ScatterListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace verrandor

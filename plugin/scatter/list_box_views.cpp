@@ -8,12 +8,11 @@
 #include "host/interface.h"
 #include "scatter/list_box.h"
 #include "scatter/list_box_classes.h"
+#include "scatter/list_view_parts.h"
 
 namespace verrandor {
 
 namespace {
-constexpr int kRowHeight = 15;
-constexpr int kVisibleRows = 10;
 constexpr int kWheelDeltaPerRow = 48;  // 120 a notch: two rows a notch
 constexpr int kPageRows = 4;
 
@@ -43,16 +42,7 @@ COLORREF MaskMarkColour(bool selected, bool maskOn) {
 
 void PaintRow(HDC dc, const BaseListBox& list, SurfaceRow& row, int index, int y, Columns columns) {
   const bool selected = row.selected != 0;
-  const COLORREF fill = selected ? kSelectedFill : kBackground;
-  SetTextColor(dc, selected ? kWhite : kBlack);
-  SetBkColor(dc, fill);
-  SetDCBrushColor(dc, fill);
-  SetDCPenColor(dc, index == list.anchor ? kAnchorOutline : fill);
-  Rectangle(dc, 1, y, 130, y + kRowHeight);
-  SetDCPenColor(dc, kBlack);
-  SetDCBrushColor(dc, row.node->GetWireColor());
-  Rectangle(dc, 2, y + 2, 9, y + 14);
-  DrawText(dc, 11, y + 1, row.node->GetName());
+  PaintRowCell(dc, row.node, y, selected, index == list.anchor);
   if (columns == Columns::kNone) return;
   const auto& objectRow = static_cast<const ListRow&>(row);
   // Room for any float, the largest printing 39 digits before the point.
@@ -66,37 +56,14 @@ void PaintRow(HDC dc, const BaseListBox& list, SurfaceRow& row, int index, int y
 }
 
 void PaintListRows(HWND window, Columns columns) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  RECT client;
-  GetClientRect(window, &client);
-  const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-  const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-  const HGDIOBJ oldFont = SelectObject(dc, GetCOREInterface()->GetAppHFont());
-
-  SetDCBrushColor(dc, kBackground);
-  SetDCPenColor(dc, kWhite);
-  Rectangle(dc, 0, 0, client.right, client.bottom);
-  SetDCPenColor(dc, kFrame);
-  MoveToEx(dc, 0, client.bottom - 2, nullptr);
-  LineTo(dc, 0, 0);
-  LineTo(dc, client.right, 0);
-
-  if (BaseListBox* list = ListBoxOf(window)) {
-    const int position = GetScrollPos(window, SB_VERT);
-    for (int j = 0; j < list->rowCount; ++j) {
-      const int v = j - position;
-      if (v < 0) continue;
-      if (v >= kVisibleRows) break;
-      SurfaceRow& row = *list->GetRow(j);
-      if (row.node != nullptr) PaintRow(dc, *list, row, j, 1 + kRowHeight * v, columns);
-    }
+  const ListPaint paint(window);
+  BaseListBox* list = ListBoxOf(window);
+  for (int j = 0; list != nullptr && j < list->rowCount; ++j) {
+    const int y = ListRowTop(j, paint.scrollPosition);
+    if (y < 0) continue;
+    SurfaceRow& row = *list->GetRow(j);
+    if (row.node != nullptr) PaintRow(paint.dc, *list, row, j, y, columns);
   }
-
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldFont);
-  EndPaint(window, &paint);
 }
 
 // GetAsyncKeyState is asked twice per key: the first answer may only say that the key went
@@ -106,27 +73,8 @@ bool KeyDown(int key) {
   return GetAsyncKeyState(key) != 0;
 }
 
-bool ScrollByBar(HWND window, WPARAM wParam) {
-  const int position = GetScrollPos(window, SB_VERT);
-  int next;
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP: next = position - 1; break;
-    case SB_LINEDOWN: next = position + 1; break;
-    case SB_PAGEUP: next = position - kPageRows; break;
-    case SB_PAGEDOWN: next = position + kPageRows; break;
-    case SB_THUMBTRACK: next = HIWORD(wParam); break;
-    default: return false;
-  }
-  SetScrollPos(window, SB_VERT, next, TRUE);
-  return true;
-}
-
 void ClickAt(HWND window, LPARAM lParam) {
-  const bool leftCtrl = KeyDown(VK_LCONTROL), rightCtrl = KeyDown(VK_RCONTROL);
-  const bool leftShift = KeyDown(VK_LSHIFT), rightShift = KeyDown(VK_RSHIFT);
-  const int y = GET_Y_LPARAM(lParam);
-  const int row = GetScrollPos(window, SB_VERT) + (y - 2) / kRowHeight;
-  if (BaseListBox* list = ListBoxOf(window)) list->ClickRow(row, leftShift || rightShift, leftCtrl || rightCtrl);
+  if (BaseListBox* list = ListBoxOf(window)) list->ClickRow(ListRowAt(window, lParam), ListShiftDown(), ListCtrlDown());
 }
 
 LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Columns columns) {
@@ -135,23 +83,16 @@ LRESULT ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Co
     case WM_CREATE:
     case WM_LBUTTONUP: return 0;
     case WM_VSCROLL:
-      if (!ScrollByBar(window, wParam)) return 0;
+      if (!ScrollListByBar(window, wParam)) return 0;
       break;
     case WM_LBUTTONDOWN: ClickAt(window, lParam); break;
-    case WM_MOUSEWHEEL:
-      SetScrollPos(window, SB_VERT,
-                   GetScrollPos(window, SB_VERT) - GET_WHEEL_DELTA_WPARAM(wParam) / kWheelDeltaPerRow, TRUE);
-      break;
+    case WM_MOUSEWHEEL: ScrollListByWheel(window, wParam); break;
     default: return DefWindowProcA(window, message, wParam, lParam);
   }
   InvalidateRect(window, nullptr, TRUE);
   return 0;
 }
 
-// The utility panel's list of scatter objects draws nothing until the panel exists.
-LRESULT EmptyListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 }  // namespace
 
 LRESULT ObjectListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -166,10 +107,79 @@ LRESULT SurfaceListBoxViewProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return ListViewProc(window, message, wParam, lParam, Columns::kNone);
 }
 
+int ListRowAt(HWND window, LPARAM lParam) {
+  return GetScrollPos(window, SB_VERT) + (GET_Y_LPARAM(lParam) - 2) / kListRowHeight;
+}
+
+bool ListShiftDown() { return KeyDown(VK_LSHIFT) || KeyDown(VK_RSHIFT); }
+bool ListCtrlDown() { return KeyDown(VK_LCONTROL) || KeyDown(VK_RCONTROL); }
+
+bool ScrollListByBar(HWND window, WPARAM wParam) {
+  const int position = GetScrollPos(window, SB_VERT);
+  int next;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: next = position - 1; break;
+    case SB_LINEDOWN: next = position + 1; break;
+    case SB_PAGEUP: next = position - kPageRows; break;
+    case SB_PAGEDOWN: next = position + kPageRows; break;
+    case SB_THUMBTRACK: next = HIWORD(wParam); break;
+    default: return false;
+  }
+  SetScrollPos(window, SB_VERT, next, TRUE);
+  return true;
+}
+
+void ScrollListByWheel(HWND window, WPARAM wParam) {
+  SetScrollPos(window, SB_VERT, GetScrollPos(window, SB_VERT) - GET_WHEEL_DELTA_WPARAM(wParam) / kWheelDeltaPerRow,
+               TRUE);
+}
+
+ListPaint::ListPaint(HWND window) : window(window) {
+  dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  oldPen = SelectObject(dc, GetStockObject(DC_PEN));
+  oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+  oldFont = SelectObject(dc, GetCOREInterface()->GetAppHFont());
+  SetDCBrushColor(dc, kBackground);
+  SetDCPenColor(dc, kWhite);
+  Rectangle(dc, 0, 0, client.right, client.bottom);
+  SetDCPenColor(dc, kFrame);
+  MoveToEx(dc, 0, client.bottom - 2, nullptr);
+  LineTo(dc, 0, 0);
+  LineTo(dc, client.right, 0);
+  scrollPosition = GetScrollPos(window, SB_VERT);
+}
+
+ListPaint::~ListPaint() {
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldFont);
+  EndPaint(window, &paint);
+}
+
+int ListRowTop(int row, int scrollPosition) {
+  const int shown = row - scrollPosition;
+  return shown >= 0 && shown < kListVisibleRows ? 1 + kListRowHeight * shown : -1;
+}
+
+void PaintRowCell(HDC dc, INode* node, int y, bool selected, bool anchor) {
+  const COLORREF fill = selected ? kSelectedFill : kBackground;
+  SetTextColor(dc, selected ? kWhite : kBlack);
+  SetBkColor(dc, fill);
+  SetDCBrushColor(dc, fill);
+  SetDCPenColor(dc, anchor ? kAnchorOutline : fill);
+  Rectangle(dc, 1, y, 130, y + kListRowHeight);
+  SetDCPenColor(dc, kBlack);
+  SetDCBrushColor(dc, node->GetWireColor());
+  Rectangle(dc, 2, y + 2, 9, y + 14);
+  DrawText(dc, 11, y + 1, node->GetName());
+}
+
 const ListBoxWindowClass kListBoxWindowClasses[4] = {
     {"ObjectListBoxView", ObjectListBoxViewProc},
     {"PainterListBoxView", PainterListBoxViewProc},
-    {"ScatterListBoxView", EmptyListViewProc},
+    {"ScatterListBoxView", ScatterListBoxViewProc},
     {"SurfaceListBoxView", SurfaceListBoxViewProc},
 };
 

@@ -6,6 +6,7 @@
 #include "host/plugin_api.h"
 #include "paint/collision_object_class_desc.h"
 #include "paint/painter_class_desc.h"
+#include "paint/util_class_desc.h"
 #include "paint/verrandor_mask_class_desc.h"
 #include "paint/verrandor_tex_class_desc.h"
 #include "scatter/connector_loading.h"
@@ -33,14 +34,14 @@ void RegisterListBoxClasses(HINSTANCE instance) {
 
 constexpr int kNumberOfClasses = 6;
 
-// The class descriptor of each index, made on first request. Classes not built yet answer
-// null, which the host skips.
+// The class descriptor of each index, made on first request.
 ClassDesc* ClassDescAt(int i) {
   switch (i) {
     case 0: return GetVerrandorClassDesc();
     case 1: return GetVerrandorCollisionDesc();
     case 2: return GetVerrandorMaskDesc();
     case 3: return GetVerrandorTexDesc();
+    case 4: return GetVerrandorUtilDesc();
     case 5: return GetVerrandorPainterDesc();
     default: return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include "host/interface.h"
 #include "scatter/pick_modes.h"
+#include "scatter/scatter_collapse.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_params.h"
 
@@ -51,6 +52,9 @@ void VerrandorBaseDlgProc::Command(int id) {
       UpdateControls();
       break;
     case kObjectList: UpdateControls(); break;
+    case kCollapseButton:
+      if (object != nullptr && EditingInterface() != nullptr) CollapseToSingleMesh(*object);
+      break;
     case kConvertToPainterButton:
       if (object != nullptr) object->ConvertToPainter();
       break;

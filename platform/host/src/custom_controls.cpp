@@ -1,9 +1,11 @@
 // The host's custom controls: their window classes, registered when the host's library loads, as
 // the host does at start-up, and the state each button keeps.
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "host/custcont.h"
+#include "host/host_testing.h"
 
 namespace {
 struct ButtonState {
@@ -38,6 +40,12 @@ const bool registered = [] {
   }
   return all;
 }();
+int liveCustEdits = 0;
+
+bool IsCustEdit(HWND window) {
+  char className[32] = {};
+  return GetClassName(window, className, sizeof className) > 0 && std::strcmp(className, CUSTEDITWINDOWCLASS) == 0;
+}
 }  // namespace
 
 void ICustButton::SetType(int type) {
@@ -61,3 +69,30 @@ ICustButton* GetICustButton(HWND window) {
 }
 
 void ReleaseICustButton(ICustButton* button) { delete button; }
+
+void ICustEdit::GetText(MCHAR* text, int size) {
+  if (text != nullptr && size > 0 && GetWindowText(window, text, size) == 0) text[0] = 0;
+}
+
+ICustEdit* GetICustEdit(HWND window) {
+  (void)registered;
+  if (!IsCustEdit(window)) return nullptr;
+  ++liveCustEdits;
+  return new ICustEdit(window);
+}
+
+void ReleaseICustEdit(ICustEdit* edit) {
+  if (edit == nullptr) return;
+  --liveCustEdits;
+  delete edit;
+}
+
+int host_testing::LiveCustEdits() { return liveCustEdits; }
+
+bool host_testing::TypeInCustEdit(HWND edit, const std::string& text, bool pressEnter) {
+  if (!IsCustEdit(edit) || !IsWindowEnabled(edit)) return false;
+  SetWindowText(edit, text.c_str());
+  if (pressEnter)
+    SendMessage(GetParent(edit), WM_CUSTEDIT_ENTER, static_cast<WPARAM>(GetDlgCtrlID(edit)), reinterpret_cast<LPARAM>(edit));
+  return true;
+}

@@ -12,6 +12,7 @@
 #include "host/inode.h"
 #include "host/interval.h"
 #include "host/scene_graph.h"
+#include "host/utilityobj.h"
 #include "host_classes.h"
 #include "win/win_testing.h"
 
@@ -38,9 +39,25 @@ INode* Interface::GetRootNode() { return scene->Root(); }
 INode* Interface::GetINodeByHandle(ULONG handle) { return scene->FindByHandle(handle); }
 INode* Interface::GetINodeByName(const MCHAR* name) { return scene->FindByName(name); }
 
-void Interface::SelectNode(INode* node, int clearSel) { scene->Select(node, clearSel != 0); }
-void Interface::DeSelectNode(INode* node) { scene->Deselect(node); }
-void Interface::ClearNodeSelection(BOOL) { scene->ClearSelection(); }
+void Interface::SelectNode(INode* node, int clearSel) {
+  const int before = scene->SelectionCount();
+  const bool wasSelected = node != nullptr && node->Selected();
+  scene->Select(node, clearSel != 0);
+  AfterSelectionCall(before, node, wasSelected);
+}
+
+void Interface::DeSelectNode(INode* node) {
+  const int before = scene->SelectionCount();
+  const bool wasSelected = node != nullptr && node->Selected();
+  scene->Deselect(node);
+  AfterSelectionCall(before, node, wasSelected);
+}
+
+void Interface::ClearNodeSelection(BOOL) {
+  const int before = scene->SelectionCount();
+  scene->ClearSelection();
+  AfterSelectionCall(before, nullptr, false);
+}
 int Interface::GetSelNodeCount() { return scene->SelectionCount(); }
 INode* Interface::GetSelNode(int i) { return scene->SelectedNode(i); }
 
@@ -162,6 +179,7 @@ int GetTicksPerFrame() { return TIME_TICKSPERSEC / 30; }
 
 void host_testing::ResetHost() {
   Interface* core = GetCOREInterface();
+  core->CloseUtility();
   ResetUserInterface();
   // Undo records and scene objects may be objects of the plug-ins: they go before the
   // plug-ins unload.

@@ -110,6 +110,16 @@ void Line(WindowImage& surface, POINT a, POINT b, COLORREF colour) {
   }
 }
 
+// A shape outlined with the context's pen and filled with its brush, over a rectangle.
+GdiCall ShapeCall(GdiCall::Kind kind, const DeviceContext& context, RECT rect) {
+  GdiCall call;
+  call.kind = kind;
+  call.rect = rect;
+  call.penNull = !DrawColour(context.pen, context.dcPen, call.pen);
+  call.fillNull = !DrawColour(context.brush, context.dcBrush, call.fill);
+  return call;
+}
+
 // Sets one of the context's colours; answers the one before (0 for an unknown context).
 COLORREF SetColour(HDC dc, COLORREF DeviceContext::*colour, COLORREF value) {
   DeviceContext* context = FindContext(dc);
@@ -177,11 +187,7 @@ int SetBkMode(HDC dc, int mode) {
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   auto [context, window] = Target(dc);
   if (window == nullptr) return FALSE;
-  GdiCall call;
-  call.kind = GdiCall::kRectangle;
-  call.rect = RECT{left, top, right, bottom};
-  call.penNull = !DrawColour(context->pen, context->dcPen, call.pen);
-  call.fillNull = !DrawColour(context->brush, context->dcBrush, call.fill);
+  const GdiCall call = ShapeCall(GdiCall::kRectangle, *context, RECT{left, top, right, bottom});
   const int inset = call.penNull ? 0 : 1;
   if (!call.fillNull) Fill(window->surface, RECT{left + inset, top + inset, right - 1, bottom - 1}, call.fill);
   if (!call.penNull) {
@@ -191,6 +197,31 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     Fill(surface, RECT{left, top, left + 1, bottom}, call.pen);
     Fill(surface, RECT{right - 1, top, right, bottom}, call.pen);
   }
+  Record(*window, call);
+  return TRUE;
+}
+
+// The ellipse inscribed in the rectangle (right and bottom outside, as for rectangles): the
+// pixels whose centres lie inside it; those with a 4-neighbour outside are the outline.
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  auto [context, window] = Target(dc);
+  if (window == nullptr) return FALSE;
+  const GdiCall call = ShapeCall(GdiCall::kEllipse, *context, RECT{left, top, right, bottom});
+  const double cx = (left + right) * 0.5, cy = (top + bottom) * 0.5;
+  const double rx = (right - left) * 0.5, ry = (bottom - top) * 0.5;
+  const auto inside = [&](int x, int y) {
+    const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
+    return u * u + v * v <= 1.0;
+  };
+  for (int y = top; rx > 0 && ry > 0 && y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      if (!inside(x, y)) continue;
+      const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      if (rim && !call.penNull)
+        Plot(window->surface, x, y, call.pen);
+      else if (!call.fillNull)
+        Plot(window->surface, x, y, call.fill);
+    }
   Record(*window, call);
   return TRUE;
 }

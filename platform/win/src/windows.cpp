@@ -136,6 +136,15 @@ int GetWindowText(HWND handle, LPSTR buffer, int size) {
       SendMessage(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
+int GetClassName(HWND handle, LPSTR buffer, int size) {
+  Window* window = FindWindow(handle);
+  if (window == nullptr || buffer == nullptr || size <= 0) return 0;
+  const size_t length = std::min(window->className.size(), static_cast<size_t>(size - 1));
+  window->className.copy(buffer, length);
+  buffer[length] = 0;
+  return static_cast<int>(length);
+}
+
 int GetWindowTextLength(HWND handle) {
   Window* window = FindWindow(handle);
   return window ? static_cast<int>(window->text.size()) : 0;

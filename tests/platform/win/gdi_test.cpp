@@ -64,6 +64,25 @@ TEST_F(Gdi, RectanglesOutlineWithThePenAndFillWithTheBrush) {
   EXPECT_FALSE(DeleteObject(GetStockObject(WHITE_BRUSH)));
 }
 
+TEST_F(Gdi, EllipsesFillTheInscribedPixelsWithARimInThePen) {
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(DC_BRUSH));
+  SetDCBrushColor(dc, RGB(100, 255, 100));
+  Ellipse(dc, 20, 4, 27, 11);  // 7 x 7
+  EXPECT_EQ(Pixel(23, 7), RGB(100, 255, 100)) << "the centre";
+  EXPECT_EQ(Pixel(20, 7), RGB(0, 0, 0)) << "the rim at the left middle";
+  EXPECT_EQ(Pixel(26, 7), RGB(0, 0, 0)) << "and at the right";
+  EXPECT_EQ(Pixel(20, 4), RGB(255, 255, 255)) << "the box's corners stay outside";
+  EXPECT_EQ(Pixel(26, 10), RGB(255, 255, 255));
+  EXPECT_EQ(Count(RECT{0, 0, 60, 40}, RGB(255, 255, 255)) + Count(RECT{20, 4, 27, 11}, RGB(0, 0, 0)) +
+                Count(RECT{20, 4, 27, 11}, RGB(100, 255, 100)),
+            60 * 40) << "nothing outside the box";
+  const auto record = win_testing::GetPaintRecord(window);
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0].kind, win_testing::GdiCall::kEllipse);
+  EXPECT_EQ(record[0].fill, RGB(100, 255, 100));
+}
+
 TEST_F(Gdi, LinesStopBeforeTheirEndPoint) {
   SelectObject(dc, GetStockObject(BLACK_PEN));
   MoveToEx(dc, 0, 10, nullptr);

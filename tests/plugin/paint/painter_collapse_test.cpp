@@ -191,5 +191,23 @@ TEST_F(CollapseTest, AMultiMaterialWithoutSlotsAndNoSourceAtAllGiveMeshesToo) {
   EXPECT_EQ(mesh->getNumFaces(), 0);
 }
 
+TEST_F(CollapseTest, AChannelNoSourceGivesMapVerticesStaysOffInTheResult) {
+  TriObject* tri = nullptr;
+  INode* source = MakeTriNode(&tri);
+  Mesh& mesh = tri->GetMesh();
+  mesh.setNumVerts(3);
+  mesh.setNumFaces(1);
+  mesh.faces()[0].setVerts(0, 1, 2);
+  mesh.setNumMaps(3);
+  mesh.setMapSupport(2, TRUE);  // supported, but without map vertices
+  SetSources(*painter, {{0, source}});
+  SetInstances(*painter, {Instance(0), Instance(0)});
+  Mesh* result = Collapse();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->getNumMaps(), 3);
+  EXPECT_FALSE(result->mapSupport(2));
+  EXPECT_EQ(result->getNumFaces(), 2);
+}
+
 }  // namespace
 }  // namespace verrandor

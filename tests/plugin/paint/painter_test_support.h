@@ -12,6 +12,8 @@
 #include "host/mesh_primitives.h"
 #include "host/primitive_objects.h"
 #include "host/triobj.h"
+#include "paint/collision_object.h"
+#include "paint/collision_object_class_desc.h"
 #include "paint/painter_class_desc.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
@@ -105,6 +107,21 @@ inline std::unique_ptr<PainterListBox> List(std::initializer_list<Row> rows) {
     written->selected = row.selected;
   }
   return list;
+}
+
+// The four settings of a scatter object's collision switches, and whether they thin its
+// instances: only an object that receives collisions loses any.
+struct CollisionSwitchCase {
+  int generate, receive;
+  bool thinned;
+};
+inline constexpr CollisionSwitchCase kCollisionSwitchCases[] = {{0, 0, false}, {1, 0, false}, {0, 1, true}, {1, 1, true}};
+
+// A collision object of the radius in a node at the origin.
+inline void AddCollisionObject(float radius) {
+  auto* collision = new VerrandorCollision();
+  collision->pblock->SetValue(kCollisionObjectRadius, 0, radius);
+  GetCOREInterface()->CreateObjectNode(collision);
 }
 
 inline bool Near(const Matrix3& a, const Matrix3& b, float tolerance = 1e-4f) {

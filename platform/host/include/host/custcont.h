@@ -6,7 +6,8 @@
 // Decisions of this host: a click (left button released over it) on an enabled custom
 // button sends WM_COMMAND with its id and BN_CLICKED to its parent; a check button does not
 // change its own check state, its owner sets it (SetCheck). Swatches, spinners and edits
-// keep only their window text: the parameter maps of this host bind no controls.
+// keep only their window text: the parameter maps of this host bind no controls. Enter
+// pressed in a custom edit sends WM_CUSTEDIT_ENTER to its parent (the text stays as typed).
 #include "host/strings.h"
 #include "win/windows.h"
 
@@ -38,3 +39,23 @@ class ICustButton {
 // The interface of a custom button window; null for a window of another class.
 ICustButton* GetICustButton(HWND window);
 void ReleaseICustButton(ICustButton* button);
+
+// Enter pressed in a custom edit: wParam the edit's id, lParam its window.
+constexpr UINT WM_CUSTEDIT_ENTER = WM_USER + 685;
+
+class ICustEdit {
+ public:
+  explicit ICustEdit(HWND window) : window(window) {}
+  // Copies the text into the buffer (cut to fit, always terminated).
+  void GetText(MCHAR* text, int size);
+  void SetText(const MCHAR* text) { SetWindowText(window, text); }
+  HWND GetHwnd() const { return window; }
+
+ private:
+  HWND window;
+};
+
+// The interface of a custom edit window; null for a window of another class. Each one is
+// released with ReleaseICustEdit.
+ICustEdit* GetICustEdit(HWND window);
+void ReleaseICustEdit(ICustEdit* edit);

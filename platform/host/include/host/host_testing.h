@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/ipoint2.h"
+#include "win/win_types.h"
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
 namespace host_testing {
@@ -37,6 +38,11 @@ struct HitByNameRecord {
   std::vector<std::string> offered, preselected;
 };
 const HitByNameRecord& LastHitByNameDialog();
+// The user types text into a custom edit (replacing its text) and, with pressEnter, presses
+// Enter; false for a window that is no enabled custom edit.
+bool TypeInCustEdit(HWND edit, const std::string& text, bool pressEnter);
+// How many custom edit interfaces are held (got and not released).
+int LiveCustEdits();
 // Ends the pick mode and forgets the scripted choice and the last dialog.
 void ResetUserInterface();
 }  // namespace host_testing

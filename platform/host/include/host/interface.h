@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/dll_dir.h"
 #include "host/interval.h"
@@ -11,13 +12,16 @@
 #include "host/strings.h"
 #include "host/viewexp.h"
 
+class ClassDesc;
 class HitByNameDlgCallback;
 class INode;
+class IUtil;
 class Object;
 class PickModeCallback;
 class PickNodeCallback;
 class ReferenceTarget;
 class SceneGraph;
+class UtilityObj;
 
 // Folder ids of Interface::GetDir.
 constexpr int APP_MAXROOT_DIR = 20;
@@ -64,7 +68,7 @@ class Interface {
   INode* GetINodeByName(const MCHAR* name);
 
   // Selection. SelectNode with clearSel empties the selection first; the root node and nodes
-  // of no scene are never selected.
+  // of no scene are never selected. A change is told to the open utility at once.
   void SelectNode(INode* node, int clearSel = 1);
   void DeSelectNode(INode* node);
   void ClearNodeSelection(BOOL redraw = TRUE);
@@ -117,6 +121,18 @@ class Interface {
   // The font of the host's user interface.
   HFONT GetAppHFont();
 
+  // Rollup pages of the command panel: the dialog of a template among the module's resources,
+  // its procedure getting WM_INITDIALOG with param. This host has no command panel window: a
+  // page has no parent and is shown at once. Null when the template is missing.
+  HWND AddRollupPage(HINSTANCE hInst, const MCHAR* dlgTemplate, DLGPROC dlgProc, const MCHAR* title,
+                     LPARAM param = 0, DWORD flags = 0, int category = ROLLUP_CAT_STANDARD);
+  // Destroys a page AddRollupPage made; other windows are left alone.
+  void DeleteRollupPage(HWND hRollup);
+  // A modeless dialog the host's keyboard shortcuts reach while it has the focus, until
+  // UnRegisterDlgWnd (answers 1 when it was registered) or its window is destroyed.
+  void RegisterDlgWnd(HWND hDlg);
+  int UnRegisterDlgWnd(HWND hDlg);
+
   // Host side.
   void SetDir(int which, const std::string& folder);
   void SetRendWidth(int width) { renderWidth = width; }
@@ -133,6 +149,22 @@ class Interface {
   Class_ID CurrentRendererClass() const { return currentRendererClass; }
   // Render settings back to the start: the default renderer, hidden objects not rendered.
   void ResetRenderSettings();
+  // The pages AddRollupPage made that still exist, and the registered dialog windows.
+  struct RollupPage {
+    HWND window;
+    std::string title;
+    DWORD flags;
+    int category;
+  };
+  const RollupPage* FindRollupPage(HWND window) const;
+  const std::vector<RollupPage>& RollupPages() const { return rollupPages; }
+  bool IsDlgWndRegistered(HWND window) const;
+  // The Utilities panel: opens the utility of the class with that name (closing the open one
+  // first); false when the class directory has no utility of that name. CloseUtility calls
+  // the open utility's EndEditParams, then its DeleteThis.
+  bool OpenUtility(const std::string& className);
+  void CloseUtility();
+  UtilityObj* OpenedUtility() const { return openUtility; }
 
  private:
   TimeValue currentTime = 0;
@@ -147,6 +179,12 @@ class Interface {
   bool renderHidden = false;
   Class_ID currentRendererClass;
   Renderer* currentRenderer = nullptr;  // owned
+  std::vector<RollupPage> rollupPages;
+  std::vector<HWND> dialogWindows;
+  UtilityObj* openUtility = nullptr;
+  std::unique_ptr<IUtil> utilityPanel;
+  // Tells the open utility when the selection differs from the one before a selection call.
+  void AfterSelectionCall(int countBefore, INode* node, bool nodeWasSelected);
 };
 
 // The interface handed to an object whose rollouts open.

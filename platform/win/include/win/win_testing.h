@@ -46,9 +46,9 @@ WindowImage GetWindowImage(HWND window);
 
 // One drawing call on a window, as recorded since its last BeginPaint.
 struct GdiCall {
-  enum Kind { kRectangle, kFillRect, kLine, kText };
+  enum Kind { kRectangle, kFillRect, kLine, kText, kEllipse };
   Kind kind = kRectangle;
-  RECT rect;                 // the rectangle; a line's ends; a text's cell
+  RECT rect;                 // the rectangle (an ellipse's box); a line's ends; a text's cell
   COLORREF pen = 0;          // outline or line colour
   COLORREF fill = 0;         // brush, or a text's background
   bool penNull = false;      // no outline

@@ -142,6 +142,10 @@ int GetDlgCtrlID(HWND window);
 BOOL SetWindowText(HWND window, LPCSTR text);
 int GetWindowText(HWND window, LPSTR buffer, int size);
 int GetWindowTextLength(HWND window);
+// Copies the name of the window's class into the buffer (cut to fit, always terminated) and
+// answers its length; 0 for no window.
+int GetClassName(HWND window, LPSTR buffer, int size);
+#define GetClassNameA GetClassName
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtr(HWND window, int index);
 // Answers whether the window was disabled before.
