@@ -201,6 +201,7 @@ namespace {
 
 // Adds the buffered terms in their order and empties the buffer.
 void AddTerms(BorderFieldTerms& terms, double& sum, double vector[3]) {
+  FillPointSourceTerms(terms);
   // Four sums in registers, each adding in the order of the terms.
   double s = sum, x = vector[0], y = vector[1], z = vector[2];
   for (int k = 0; k < terms.count; ++k) {
@@ -214,20 +215,6 @@ void AddTerms(BorderFieldTerms& terms, double& sum, double vector[3]) {
   vector[1] = y;
   vector[2] = z;
   terms.count = 0;
-}
-
-// The term of a far cell, seen from q as a point source (as AccumulateBorderField adds it).
-void AppendPointSourceTerm(const BorderFieldLayout::Cell& cell, const double q[3], BorderFieldTerms& terms) {
-  const double dx = q[0] - cell.source[0];
-  const double dy = q[1] - cell.source[1];
-  const double dz = q[2] - cell.source[2];
-  const double dist2 = dx * dx + dy * dy + dz * dz;
-  const double strength = cell.length / (dist2 * std::sqrt(dist2));
-  const int k = terms.count++;
-  terms.potential[k] = strength;
-  terms.vector[0][k] = dx * strength / dist2;
-  terms.vector[1][k] = dy * strength / dist2;
-  terms.vector[2][k] = dz * strength / dist2;
 }
 
 bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
@@ -256,7 +243,8 @@ void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum,
       ++c;
     } else if (IsFar(cell, at)) {
       if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
-      AppendPointSourceTerm(cell, at, terms);
+      const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
+      AppendPointSource(delta, cell.length, terms);
       c = cell.next;
     } else {
       ++c;

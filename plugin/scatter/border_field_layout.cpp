@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -104,6 +105,28 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
   }
 }
 
+// The point-source terms of the listed far cells i .. i + 3, with the operations of
+// PointSourceTerm, into their slots (only the first `lanes` are real).
+__attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms, int i, int lanes) {
+  const __m256d dx = _mm256_loadu_pd(&terms.sourceDelta[0][i]);
+  const __m256d dy = _mm256_loadu_pd(&terms.sourceDelta[1][i]);
+  const __m256d dz = _mm256_loadu_pd(&terms.sourceDelta[2][i]);
+  const __m256d dist2 =
+      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz));
+  const __m256d strength =
+      _mm256_div_pd(_mm256_loadu_pd(&terms.sourceLength[i]), _mm256_mul_pd(dist2, _mm256_sqrt_pd(dist2)));
+  alignas(32) double potential[kTermLanes], vector[3][kTermLanes];
+  _mm256_store_pd(potential, strength);
+  _mm256_store_pd(vector[0], _mm256_div_pd(_mm256_mul_pd(dx, strength), dist2));
+  _mm256_store_pd(vector[1], _mm256_div_pd(_mm256_mul_pd(dy, strength), dist2));
+  _mm256_store_pd(vector[2], _mm256_div_pd(_mm256_mul_pd(dz, strength), dist2));
+  for (int lane = 0; lane < lanes; ++lane) {
+    const int slot = terms.sourceSlot[i + lane];
+    terms.potential[slot] = potential[lane];
+    for (int k = 0; k < 3; ++k) terms.vector[k][slot] = vector[k][lane];
+  }
+}
+
 bool HasAvx() {
   static const bool avx = [] {
     __builtin_cpu_init();
@@ -176,6 +199,44 @@ void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, in
     for (int k = 0; k < 3; ++k) terms.vector[k][terms.count] = term.vector[k];
     ++terms.count;
   }
+}
+
+void AppendPointSource(const double delta[3], double length, BorderFieldTerms& terms) {
+  const int i = terms.sourceCount++;
+  terms.sourceSlot[i] = terms.count++;
+  for (int k = 0; k < 3; ++k) terms.sourceDelta[k][i] = delta[k];
+  terms.sourceLength[i] = length;
+}
+
+// A far cell seen from q as a point source: the potential length / dist^3 and the vector
+// delta * length / dist^5.
+void FillPointSourceTermsOneByOne(BorderFieldTerms& terms) {
+  for (int i = 0; i < terms.sourceCount; ++i) {
+    const double dx = terms.sourceDelta[0][i], dy = terms.sourceDelta[1][i], dz = terms.sourceDelta[2][i];
+    const double dist2 = dx * dx + dy * dy + dz * dz;
+    const double strength = terms.sourceLength[i] / (dist2 * std::sqrt(dist2));
+    const int slot = terms.sourceSlot[i];
+    terms.potential[slot] = strength;
+    terms.vector[0][slot] = dx * strength / dist2;
+    terms.vector[1][slot] = dy * strength / dist2;
+    terms.vector[2][slot] = dz * strength / dist2;
+  }
+  terms.sourceCount = 0;
+}
+
+void FillPointSourceTerms(BorderFieldTerms& terms) {
+  if (!HasAvx()) {
+    FillPointSourceTermsOneByOne(terms);
+    return;
+  }
+  // Lanes past the last source compute from a harmless unit distance; nothing keeps them.
+  for (int i = terms.sourceCount; i % kTermLanes != 0; ++i) {
+    for (int k = 0; k < 3; ++k) terms.sourceDelta[k][i] = 1.0;
+    terms.sourceLength[i] = 0.0;
+  }
+  for (int i = 0; i < terms.sourceCount; i += kTermLanes)
+    FourPointSourceTerms(terms, i, std::min(kTermLanes, terms.sourceCount - i));
+  terms.sourceCount = 0;
 }
 
 void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],

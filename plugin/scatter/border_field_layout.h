@@ -36,13 +36,19 @@ struct BorderFieldLayout {
 };
 
 // The terms of one query, buffered in the order they are added: the potential and the three
-// components of the vector of each.
+// components of the vector of each. The terms of far cells are filled in later, several at a
+// time: until then their slots are listed with what they are computed from.
 inline constexpr int kTermLanes = 4;
 inline constexpr int kTermBlock = 256;
 struct BorderFieldTerms {
   int count = 0;
   double potential[kTermBlock + kTermLanes];
   double vector[3][kTermBlock + kTermLanes];
+
+  int sourceCount = 0;
+  int sourceSlot[kTermBlock];
+  double sourceDelta[3][kTermBlock + kTermLanes];  // q minus the point source
+  double sourceLength[kTermBlock + kTermLanes];    // its strength
 };
 
 BorderFieldLayout LayOutBorderField(const BorderFieldNode& root);
@@ -62,6 +68,14 @@ FieldTerm PieceTerm(const double start[3], const double direction[3], double len
 // processor can; the values are the same either way.
 void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
                       BorderFieldTerms& terms);
+// Takes a slot for the term of a far cell, a point source of the given strength at `delta` from
+// q; FillPointSourceTerms computes it.
+void AppendPointSource(const double delta[3], double length, BorderFieldTerms& terms);
+// Fills the slots of the point sources taken so far (several at a time where the processor
+// can; the values are the same either way) and lists none any more.
+void FillPointSourceTerms(BorderFieldTerms& terms);
+void FillPointSourceTermsOneByOne(BorderFieldTerms& terms);
+
 // The same, one piece at a time.
 void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
                               BorderFieldTerms& terms);

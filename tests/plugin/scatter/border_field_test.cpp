@@ -324,6 +324,31 @@ TEST(BorderFieldQuery, GivesTheOctreesSumsToTheLastBit) {
   }
 }
 
+TEST(BorderFieldQuery, PointSourceTermsSeveralAtATimeAreThoseOneByOne) {
+  RandGenerator generator;
+  generator.srand(9);
+  for (int sources : {1, 3, 4, 7, 64}) {
+    auto lanes = std::make_unique<verrandor::BorderFieldTerms>();
+    auto single = std::make_unique<verrandor::BorderFieldTerms>();
+    for (int i = 0; i < sources; ++i) {
+      // Mixed with the slots of pieces, as a query lists them.
+      lanes->count = single->count = lanes->count + i % 3;
+      const double delta[3] = {generator.Rand11() * 40.0, generator.Rand11() * 40.0, i % 5 == 0 ? 0.0 : generator.Rand11()};
+      const double length = generator.Rand01() * 10.0;
+      verrandor::AppendPointSource(delta, length, *lanes);
+      verrandor::AppendPointSource(delta, length, *single);
+    }
+    const std::vector<int> slots(lanes->sourceSlot, lanes->sourceSlot + lanes->sourceCount);
+    verrandor::FillPointSourceTerms(*lanes);
+    verrandor::FillPointSourceTermsOneByOne(*single);
+    EXPECT_EQ(lanes->sourceCount, 0);
+    for (int slot : slots) {
+      ASSERT_TRUE(SameBits(lanes->potential[slot], single->potential[slot])) << sources;
+      for (int k = 0; k < 3; ++k) ASSERT_TRUE(SameBits(lanes->vector[k][slot], single->vector[k][slot])) << sources;
+    }
+  }
+}
+
 TEST(BorderFieldQuery, PieceTermsSeveralAtATimeAreThoseOneByOne) {
   const BorderLine line = WavyOutline(203);
   const auto root = SplineField({line});
