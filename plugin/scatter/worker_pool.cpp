@@ -6,7 +6,9 @@
 namespace verrandor {
 
 // One Run's tasks. Threads join it under the mutex and let go of it under the mutex; Run returns
-// only when none holds it any more, so no thread reads a job whose Run has returned.
+// only when none holds it any more, so no thread reads a job whose Run has returned. A Run that
+// starts while another one lasts takes the pool's threads over; the first caller then does what
+// is left of its own tasks itself.
 struct WorkerPool::Job {
   const std::function<void(int)>* task = nullptr;
   int n = 0;
@@ -89,7 +91,7 @@ void WorkerPool::ThreadLoop() {
     lock.unlock();
     TakeTasks(current);
     lock.lock();
-    if (--current.users == 0) released.notify_one();
+    if (--current.users == 0) released.notify_all();
   }
 }
 

@@ -26,8 +26,9 @@ class WorkerPool {
 
   // Runs task(k) once for every k = 0 .. n - 1 and returns when all are done: the calling
   // thread takes tasks too, the pool's threads (n - 1 of them, started as needed) take the
-  // others. Tasks whose thread cannot be started are left to the calling thread. One Run at a
-  // time: computations run on the host's UI thread.
+  // others. Tasks whose thread cannot be started are left to the calling thread. Computations
+  // run on the host's UI thread, one at a time; Runs from several threads at once are still
+  // right, only less parallel.
   void Run(int n, const std::function<void(int)>& task);
 
   // The threads started so far.

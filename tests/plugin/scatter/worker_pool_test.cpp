@@ -39,6 +39,20 @@ TEST(WorkerPool, ResultsAreVisibleAfterRun) {
   }
 }
 
+// Runs from several threads at once each run their own tasks once.
+TEST(WorkerPool, RunsFromSeveralThreadsAtOnce) {
+  WorkerPool pool;
+  std::vector<std::atomic<int>> runs(4 * 16);
+  std::vector<std::thread> callers;
+  for (int caller = 0; caller < 4; ++caller)
+    callers.emplace_back([&, caller] {
+      for (int round = 0; round < 20; ++round)
+        pool.Run(16, [&](int k) { runs[static_cast<size_t>(caller * 16 + k)].fetch_add(1); });
+    });
+  for (std::thread& caller : callers) caller.join();
+  for (const std::atomic<int>& count : runs) EXPECT_EQ(count.load(), 20);
+}
+
 // The chunks tile the candidates exactly, each handed out once, also to takers on several threads.
 TEST(CandidateChunks, HandEveryCandidateOutOnce) {
   WorkerPool pool;
