@@ -1,6 +1,7 @@
 // Operations on the painted instances that the rollouts and the sub-object level run.
 #include "host/hold.h"
 #include "paint/object_modifier.h"
+#include "paint/object_weight_table.h"
 #include "paint/verrandor_painter.h"
 #include "scatter/list_box.h"
 
@@ -11,18 +12,17 @@ void VerrandorPainter::AnnounceInstanceChange() {
   if (IObjParam* ip = PainterEditingInterface()) ip->RedrawViews(ip->GetTime(), REDRAW_NORMAL);
 }
 
-void VerrandorPainter::SelectByList(BaseListBox* list) {
-  bool allowed[kPainterSlotCount] = {};
-  bool anySelected = false;
-  for (int r = 0; list != nullptr && r < list->rowCount; ++r) {
-    const SurfaceRow* row = list->GetRow(r);
-    if (!row->selected) continue;
-    anySelected = true;
-    if (IsSourceIndex(row->sourceIndex)) allowed[row->sourceIndex] = true;
+void VerrandorPainter::SelectByList(PainterListBox* list) {
+  // Without a list no row is selected, which selects every instance.
+  const ObjectWeightTable* table = nullptr;
+  if (list != nullptr) {
+    BuildObjectWeightTable(*list, sourceSlots);
+    table = &list->weightTable;
   }
   for (int32_t i = 0; i < instanceCount; ++i) {
     PaintedInstance& instance = instances[i];
-    instance.selected = !anySelected || (IsSourceIndex(instance.sourceIndex) && allowed[instance.sourceIndex]);
+    instance.selected = table == nullptr || !table->anySelected ||
+                        (IsSourceIndex(instance.sourceIndex) && table->allowed[instance.sourceIndex]);
   }
   AnnounceInstanceChange();
 }

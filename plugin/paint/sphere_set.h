@@ -4,6 +4,7 @@
 // A set without spheres (count 0) collides with nothing.
 #include <cstdint>
 
+#include "host/matrix3.h"
 #include "host/point3.h"
 #include "scatter/scatter_source_entry.h"
 
@@ -28,7 +29,17 @@ struct SphereSet {
 // Empties the set: no spheres, bound radius 0 at the origin. The Collision Rate stays.
 void ClearSphereSet(SphereSet& set);
 
-// Rebuilds the set from a source's kSurfaceSampleCount surface samples.
+// Rebuilds the set from a source's kSurfaceSampleCount surface samples: a voxel grid of about
+// a thousand cubic cells over the samples' box, its cells marked by the samples, closed inside
+// and thinned by the Collision Rate, then covered by one sphere per 2 x 2 x 2 block of occupied
+// cells where blocks fit and one per remaining cell. Samples that are not finite numbers are
+// ignored. Samples all at one point (or no usable sample, or a box too large for float
+// arithmetic) give no spheres, leaving the other fields as they were.
 void BuildSphereSet(SphereSet& set, const SurfaceSample* samples);
+
+// Whether two placed sets intersect: some sphere of a, moved by tmA and scaled by scaleA,
+// overlaps some sphere of b placed likewise (strictly: touching spheres do not).
+int SphereSetsOverlap(const SphereSet& a, const Matrix3& tmA, float scaleA, const SphereSet& b, const Matrix3& tmB,
+                      float scaleB);
 
 }  // namespace verrandor

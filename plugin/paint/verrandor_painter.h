@@ -16,6 +16,7 @@
 namespace verrandor {
 
 class BaseListBox;
+class PainterListBox;
 class Verrandor;
 
 inline constexpr int kPainterSlotCount = 200;
@@ -78,7 +79,7 @@ class VerrandorPainter : public VerrandorBaseObject {
   // Instance operations; each ends with AnnounceInstanceChange. Only the delete is undoable.
   // With rows selected in the list, exactly the instances of their sources become selected;
   // with none, every instance.
-  void SelectByList(BaseListBox* list);
+  void SelectByList(PainterListBox* list);
   // Hides every instance whose selection equals flag != 0 (1: Hide Selected, 0: Hide
   // Unselected).
   void HideInstances(int flag);

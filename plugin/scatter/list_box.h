@@ -4,6 +4,7 @@
 // control of a dialog) shows the rows.
 #include <cstdint>
 
+#include "paint/object_weight_table.h"
 #include "win/windows.h"
 
 class INode;
@@ -64,10 +65,11 @@ class ObjectListBox : public ListBoxRows<ListRow> {
   void FillRowColumns(IParamBlock2* block, int row, int sourceIndex) override;
 };
 
-// The paint object's sources ("PainterListBoxView").
+// The paint object's sources ("PainterListBoxView"), with the weights of its rows for a stroke.
 class PainterListBox : public ListBoxRows<ListRow> {
  public:
   void FillRowColumns(IParamBlock2* block, int row, int sourceIndex) override;
+  ObjectWeightTable weightTable;
 };
 
 // The paint object's surfaces ("SurfaceListBoxView").

@@ -55,6 +55,23 @@ TEST(Box3, EmptyStateAndCorners) {
   EXPECT_EQ((Box3() * TransMatrix(Point3(1, 1, 1))).IsEmpty(), true);
 }
 
+TEST(Box3, MakeCubeCentresACubeOfTheGivenEdge) {
+  Box3 box(Point3(0, 0, 0), Point3(1, 1, 1));
+  box.MakeCube(Point3(1, -2, 3), 4);
+  EXPECT_EQ(box.Min(), Point3(-1, -4, 1));
+  EXPECT_EQ(box.Max(), Point3(3, 0, 5));
+}
+
+TEST(Point3, MaxComponentIsTheLowestIndexOfTheLargestValue) {
+  struct Case {
+    Point3 p;
+    int index;
+  };
+  for (const Case& c : {Case{{3, 1, 2}, 0}, Case{{1, 3, 2}, 1}, Case{{1, 2, 3}, 2}, Case{{2, 2, 1}, 0},
+                        Case{{1, 2, 2}, 1}, Case{{-1, -3, -2}, 0}, Case{{0, 0, 0}, 0}})
+    EXPECT_EQ(c.p.MaxComponent(), c.index) << c.p.x << " " << c.p.y << " " << c.p.z;
+}
+
 TEST(Interval, IntersectionAndTicks) {
   EXPECT_EQ(GetTicksPerFrame(), 160);
   EXPECT_EQ(FOREVER & Interval(10, 20), Interval(10, 20));

@@ -51,6 +51,12 @@ class Box3 {
     return !IsEmpty() && p.x >= pmin.x && p.x <= pmax.x && p.y >= pmin.y && p.y <= pmax.y &&
            p.z >= pmin.z && p.z <= pmax.z;
   }
+  // The cube of edge `side` centred on p.
+  void MakeCube(const Point3& p, float side) {
+    const Point3 half(side * 0.5f, side * 0.5f, side * 0.5f);
+    pmin = p - half;
+    pmax = p + half;
+  }
   // Grows every side by d (no effect on an empty box).
   void EnlargeBy(float d) {
     if (IsEmpty()) return;

@@ -42,6 +42,8 @@ struct Point3 {
 
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
   constexpr float LengthSquared() const { return x * x + y * y + z * z; }
+  // The index (0 x, 1 y, 2 z) of the largest component; a tie goes to the lower index.
+  constexpr int MaxComponent() const { return x >= y ? (x >= z ? 0 : 2) : (y >= z ? 1 : 2); }
   // The unit vector; a zero vector stays zero.
   Point3 Normalize() const {
     float len = Length();
