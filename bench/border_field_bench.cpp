@@ -1,5 +1,6 @@
 // Border field build and query against the number of border segments: a closed wavy outline of
-// radius about 40 drawn with 10, 10^3 or 10^5 segments.
+// radius about 40 drawn with 10, 10^3 or 10^5 segments. Queries through the field's layout (as
+// candidates make them) and the recursive walk of its octree give the same bits.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,7 +52,9 @@ void BM_BorderFieldBuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void Query(benchmark::State& state, bool nearBorder) {
+// The octree walked recursively (the reference the tests hold the query to) or through its
+// layout, as candidates query it.
+void Query(benchmark::State& state, bool nearBorder, bool laidOut) {
   const std::vector<BorderLine> lines{WavyOutline(state.range(0))};
   std::unique_ptr<BorderFieldNode> root;
   verrandor::BuildBorderField(root, lines, 1, {}, 0);
@@ -59,7 +62,8 @@ void Query(benchmark::State& state, bool nearBorder) {
   size_t next = 0;
   for (auto _ : state) {
     double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
-    verrandor::AccumulateBorderField(*root, points[next], sum, vector);
+    if (laidOut) verrandor::QueryBorderField(*root, points[next], sum, vector);
+    else verrandor::AccumulateBorderField(*root, points[next], sum, vector);
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(vector);
     next = (next + 1) % points.size();
@@ -67,11 +71,15 @@ void Query(benchmark::State& state, bool nearBorder) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_BorderFieldQueryAnywhere(benchmark::State& state) { Query(state, false); }
-void BM_BorderFieldQueryNearBorder(benchmark::State& state) { Query(state, true); }
+void BM_BorderFieldQueryAnywhere(benchmark::State& state) { Query(state, false, true); }
+void BM_BorderFieldQueryNearBorder(benchmark::State& state) { Query(state, true, true); }
+void BM_BorderFieldTreeWalkAnywhere(benchmark::State& state) { Query(state, false, false); }
+void BM_BorderFieldTreeWalkNearBorder(benchmark::State& state) { Query(state, true, false); }
 
 BENCHMARK(BM_BorderFieldBuild)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BorderFieldQueryAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldQueryNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BorderFieldTreeWalkAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BorderFieldTreeWalkNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
 
 }  // namespace

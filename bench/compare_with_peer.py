@@ -13,8 +13,9 @@ PATH=/usr/bin:/bin so that its Python finds numpy.
 
 Engine: build/bench/bench/peer_comparison_bench, two computations of the render hand-off (the
 whole ScatterProxyCache::Calculate) per process: the first writes its records into fresh pages
-(cold), the second into those the first let go (warm, as the frames of a render do); its peak
-resident memory as the benchmark reports it. Peer: bl_scatter_bench.py with --repeats 2; its
+(cold), the second into those the first let go (warm, as the frames of a render do); the
+processor time of all its threads in the warm one (its work, whatever share of the machine it
+got); its peak resident memory as the benchmark reports it. Peer: bl_scatter_bench.py with --repeats 2; its
 first evaluation is the cold one, its second the warm one; its peak memory is the whole Blender
 process's. Ratios: cold over cold, warm over warm.
 """
@@ -54,7 +55,8 @@ def run_engine(count, settings, workers):
     p = subprocess.run([ENGINE, f"--benchmark_filter=^{name}", "--benchmark_format=json"],
                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
     run = json.loads(p.stdout)["benchmarks"][0]
-    return {"s": run["first_s"], "warm": run["second_s"], "mb": run["peak_MB"],
+    return {"s": run["first_s"], "warm": run["second_s"], "cpu": run["second_cpu_s"],
+            "mb": run["peak_MB"],
             "instances": int(run["instances"]), "same": run.get("same_records")}
 
 
@@ -102,10 +104,11 @@ def main():
         loads.append(load())
 
     print(f"Load average (1, 5, 15 min) before and after each repetition: {' | '.join(loads)}\n")
-    print("| work | threads | engine cold [s] | engine warm [s] | engine peak [MB] "
+    print("| work | threads | engine cold [s] | engine warm [s] | engine warm CPU [s] "
+          "| engine peak [MB] "
           "| engine instances | same records | peer cold [s] | peer warm [s] | peer peak [MB] "
           "| peer instances | ratio cold | ratio warm |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     for name, _, peer_args in cells:
         for threads in THREADS:
             slot = results[(name, threads)]
@@ -113,6 +116,7 @@ def main():
             engine_s = median([r["s"] for r in e])
             engine_warm = median([r["warm"] for r in e])
             row = [name, str(threads), f"{engine_s:.3f}", f"{engine_warm:.3f}",
+                   f"{median([r['cpu'] for r in e]):.3f}",
                    f"{median([r['mb'] for r in e]):.0f}",
                    f"{e[0]['instances']:,}",
                    "yes" if all(r["same"] == 1 for r in e) else

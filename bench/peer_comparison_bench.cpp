@@ -5,7 +5,8 @@
 // (ScatterProxyCache::Calculate: the instance set on the object's workers, collisions, the
 // packed records), then its release.
 //
-// Arguments: count, workers (1 .. 8; collision resolution gets as many threads), settings:
+// Arguments: count (10^4, 10^6, 10^7), workers (1 .. 8; collision resolution gets as many
+// threads), settings:
 //   0 border off (Border_Use_Surface, Border_Use_Spline, Use_Border_Spline off)
 //   1 default settings (the surface border field on, no border function)
 //   2 default settings with the border density function on
@@ -13,7 +14,8 @@
 //     -100 (about 0.94 * 10^6 of 10^7 candidates survive; the peer's Poisson disk with Distance
 //     Min 0.0768 keeps about 0.97 * 10^6)
 // Two runs per cell: the time is their mean, first_s and second_s are each (the second writes
-// into the records the first let go). Counters: instances handed over, peak resident memory of
+// into the records the first let go); second_cpu_s is the processor time of all threads in the
+// second. Counters: instances handed over, peak resident memory of
 // the process (MB) and its growth over a run per candidate (bytes), and whether the records are
 // those the engine gave before its speed work (checksum of the sorted records, where one was
 // recorded).
@@ -23,6 +25,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -171,13 +174,15 @@ void RenderHandOff(benchmark::State& state) {
   const int64_t residentBefore = StatusBytes("VmRSS:");
   int64_t instances = 0, peak = 0;
   uint64_t checksum = 0;
-  std::vector<double> seconds;
+  std::vector<double> seconds, processorSeconds;
   for (auto _ : state) {
     ResetPeakMemory();
+    const std::clock_t startClock = std::clock();
     const auto start = std::chrono::steady_clock::now();
     cache.Calculate(0);
     seconds.push_back(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    processorSeconds.push_back(static_cast<double>(std::clock() - startClock) / CLOCKS_PER_SEC);
     state.SetIterationTime(seconds.back());
     peak = std::max(peak, StatusBytes("VmHWM:"));
     instances = cache.count;
@@ -188,6 +193,9 @@ void RenderHandOff(benchmark::State& state) {
   ReleaseSpareRenderRecords();
   state.counters["first_s"] = seconds.front();
   state.counters["second_s"] = seconds.back();
+  // Processor time of all the process's threads in the second run: the work, whatever share of
+  // the machine the run got.
+  state.counters["second_cpu_s"] = processorSeconds.back();
   state.counters["instances"] = static_cast<double>(instances);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
   state.counters["B/candidate"] = static_cast<double>(peak - residentBefore) / count;
@@ -207,7 +215,8 @@ void Cells(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> cou
 
 BENCHMARK(RenderHandOff)
     ->Apply([](benchmark::internal::Benchmark* b) {
-      Cells(b, {1000000, 10000000}, {kBorderOff, kDefaults, kBorderFunction, kCollisions});
+      // 10^4: what a small computation (a preview) costs beyond its candidates.
+      Cells(b, {10000, 1000000, 10000000}, {kBorderOff, kDefaults, kBorderFunction, kCollisions});
     })
     ->ArgNames({"count", "workers", "settings"})
     ->Unit(benchmark::kMillisecond)

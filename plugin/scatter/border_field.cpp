@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "scatter/border_field_layout.h"
 #include "scatter/border_settings.h"
 #include "scatter/plugin_log.h"
 
@@ -78,6 +79,9 @@ float PotentialToFloat(double sum) {
 
 }  // namespace
 
+BorderFieldNode::BorderFieldNode() = default;
+BorderFieldNode::~BorderFieldNode() = default;
+
 void SetBorderSegment(BorderSegment& segment, const Point3& start, const Point3& end) {
   segment.start = start;
   segment.end = end;
@@ -146,6 +150,7 @@ int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const Bor
 
     root = std::make_unique<BorderFieldNode>();
     BuildBorderFieldNode(*root, box, std::move(segments), 0);
+    root->layout = std::make_unique<BorderFieldLayout>(LayOutBorderField(*root));
     return 1;
   } catch (const std::bad_alloc&) {
     FreeBorderField(root);
@@ -183,50 +188,69 @@ void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double&
   for (const auto& child : node.children) AccumulateBorderField(*child, q, sum, vector);
 }
 
-// With Q's foot on the segment's line at f = d . (Q - A), the perpendicular offset
-// perp = (Q - A) - d f of length o, and the segment's ends at u = -f (A) and u = L - f (B) along
-// the line, the point X(u) has r = sqrt(u^2 + o^2) and Q - X = perp - d u. Integrating over u
-// (t = u / r is the sine of the angle seen from Q):
-//   potential:  integral du / r^3        = [t]/o^2
-//   across:     perp * integral du / r^5 = perp * [t - t^3/3] / o^4
-//   along:     -d * integral u du / r^5  = d * [1 / (3 r^3)] = d * (1/rB^3 - 1/rA^3) / 3
-// The term along the segment points away from the nearer end, like the (Q - centre) of the
-// point-source term the octree uses for far cells, so the two agree where the octree switches.
-//
-// When both ends lie on the same side of Q's foot, t at both ends nears +-1 as o shrinks and the
-// differences [t] and [t - t^3/3] cancel; they are rewritten without the cancellation, which
-// also gives their finite limits on the line beyond the segment (o = 0):
-//   [t]                 = L (uA + uB) / (rA rB (uB rA + uA rB))                       = K o^2
-//   [t - t^3/3] / o^4   = K (1/rA^2 + 1/rB^2 + (rA^2 + uB^2) / (rA rB (rA rB + uA uB))) / 3
 void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& sum, double vector[3]) {
-  const double d[3] = {segment.direction.x, segment.direction.y, segment.direction.z};
-  const double qa[3] = {static_cast<double>(q.x) - segment.start.x, static_cast<double>(q.y) - segment.start.y,
-                        static_cast<double>(q.z) - segment.start.z};
-  const double f = d[0] * qa[0] + d[1] * qa[1] + d[2] * qa[2];
-  const double perp[3] = {qa[0] - d[0] * f, qa[1] - d[1] * f, qa[2] - d[2] * f};
-  const double o2 = perp[0] * perp[0] + perp[1] * perp[1] + perp[2] * perp[2];
-  const double length = segment.length;
-  const double uA = -f, uB = length - f;
-  const double rA = std::sqrt(uA * uA + o2), rB = std::sqrt(uB * uB + o2);
+  const double start[3] = {segment.start.x, segment.start.y, segment.start.z};
+  const double direction[3] = {segment.direction.x, segment.direction.y, segment.direction.z};
+  const double at[3] = {q.x, q.y, q.z};
+  const FieldTerm term = PieceTerm(start, direction, segment.length, at);
+  sum += term.potential;
+  for (int i = 0; i < 3; ++i) vector[i] += term.vector[i];
+}
 
-  double potential, across;
-  if (uA <= 0.0 && uB >= 0.0) {
-    // Q's foot lies on the segment: both ends are on different sides, no cancellation.
-    if (o2 == 0.0) {
-      sum += std::numeric_limits<double>::infinity();  // Q on the border itself
-      return;
-    }
-    const double tA = uA / rA, tB = uB / rB;
-    potential = (tB - tA) / o2;
-    across = ((tB - tA) - (tB * tB * tB - tA * tA * tA) / 3.0) / (o2 * o2);
-  } else {
-    potential = length * (uA + uB) / (rA * rB * (uB * rA + uA * rB));
-    across = potential * (1.0 / (rA * rA) + 1.0 / (rB * rB) + (rA * rA + uB * uB) / (rA * rB * (rA * rB + uA * uB))) / 3.0;
+namespace {
+
+// Adds the buffered terms in their order and empties the buffer.
+void AddTerms(BorderFieldTerms& terms, double& sum, double vector[3]) {
+  FillPointSourceTerms(terms);
+  // Four sums in registers, each adding in the order of the terms.
+  double s = sum, x = vector[0], y = vector[1], z = vector[2];
+  for (int k = 0; k < terms.count; ++k) {
+    s += terms.potential[k];
+    x += terms.vector[0][k];
+    y += terms.vector[1][k];
+    z += terms.vector[2][k];
   }
-  const double along = (1.0 / (rB * rB * rB) - 1.0 / (rA * rA * rA)) / 3.0;
+  sum = s;
+  vector[0] = x;
+  vector[1] = y;
+  vector[2] = z;
+  terms.count = 0;
+}
 
-  sum += potential;
-  for (int i = 0; i < 3; ++i) vector[i] += perp[i] * across + d[i] * along;
+bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
+  const double cx = q[0] - cell.centre[0];
+  const double cy = q[1] - cell.centre[1];
+  const double cz = q[2] - cell.centre[2];
+  return cx * cx + cy * cy + cz * cz > cell.farSquared;
+}
+
+}  // namespace
+
+void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]) {
+  const BorderFieldLayout& layout = *root.layout;
+  const double at[3] = {q.x, q.y, q.z};
+  BorderFieldTerms terms;
+  const auto cellCount = static_cast<int32_t>(layout.cells.size());
+  for (int32_t c = 0; c < cellCount;) {
+    const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
+    if (cell.IsLeaf()) {
+      for (int32_t first = cell.firstPiece; first < cell.endPiece;) {
+        if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
+        const int32_t end = std::min(cell.endPiece, first + (kTermBlock - terms.count));
+        AppendPieceTerms(layout, first, end, at, terms);
+        first = end;
+      }
+      ++c;
+    } else if (IsFar(cell, at)) {
+      if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
+      const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
+      AppendPointSource(delta, cell.length, terms);
+      c = cell.next;
+    } else {
+      ++c;
+    }
+  }
+  AddTerms(terms, sum, vector);
 }
 
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
@@ -239,7 +263,7 @@ int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const P
     return 1;
   }
   double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
-  if (settings.borderField) AccumulateBorderField(*settings.borderField, p, sum, vector);
+  if (settings.borderField) QueryBorderField(*settings.borderField, p, sum, vector);
   // On a border line itself the field has no direction: no tilt there.
   v = std::isinf(sum) ? Point3() : FieldVectorToFloat(vector);
 

@@ -36,8 +36,13 @@ struct WorldSegment {
   Point3 end;
 };
 
+struct BorderFieldLayout;
+
 // A cube of the octree.
 struct BorderFieldNode {
+  BorderFieldNode();
+  ~BorderFieldNode();
+
   float totalLength = 0.0f;  // of the segment pieces inside the cube
   Point3 centre;             // of the cube
   Point3 sourcePoint;        // length-weighted centre of the pieces: where a far query sees them
@@ -46,6 +51,9 @@ struct BorderFieldNode {
   std::vector<BorderSegment> segments;  // leaves only
   // Child k covers the octant with x half k % 2, y half (k / 2) % 2, z half k / 4.
   std::array<std::unique_ptr<BorderFieldNode>, 8> children;
+
+  // The root's only: the tree laid out for queries (border_field_layout.h).
+  std::unique_ptr<BorderFieldLayout> layout;
 
   bool IsLeaf() const { return children[0] == nullptr; }
 };
@@ -63,6 +71,11 @@ void FreeBorderField(std::unique_ptr<BorderFieldNode>& root);
 
 // Adds the field of a node's segments at q to sum and vector (start both at 0 for a query).
 void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double& sum, double vector[3]);
+
+// The same for the root of a field that BuildBorderField made, to the last bit, through the
+// root's layout: the cells a query visits and the pieces it adds come from flat arrays, and
+// the terms of a leaf's pieces are computed several at a time.
+void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]);
 
 // Adds the exact field of one segment at q. A point on the segment itself adds an infinite
 // potential and nothing to the vector; everywhere else both terms are finite, also on the

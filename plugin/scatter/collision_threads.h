@@ -1,13 +1,10 @@
 #pragma once
-// Threads of the collision resolution. Every pass starts its threads and joins them before it
-// returns, so no worker outlives the data it reads; a thread that cannot be started has its task
-// run on the calling thread instead.
+// Threads of the collision resolution. Every pass runs its tasks on the engine's worker pool
+// and waits for all of them before it returns, so no task outlives the data it reads.
 #include <algorithm>
-#include <array>
-#include <exception>
 #include <span>
-#include <thread>
 
+#include "scatter/worker_pool.h"
 #include "win/windows.h"
 
 namespace verrandor {
@@ -24,27 +21,13 @@ inline int CollisionThreadCount() {
   return static_cast<int>(std::clamp<DWORD>(info.dwNumberOfProcessors, 1, kMaxCollisionThreads));
 }
 
-// Starts `run` on its own thread, or runs it here when no thread can be started.
-template <class Run>
-std::thread StartOrRunHere(Run run) {
-  try {
-    return std::thread(run);
-  } catch (const std::exception&) {
-    run();
-    return {};
-  }
-}
-
-// Runs body(task) for every task: the first on the calling thread while the others run on
-// threads of their own, then waits for all of them.
+// Runs body(task) for every task, at once on the engine's worker pool (the calling thread takes
+// tasks too), and returns when all are done. Tasks never wait for one another, so they are
+// right also where the pool has fewer threads than tasks.
 template <class Task, class Body>
 void RunCollisionTasks(std::span<const Task> tasks, Body body) {
-  std::array<std::thread, kMaxCollisionThreads> threads;
-  const size_t count = std::min(tasks.size(), threads.size());
-  for (size_t k = 1; k < count; ++k) threads[k] = StartOrRunHere([&, k] { body(tasks[k]); });
-  if (count > 0) body(tasks[0]);
-  for (size_t k = 1; k < count; ++k)
-    if (threads[k].joinable()) threads[k].join();
+  const auto count = static_cast<int>(std::min<size_t>(tasks.size(), kMaxCollisionThreads));
+  EngineWorkerPool().Run(count, [&](int k) { body(tasks[static_cast<size_t>(k)]); });
 }
 
 }  // namespace verrandor

@@ -13,40 +13,34 @@
 namespace verrandor {
 namespace {
 
-// Evaluates the candidates first .. end - 1 in increasing order, or list[first .. end - 1]
-// when a list is given; `emit` takes each candidate's number and instance and answers false to
-// end the loop.
+// Evaluates the candidates of every chunk it takes, each chunk in increasing order; with a list,
+// the chunks are of indices into it. `emit` takes each candidate's number and instance and
+// answers false to end the loop.
 template <class Emit>
-void EvaluateSlice(const DistributionContext& context, const ScatterSourceEntry* entries,
-                   const int32_t* list, int32_t first, int32_t end, Emit emit) {
-  if (first >= end || !ContextCanEvaluate(context)) return;
+void EvaluateChunks(const DistributionContext& context, const ScatterSourceEntry* entries,
+                    const int32_t* list, CandidateChunks& chunks, Emit emit) {
+  int32_t first, end;
+  if (!chunks.Take(first, end) || !ContextCanEvaluate(context)) return;
   const CandidateSources sources = PrepareCandidateSources(context, entries);
   const SCTex workerContext(context.targetNode, context.time);
   SCTex sc = workerContext;
   CandidateInstance instance;
   CandidatePlacement placements[kPlacementBatch];
   int32_t candidates[kPlacementBatch];
-  for (int64_t batch = first; batch < end; batch += kPlacementBatch) {
-    const int count = static_cast<int>(std::min<int64_t>(kPlacementBatch, end - batch));
-    for (int k = 0; k < count; ++k)
-      candidates[k] = list != nullptr ? list[batch + k] : static_cast<int32_t>(batch + k);
-    PlaceCandidates(context, candidates, count, placements);
-    for (int k = 0; k < count; ++k) {
-      if (context.mapsEvaluated) sc.ResetForCandidate(workerContext);
-      if (EvaluatePlacedCandidate(context, placements[k], sc, sources, instance) &&
-          !emit(candidates[k], instance))
-        return;
+  do {
+    for (int64_t batch = first; batch < end; batch += kPlacementBatch) {
+      const int count = static_cast<int>(std::min<int64_t>(kPlacementBatch, end - batch));
+      for (int k = 0; k < count; ++k)
+        candidates[k] = list != nullptr ? list[batch + k] : static_cast<int32_t>(batch + k);
+      PlaceCandidates(context, candidates, count, placements);
+      for (int k = 0; k < count; ++k) {
+        if (context.mapsEvaluated) sc.ResetForCandidate(workerContext);
+        if (EvaluatePlacedCandidate(context, placements[k], sc, sources, instance) &&
+            !emit(candidates[k], instance))
+          return;
+      }
     }
-  }
-}
-
-// Starts one thread; the thread stays not joinable when it could not be started.
-void TryStart(std::thread& thread, const ThreadStarter& start, std::function<void()> body) {
-  try {
-    thread = start(std::move(body));
-  } catch (const std::exception&) {
-    thread = std::thread();
-  }
+  } while (chunks.Take(first, end));
 }
 
 // A worker's records on their way to the shared buffer: staged on the worker's stack and
@@ -97,11 +91,22 @@ void ReportDropped(int32_t dropped) {
 
 }  // namespace
 
+CandidateChunks::CandidateChunks(int32_t count, int workers)
+    : count(count), chunks(std::max(workers, 1) * kChunksPerWorker) {}
+
+bool CandidateChunks::Take(int32_t& first, int32_t& end) {
+  const int c = next.fetch_add(1, std::memory_order_relaxed);
+  if (c >= chunks) return false;
+  first = SliceStart(c, chunks, count);
+  end = SliceStart(c + 1, chunks, count);
+  return true;
+}
+
 int PreviewWorker(PreviewWorkerArgs& args) {
   RecordStage<PreviewInstance> stage(*args.buffer);
   bool room = true;
-  EvaluateSlice(*args.context, args.entries, nullptr, args.first, args.end,
-                [&](int32_t, const CandidateInstance& instance) {
+  EvaluateChunks(*args.context, args.entries, nullptr, *args.chunks,
+                 [&](int32_t, const CandidateInstance& instance) {
                   if (!IsFinite(instance)) {
                     ++args.dropped;
                     return true;
@@ -124,8 +129,8 @@ int PreviewWorker(PreviewWorkerArgs& args) {
 int RenderWorker(RenderWorkerArgs& args) {
   RecordStage<ScatterProxy> stage(*args.buffer);
   const ScatterSourceEntry* entries = args.entries;
-  EvaluateSlice(*args.context, entries, args.candidates, args.first, args.end,
-                [&](int32_t, const CandidateInstance& instance) {
+  EvaluateChunks(*args.context, entries, args.candidates, *args.chunks,
+                 [&](int32_t, const CandidateInstance& instance) {
                   if (!IsFinite(instance)) {
                     ++args.dropped;
                     return true;
@@ -152,8 +157,8 @@ int RenderWorker(RenderWorkerArgs& args) {
 int SphereWorker(SphereWorkerArgs& args) {
   RecordStage<RenderSphere, RenderSphereBuffer> stage(*args.buffer);
   const ScatterSourceEntry* entries = args.entries;
-  EvaluateSlice(*args.context, entries, nullptr, args.first, args.end,
-                [&](int32_t candidate, const CandidateInstance& instance) {
+  EvaluateChunks(*args.context, entries, nullptr, *args.chunks,
+                 [&](int32_t candidate, const CandidateInstance& instance) {
                   if (!IsFinite(instance)) {
                     ++args.dropped;
                     return true;
@@ -170,48 +175,35 @@ int SphereWorker(SphereWorkerArgs& args) {
   return 0;
 }
 
-std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
-
 namespace {
-// Points worker k of n at the computation and gives it its slice of `count` candidates.
+// Points a worker at the computation and its chunks.
 template <class WorkerArgs, class Buffer>
-void AssignSlice(WorkerArgs& worker, const DistributionContext& context,
-                 const ScatterSourceEntry* entries, Buffer& buffer, int k, int n, int32_t count) {
+void AssignWorker(WorkerArgs& worker, const DistributionContext& context,
+                  const ScatterSourceEntry* entries, Buffer& buffer, CandidateChunks& chunks) {
   worker.context = &context;
   worker.entries = entries;
   worker.buffer = &buffer;
-  worker.first = SliceStart(k, n, count);
-  worker.end = SliceStart(k + 1, n, count);
+  worker.chunks = &chunks;
   worker.dropped = 0;
 }
 
-// Runs n workers, each on the thread its argument record holds, configured by `assign`; a
-// worker whose thread cannot be started runs its slice on the calling thread. Joins them from
-// the last to the first, reports what they left out, and answers false when the argument
-// records cannot be allocated (error 6 logged; nothing was computed).
+// Runs n workers over `count` candidates as tasks of the pool, each configured by `assign`;
+// reports what they left out, and answers false when the argument records cannot be allocated
+// (error 6 logged; nothing was computed).
 template <class WorkerArgs, class Assign>
-bool RunWorkers(int workerCount, Assign assign, int (*worker)(WorkerArgs&),
-                const ThreadStarter& start) {
+bool RunWorkers(int workerCount, int32_t count, Assign assign, int (*worker)(WorkerArgs&),
+                WorkerPool& pool) {
   const int n = std::max(workerCount, 1);
-  // Destroying the array joins the workers, whatever happens.
   std::unique_ptr<WorkerArgs[]> args(new (std::nothrow) WorkerArgs[n]);
   if (args == nullptr) {
     LogError(kErrorOutOfMemory);
     return false;
   }
-  for (int k = 0; k < n; ++k) {
-    WorkerArgs& one = args[k];
-    assign(one, k, n);
-    TryStart(one.thread, start, [&one, worker] { worker(one); });
-  }
-  // Slices whose thread did not start run here, while the others run on theirs.
-  for (int k = 0; k < n; ++k)
-    if (!args[k].thread.joinable()) worker(args[k]);
+  CandidateChunks chunks(count, n);
+  for (int k = 0; k < n; ++k) assign(args[k], chunks);
+  pool.Run(n, [&](int k) { worker(args[k]); });
   int32_t dropped = 0;
-  for (int k = n - 1; k >= 0; --k) {
-    if (args[k].thread.joinable()) args[k].thread.join();
-    dropped += args[k].dropped;
-  }
+  for (int k = 0; k < n; ++k) dropped += args[k].dropped;
   ReportDropped(dropped);
   return true;
 }
@@ -219,47 +211,38 @@ bool RunWorkers(int workerCount, Assign assign, int (*worker)(WorkerArgs&),
 
 bool RunRenderWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
                       ScatterAnimSettings* anim, InstanceBuffer<ScatterProxy>& buffer,
-                      int workerCount, std::span<const int32_t> candidates,
-                      const ThreadStarter& start) {
+                      int workerCount, std::span<const int32_t> candidates, WorkerPool& pool) {
   const bool listed = candidates.data() != nullptr;
   const auto count = listed ? static_cast<int32_t>(candidates.size()) : context.count;
   return RunWorkers<RenderWorkerArgs>(
-      workerCount,
-      [&](RenderWorkerArgs& worker, int k, int n) {
-        AssignSlice(worker, context, entries, buffer, k, n, count);
+      workerCount, count,
+      [&](RenderWorkerArgs& worker, CandidateChunks& chunks) {
+        AssignWorker(worker, context, entries, buffer, chunks);
         worker.anim = anim;
         worker.candidates = listed ? candidates.data() : nullptr;
       },
-      RenderWorker, start);
+      RenderWorker, pool);
 }
 
 bool RunSphereWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
-                      RenderSphereBuffer& buffer, int workerCount, const ThreadStarter& start) {
+                      RenderSphereBuffer& buffer, int workerCount, WorkerPool& pool) {
   return RunWorkers<SphereWorkerArgs>(
-      workerCount,
-      [&](SphereWorkerArgs& worker, int k, int n) {
-        AssignSlice(worker, context, entries, buffer, k, n, context.count);
+      workerCount, context.count,
+      [&](SphereWorkerArgs& worker, CandidateChunks& chunks) {
+        AssignWorker(worker, context, entries, buffer, chunks);
       },
-      SphereWorker, start);
+      SphereWorker, pool);
 }
 
 void RunPreviewWorkers(const DistributionContext& context, const ScatterSourceEntry* entries,
                        InstanceBuffer<PreviewInstance>& buffer, std::span<PreviewWorkerArgs> args,
-                       std::span<std::thread> threads, const ThreadStarter& start) {
-  const int n = static_cast<int>(std::min(args.size(), threads.size()));
-  for (int k = 0; k < n; ++k) {
-    PreviewWorkerArgs& worker = args[k];
-    AssignSlice(worker, context, entries, buffer, k, n, context.count);
-    TryStart(threads[k], start, [&worker] { PreviewWorker(worker); });
-  }
-  // Slices whose thread did not start run here, while the others run on theirs.
-  for (int k = 0; k < n; ++k)
-    if (!threads[k].joinable()) PreviewWorker(args[k]);
+                       WorkerPool& pool) {
+  const int n = static_cast<int>(args.size());
+  CandidateChunks chunks(context.count, n);
+  for (PreviewWorkerArgs& worker : args) AssignWorker(worker, context, entries, buffer, chunks);
+  pool.Run(n, [&](int k) { PreviewWorker(args[static_cast<size_t>(k)]); });
   int32_t dropped = 0;
-  for (int k = 0; k < n; ++k) {
-    if (threads[k].joinable()) threads[k].join();
-    dropped += args[k].dropped;
-  }
+  for (const PreviewWorkerArgs& worker : args) dropped += worker.dropped;
   ReportDropped(dropped);
 }
 

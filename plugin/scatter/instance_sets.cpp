@@ -125,7 +125,7 @@ int32_t TwoPassRenderSet::ComputeRecords(std::span<const int32_t> candidates,
 void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
   int32_t room = 0;
   RecordArray<PreviewInstance> spare = TakePreview(object, room);
-  if (object.workerArgs == nullptr || object.workerHandles == nullptr) return;
+  if (object.workerArgs == nullptr) return;
   UpdateSourceEntries(object, t);
   UpdateSurfaceSamples(object, t);
   ScopedContext scoped;
@@ -137,8 +137,7 @@ void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
   if (buffer.Reuse(spare, room, scoped.context.count)) {
     const auto n = static_cast<size_t>(object.workerCount);
     RunPreviewWorkers(scoped.context, object.sourceEntries, buffer,
-                      std::span(object.workerArgs.get(), n),
-                      std::span(object.workerHandles.get(), n));
+                      std::span(object.workerArgs.get(), n));
     KeepPreviewRecords(object, buffer, t);
   }
   object.previewComputed = 1;

@@ -74,8 +74,7 @@ Verrandor::Verrandor(int workers) : workerCount(std::max(workers, 1)) {
   previewComputed = 0;
   previewDirty = true;
   workerArgs.reset(new (std::nothrow) PreviewWorkerArgs[workerCount]);
-  workerHandles.reset(new (std::nothrow) std::thread[workerCount]);
-  if (workerArgs == nullptr || workerHandles == nullptr) LogError(kErrorOutOfMemory);
+  if (workerArgs == nullptr) LogError(kErrorOutOfMemory);
   if (pblock != nullptr) SeedTargetFromSelection(pblock);
   UpdateSourceEntries(*this, 0);
   previewInstances.reset();

@@ -3,7 +3,6 @@
 // up to 200 source objects over a surface or along a spline. Its settings live in one
 // parameter block (reference 0).
 #include <memory>
-#include <thread>
 
 #include "host/box3.h"
 #include "host/iparamb2.h"
@@ -115,11 +114,11 @@ class Verrandor : public VerrandorBaseObject {
   // The post-load step that brings settings saved by older versions up to date.
   void MigrateLoadedSettings();
 
-  // The preview workers' argument records and threads, made once and reused by every preview
-  // computation; both null when they could not be allocated (the object then has no preview).
+  // The preview workers' argument records, made once and reused by every preview computation;
+  // null when they could not be allocated (the object then has no preview). The workers run on
+  // the engine's worker pool.
   int workerCount = 1;
   std::unique_ptr<PreviewWorkerArgs[]> workerArgs;
-  std::unique_ptr<std::thread[]> workerHandles;
   Mesh renderMesh;
   int suspendNotify = 0;
   // Cached by ObjectValidity.

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "host/rand_testing.h"
 #include "scatter/border_field.h"
+#include "scatter/border_field_layout.h"
 #include "scatter/border_settings.h"
 
 namespace {
@@ -271,6 +273,105 @@ TEST(BorderField, TakesSplineLinesAndSurfaceEdgesByTheirSwitches) {
   EXPECT_EQ(Query(*root, Point3(0, 0, 0)).sum, 0.0);
   verrandor::FreeBorderField(root);
   EXPECT_EQ(root, nullptr);
+}
+
+// ---- The query through the layout ----
+
+// Query points of every kind: anywhere around the border, near it, on its points and pieces,
+// on a piece's line beyond its ends, and far away.
+std::vector<Point3> QueryPointsAround(const BorderLine& line) {
+  RandGenerator generator;
+  generator.srand(5);
+  std::vector<Point3> points;
+  for (int i = 0; i < 400; ++i) {
+    points.emplace_back(generator.Rand11() * 60, generator.Rand11() * 60, generator.Rand11() * 4);
+    const Point3& on = line.points[static_cast<size_t>(generator.rand()) % line.points.size()];
+    const Point3& next = line.points[(static_cast<size_t>(generator.rand()) + 1) % line.points.size()];
+    points.push_back(on + Point3(generator.Rand11(), generator.Rand11(), generator.Rand11()) * 0.5f);
+    points.push_back(on);
+    points.push_back(on + (next - on) * 0.5f);
+    points.push_back(on + (next - on) * 1.5f);
+  }
+  points.emplace_back(1e4f, -3e4f, 50.0f);
+  return points;
+}
+
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+TEST(BorderFieldQuery, GivesTheOctreesSumsToTheLastBit) {
+  // The plane's outline of 0.5 pieces (many cells, long runs of pieces per leaf), a wavy
+  // outline that rises and falls, and a line of one piece (the root is a leaf).
+  BorderLine square{{}, true};
+  for (int i = 0; i < 100; ++i) square.points.emplace_back(-25.0f + 0.5f * static_cast<float>(i), -25.0f, 0.0f);
+  for (int i = 0; i < 100; ++i) square.points.emplace_back(25.0f, -25.0f + 0.5f * static_cast<float>(i), 0.0f);
+  for (int i = 0; i < 100; ++i) square.points.emplace_back(25.0f - 0.5f * static_cast<float>(i), 25.0f, 0.0f);
+  for (int i = 0; i < 100; ++i) square.points.emplace_back(-25.0f, 25.0f - 0.5f * static_cast<float>(i), 0.0f);
+  for (const BorderLine& line : {square, WavyOutline(1000), StraightLine(-3, 3, 1)}) {
+    const auto root = SplineField({line});
+    int differences = 0;
+    for (const Point3& q : QueryPointsAround(line)) {
+      double treeSum = 0.0, treeVector[3] = {0.0, 0.0, 0.0};
+      double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
+      verrandor::AccumulateBorderField(*root, q, treeSum, treeVector);
+      verrandor::QueryBorderField(*root, q, sum, vector);
+      // On the border the vector is not read; the sum is infinite in both.
+      const bool same = SameBits(sum, treeSum) &&
+                        (std::isinf(sum) || (SameBits(vector[0], treeVector[0]) && SameBits(vector[1], treeVector[1]) &&
+                                             SameBits(vector[2], treeVector[2])));
+      differences += same ? 0 : 1;
+    }
+    EXPECT_EQ(differences, 0) << line.points.size() << " points";
+  }
+}
+
+TEST(BorderFieldQuery, PointSourceTermsSeveralAtATimeAreThoseOneByOne) {
+  RandGenerator generator;
+  generator.srand(9);
+  for (int sources : {1, 3, 4, 7, 64}) {
+    auto lanes = std::make_unique<verrandor::BorderFieldTerms>();
+    auto single = std::make_unique<verrandor::BorderFieldTerms>();
+    for (int i = 0; i < sources; ++i) {
+      // Mixed with the slots of pieces, as a query lists them.
+      lanes->count = single->count = lanes->count + i % 3;
+      const double delta[3] = {generator.Rand11() * 40.0, generator.Rand11() * 40.0, i % 5 == 0 ? 0.0 : generator.Rand11()};
+      const double length = generator.Rand01() * 10.0;
+      verrandor::AppendPointSource(delta, length, *lanes);
+      verrandor::AppendPointSource(delta, length, *single);
+    }
+    const std::vector<int> slots(lanes->sourceSlot, lanes->sourceSlot + lanes->sourceCount);
+    verrandor::FillPointSourceTerms(*lanes);
+    verrandor::FillPointSourceTermsOneByOne(*single);
+    EXPECT_EQ(lanes->sourceCount, 0);
+    for (int slot : slots) {
+      ASSERT_TRUE(SameBits(lanes->potential[slot], single->potential[slot])) << sources;
+      for (int k = 0; k < 3; ++k) ASSERT_TRUE(SameBits(lanes->vector[k][slot], single->vector[k][slot])) << sources;
+    }
+  }
+}
+
+TEST(BorderFieldQuery, PieceTermsSeveralAtATimeAreThoseOneByOne) {
+  const BorderLine line = WavyOutline(203);
+  const auto root = SplineField({line});
+  const verrandor::BorderFieldLayout& layout = *root->layout;
+  const auto pieces = static_cast<int32_t>(layout.length.size()) - (verrandor::kTermLanes - 1);
+  for (const Point3& q : QueryPointsAround(line)) {
+    const double at[3] = {q.x, q.y, q.z};
+    // Runs of every length from every start, as leaves hand them over.
+    for (int32_t first = 0; first < 9; ++first) {
+      const int32_t end = std::min(pieces, first + 1 + (first * 37) % 64);
+      auto lanes = std::make_unique<verrandor::BorderFieldTerms>();
+      auto single = std::make_unique<verrandor::BorderFieldTerms>();
+      verrandor::AppendPieceTerms(layout, first, end, at, *lanes);
+      verrandor::AppendPieceTermsOneByOne(layout, first, end, at, *single);
+      ASSERT_EQ(lanes->count, end - first);
+      ASSERT_EQ(single->count, end - first);
+      for (int k = 0; k < lanes->count; ++k) {
+        ASSERT_TRUE(SameBits(lanes->potential[k], single->potential[k])) << q.x << ", " << q.y << ", " << q.z;
+        for (int i = 0; i < 3; ++i)
+          ASSERT_TRUE(SameBits(lanes->vector[i][k], single->vector[i][k])) << q.x << ", " << q.y << ", " << q.z;
+      }
+    }
+  }
 }
 
 // ---- The octree's cells and pieces ----

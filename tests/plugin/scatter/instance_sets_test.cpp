@@ -373,8 +373,8 @@ TEST(SliceBounds, TileTheCandidatesInSixtyFourBits) {
     }
 }
 
-// Workers whose threads cannot be started run their slices on the calling thread.
-TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
+// Workers whose threads cannot be started run on the calling thread.
+TEST_F(InstanceSetTest, AWorkerWhoseThreadCannotStartRunsHere) {
   DistributionContext context;
   BuildPlaneMesh(context.mesh, 50, 50, 5, 5);
   engine_test::FillContext(context, 3000);
@@ -392,18 +392,19 @@ TEST_F(InstanceSetTest, AWorkerThatCannotStartRunsItsSliceHere) {
   const std::vector<InstanceKey> expected = engine_test::RenderSet(context, entries, 1);
   ASSERT_EQ(expected.size(), 3000u);
   for (const ThreadStarter* start : {&failEveryOther, &failAll}) {
+    WorkerPool pool(*start);
     InstanceBuffer<ScatterProxy> render;
     InitRenderBuffer(render, context.count);
-    ASSERT_TRUE(RunRenderWorkers(context, entries, nullptr, render, 5, {}, *start));
+    ASSERT_TRUE(RunRenderWorkers(context, entries, nullptr, render, 5, {}, pool));
     EXPECT_TRUE(engine_test::SortedRecords(render.Records(), render.Size(),
                                            [](const ScatterProxy&) { return 4; }) == expected);
 
     InstanceBuffer<PreviewInstance> preview;
     InitPreviewBuffer(preview, context.count);
     PreviewWorkerArgs args[5];
-    std::thread threads[5];
-    RunPreviewWorkers(context, entries, preview, args, threads, *start);
+    RunPreviewWorkers(context, entries, preview, args, pool);
     EXPECT_EQ(preview.Size(), 3000);
+    EXPECT_LT(pool.ThreadCount(), 4);
   }
 }
 
@@ -447,8 +448,7 @@ TEST_F(InstanceSetTest, MoreInstancesThanSlots) {
     InstanceBuffer<PreviewInstance> preview;
     InitPreviewBuffer(preview, 100);
     std::vector<PreviewWorkerArgs> args(workers);
-    std::vector<std::thread> threads(workers);
-    RunPreviewWorkers(context, entries, preview, args, threads);
+    RunPreviewWorkers(context, entries, preview, args);
     EXPECT_EQ(preview.Size(), 100);
     EXPECT_LE(preview.count.load(), workers * kClaimBlock)
         << "each preview worker stops at its first miss";
