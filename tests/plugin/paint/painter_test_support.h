@@ -20,6 +20,7 @@
 #include "scatter/list_box.h"
 #include "scatter/verrandor_class_desc.h"
 #include "support/fresh_host.h"
+#include "support/scene_nodes.h"
 
 namespace verrandor::painter_test {
 
@@ -40,28 +41,14 @@ class PainterTest : public FreshHost {
     return painter;
   }
 
-  static INode* NodeOf(Object* object, const Matrix3& tm = Matrix3()) {
-    INode* node = GetCOREInterface()->CreateObjectNode(object);
-    node->SetNodeTM(0, tm);
-    return node;
-  }
+  static INode* NodeOf(Object* object, const Matrix3& tm = Matrix3()) { return test_scene::PlacedNode(object, tm); }
   // A box standing on z = 0: width along X, length along Y.
   static INode* MakeBox(float width = 2, float length = 2, float height = 2, const Matrix3& tm = Matrix3()) {
-    auto* box = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
-    box->GetParamBlock(0)->SetValue(kBoxLength, 0, length);
-    box->GetParamBlock(0)->SetValue(kBoxWidth, 0, width);
-    box->GetParamBlock(0)->SetValue(kBoxHeight, 0, height);
-    return NodeOf(box, tm);
+    return test_scene::BoxNode(width, length, height, tm);
   }
   // A plane in XY facing +Z, UVs in channel 1.
   static INode* MakePlane(float width, float length, int segments = 1, const Matrix3& tm = Matrix3()) {
-    auto* plane = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, width);
-    params->SetValue(kPlaneLength, 0, length);
-    params->SetValue(kPlaneWidthSegments, 0, segments);
-    params->SetValue(kPlaneLengthSegments, 0, segments);
-    return NodeOf(plane, tm);
+    return test_scene::PlaneNode(width, length, segments, tm);
   }
   // A triangle object node whose mesh the caller fills.
   static INode* MakeTriNode(TriObject** triOut) {

@@ -17,6 +17,7 @@
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
+#include "support/scene_nodes.h"
 
 namespace verrandor {
 
@@ -37,11 +38,7 @@ class ContextTest : public FreshHost {
     block = scatter->pblock;
   }
 
-  static INode* NodeOf(Object* object, const Matrix3& tm = Matrix3()) {
-    INode* node = GetCOREInterface()->CreateObjectNode(object);
-    node->SetNodeTM(0, tm);
-    return node;
-  }
+  static INode* NodeOf(Object* object, const Matrix3& tm = Matrix3()) { return test_scene::PlacedNode(object, tm); }
   static Object* NewObject(SClass_ID superClass, Class_ID classId) {
     return static_cast<Object*>(GetCOREInterface()->CreateInstance(superClass, classId));
   }
@@ -49,22 +46,11 @@ class ContextTest : public FreshHost {
   // A plane in XY facing +Z: width along X, length along Y, UVs 0..1 in channel 1.
   static INode* MakePlane(float width, float length, const Matrix3& tm = Matrix3(),
                           int segments = 1) {
-    Object* plane = NewObject(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID);
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, width);
-    params->SetValue(kPlaneLength, 0, length);
-    params->SetValue(kPlaneWidthSegments, 0, segments);
-    params->SetValue(kPlaneLengthSegments, 0, segments);
-    return NodeOf(plane, tm);
+    return test_scene::PlaneNode(width, length, segments, tm);
   }
   // A box standing on z = 0: width along X, length along Y; no map channels.
   static INode* MakeBox(float width, float length, float height, const Matrix3& tm = Matrix3()) {
-    Object* box = NewObject(GEOMOBJECT_CLASS_ID, kBoxObjectClassID);
-    IParamBlock2* params = box->GetParamBlock(0);
-    params->SetValue(kBoxWidth, 0, width);
-    params->SetValue(kBoxLength, 0, length);
-    params->SetValue(kBoxHeight, 0, height);
-    return NodeOf(box, tm);
+    return test_scene::BoxNode(width, length, height, tm);
   }
   // A spline of straight segments through the points.
   static INode* MakeSpline(std::initializer_list<Point3> points, bool closed,

@@ -27,6 +27,7 @@
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
+#include "support/scene_nodes.h"
 
 namespace verrandor::engine_test {
 
@@ -194,16 +195,7 @@ class EngineTest : public FreshHost {
   // A plane node in XY facing +Z: width along X, length along Y, UVs 0..1 in channel 1.
   static INode* MakePlaneNode(float width, float length, int segments,
                               const Matrix3& tm = Matrix3()) {
-    auto* plane = static_cast<Object*>(
-        GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
-    IParamBlock2* params = plane->GetParamBlock(0);
-    params->SetValue(kPlaneWidth, 0, width);
-    params->SetValue(kPlaneLength, 0, length);
-    params->SetValue(kPlaneWidthSegments, 0, segments);
-    params->SetValue(kPlaneLengthSegments, 0, segments);
-    INode* node = GetCOREInterface()->CreateObjectNode(plane);
-    node->SetNodeTM(0, tm);
-    return node;
+    return test_scene::PlaneNode(width, length, segments, tm);
   }
 
   // A scatter object in the scene on `surface`, computing on `workers` workers, with the two
