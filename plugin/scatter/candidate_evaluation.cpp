@@ -210,25 +210,29 @@ void DrawPlacements(const DistributionContext& context, const int32_t* candidate
       placements[k].placed = PlaceOnPattern(context, candidates[k], placements[k]);
     return;
   }
-  const FaceAreaTable& table = context.faceTable;
   for (int k = 0; k < count; ++k) {
     placements[k].target = DrawRandomPlacement(context, candidates[k], placements[k]);
     placements[k].placed = true;
-    if (table.guide != nullptr)
-      PrefetchShort(&table.guide[GuideBucket(table, placements[k].target)], 1);
   }
+  // The requests go out together, after the draws: each may have to look its page up first,
+  // and together those look-ups overlap.
+  const FaceAreaTable& table = context.faceTable;
+  if (table.guide != nullptr)
+    for (int k = 0; k < count; ++k)
+      PrefetchShort(&table.guide[GuideBucket(table, placements[k].target)], 1);
 }
 
 void LocatePlacements(const DistributionContext& context, int count,
                       CandidatePlacement* placements) {
   if (context.usePattern == kRegularPattern) return;
+  for (int k = 0; k < count; ++k)
+    placements[k].face = LookupFace(context.faceTable, placements[k].target);
   // Each loop asks for what the next one reads (the faces' corners and map faces, then the map
   // vertices) for every candidate before it reads any of it, so that the reads overlap instead
   // of waiting one after the other. Map channels are read only for the maps.
   const int channels = context.mapsEvaluated ? context.supportedChannelCount : 0;
   for (int k = 0; k < count; ++k) {
-    const int face = LookupFace(context.faceTable, placements[k].target);
-    placements[k].face = face;
+    const int face = placements[k].face;
     if (context.faceCorners != nullptr)
       PrefetchShort(&context.faceCorners[static_cast<size_t>(face) * 3], 3);
     for (int c = 0; c < channels; ++c)
@@ -242,10 +246,17 @@ void LocatePlacements(const DistributionContext& context, int count,
   }
 }
 
+void FetchCorners(const DistributionContext& context, int count,
+                  CandidatePlacement* placements) {
+  for (int k = 0; k < count; ++k)
+    if (placements[k].placed) FaceCorners(context, placements[k].face, placements[k].corners);
+}
+
 void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
                      CandidatePlacement* placements) {
   DrawPlacements(context, candidates, count, placements);
   LocatePlacements(context, count, placements);
+  FetchCorners(context, count, placements);
 }
 
 int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
@@ -262,8 +273,7 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
   RandGenerator& random = where.random;
   out.seed = where.seed;
   const float x0 = where.x0, x1 = where.x1, x2 = 1.0f - x0 - x1;
-  Point3 corners[3];
-  FaceCorners(context, where.face, corners);
+  const Point3* corners = where.corners;
   Point3 p = corners[0] * x0 + corners[1] * x1 + corners[2] * x2;
 
   // 3. In spline mode with a surface, points above the surface drop onto it.

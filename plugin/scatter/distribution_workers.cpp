@@ -33,10 +33,11 @@ void DrawBatch(const DistributionContext& context, const int32_t* list, int64_t 
 
 // Evaluates the candidates of every chunk it takes, each chunk in increasing order; with a list,
 // the chunks are of indices into it. `emit` takes each candidate's number and instance and
-// answers false to end the loop. The candidates go through three stages a batch at a time:
-// their draws, their faces, their evaluation. Each batch is drawn two batches ahead of its
-// evaluation and located one ahead, so that the memory a stage asked for (the face table's
-// entries, the faces' corners) arrives while the batches before it are evaluated.
+// answers false to end the loop. The candidates go through the stages of their placement and
+// their evaluation a batch at a time: each batch is drawn two batches ahead of its evaluation
+// and located one ahead, so that the memory a stage asked for (the face table's entries, the
+// faces' corners) arrives while the batches before it are evaluated; its corners are read
+// together right before it is evaluated.
 template <class Emit>
 void EvaluateChunks(const DistributionContext& context, const ScatterSourceEntry* entries,
                     const int32_t* list, CandidateChunks& chunks, Emit emit) {
@@ -57,6 +58,7 @@ void EvaluateChunks(const DistributionContext& context, const ScatterSourceEntry
         LocatePlacements(context, batch(b + 1).count, batch(b + 1).placements);
       if (b < 0) continue;
       PlacedBatch& placed = batch(b);
+      FetchCorners(context, placed.count, placed.placements);
       for (int k = 0; k < placed.count; ++k) {
         if (context.mapsEvaluated) sc.ResetForCandidate(workerContext);
         if (EvaluatePlacedCandidate(context, placed.placements[k], sc, sources, instance) &&
