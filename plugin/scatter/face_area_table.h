@@ -9,11 +9,12 @@
 namespace verrandor {
 
 // One bucket of a face table's guide: a face and the range of targets for which it is the
-// answer, faceStart (exclusive) to faceEnd.
+// answer, faceStart (exclusive) to faceEnd. Without initialisers: the table's build writes
+// every entry once.
 struct FaceGuideEntry {
-  double faceStart = 0.0;  // cumulative[face], minus infinity for face 0
-  double faceEnd = 0.0;    // cumulative[face + 1]
-  int32_t face = 0;
+  double faceStart;  // cumulative[face], minus infinity for face 0
+  double faceEnd;    // cumulative[face + 1]
+  int32_t face;
 };
 
 struct FaceAreaTable {
