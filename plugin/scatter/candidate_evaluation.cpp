@@ -36,6 +36,13 @@ class CandidateLookups final : public TransformLookups {
 
 // Asks for the cache line at p ahead of its use.
 inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+// Asks for the cache lines of p[0 .. n - 1], n items shorter together than a line: those of
+// the first and the last byte, as items that short may still straddle two lines.
+template <class T>
+inline void PrefetchShort(const T* p, int n) {
+  Prefetch(p);
+  Prefetch(reinterpret_cast<const char*>(p + n) - 1);
+}
 
 // Step 1 on the regular pattern: the pattern's face and weights for candidate i.
 bool PlaceOnPattern(const DistributionContext& context, int32_t i, CandidatePlacement& placement) {
@@ -52,10 +59,12 @@ bool PlaceOnPattern(const DistributionContext& context, int32_t i, CandidatePlac
 }
 
 // The draws of step 1 at random positions: the seed, the face draw (its target in the face
-// table) and the barycentric weights.
+// table) and the barycentric weights. They draw from a local generator, handed to the
+// placement at the end: its state then stays in a register between the draws instead of
+// going through memory at each one.
 double DrawRandomPlacement(const DistributionContext& context, int32_t i,
                            CandidatePlacement& placement) {
-  RandGenerator& random = placement.random;
+  RandGenerator random;
   random.srand(context.seed);
   random.rand();
   const int r0 = random.rand();
@@ -69,6 +78,7 @@ double DrawRandomPlacement(const DistributionContext& context, int32_t i,
     placement.x0 = 1.0f - placement.x0;
     placement.x1 = 1.0f - placement.x1;
   }
+  placement.random = random;
   return static_cast<double>(r) * context.faceTable.total;
 }
 
@@ -192,44 +202,61 @@ int ChooseSourceObject(const DistributionContext&, SCTex& sc, const CandidateSou
   return chosen;
 }
 
-void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
-                     CandidatePlacement* placements) {
+void DrawPlacements(const DistributionContext& context, const int32_t* candidates, int count,
+                    CandidatePlacement* placements) {
   for (int k = 0; k < count; ++k) placements[k].candidate = candidates[k];
   if (context.usePattern == kRegularPattern) {
     for (int k = 0; k < count; ++k)
       placements[k].placed = PlaceOnPattern(context, candidates[k], placements[k]);
     return;
   }
-  // Each stage asks for what the next one reads (the face table's guide entry, then its
-  // cumulative areas, then the face's corners and map faces, then the map vertices) for every
-  // candidate of the batch before it reads any of it, so that the reads overlap instead of
-  // waiting one after the other.
-  const FaceAreaTable& table = context.faceTable;
-  double targets[kPlacementBatch];
   for (int k = 0; k < count; ++k) {
-    targets[k] = DrawRandomPlacement(context, candidates[k], placements[k]);
-    if (table.guide != nullptr) Prefetch(&table.guide[GuideBucket(table, targets[k])]);
+    placements[k].target = DrawRandomPlacement(context, candidates[k], placements[k]);
+    placements[k].placed = true;
   }
+  // The requests go out together, after the draws: each may have to look its page up first,
+  // and together those look-ups overlap.
+  const FaceAreaTable& table = context.faceTable;
   if (table.guide != nullptr)
     for (int k = 0; k < count; ++k)
-      Prefetch(&table.cumulative[table.guide[GuideBucket(table, targets[k])]]);
-  // Map channels are read only for the maps.
+      PrefetchShort(&table.guide[GuideBucket(table, placements[k].target)], 1);
+}
+
+void LocatePlacements(const DistributionContext& context, int count,
+                      CandidatePlacement* placements) {
+  if (context.usePattern == kRegularPattern) return;
+  for (int k = 0; k < count; ++k)
+    placements[k].face = LookupFace(context.faceTable, placements[k].target);
+  // Each loop asks for what the next one reads (the faces' corners and map faces, then the map
+  // vertices) for every candidate before it reads any of it, so that the reads overlap instead
+  // of waiting one after the other. Map channels are read only for the maps.
   const int channels = context.mapsEvaluated ? context.supportedChannelCount : 0;
   for (int k = 0; k < count; ++k) {
-    const int face = LookupFace(table, targets[k]);
-    placements[k].face = face;
-    placements[k].placed = true;
+    const int face = placements[k].face;
     if (context.faceCorners != nullptr)
-      Prefetch(&context.faceCorners[static_cast<size_t>(face) * 3]);
+      PrefetchShort(&context.faceCorners[static_cast<size_t>(face) * 3], 3);
     for (int c = 0; c < channels; ++c)
-      Prefetch(&context.mapFaces[context.supportedChannels[c]][face]);
+      PrefetchShort(&context.mapFaces[context.supportedChannels[c]][face], 1);
   }
   for (int c = 0; c < channels; ++c) {
     const int channel = context.supportedChannels[c];
     for (int k = 0; k < count; ++k)
       for (DWORD vertex : context.mapFaces[channel][placements[k].face].t)
-        Prefetch(&context.mapVerts[channel][vertex]);
+        PrefetchShort(&context.mapVerts[channel][vertex], 1);
   }
+}
+
+void FetchCorners(const DistributionContext& context, int count,
+                  CandidatePlacement* placements) {
+  for (int k = 0; k < count; ++k)
+    if (placements[k].placed) FaceCorners(context, placements[k].face, placements[k].corners);
+}
+
+void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
+                     CandidatePlacement* placements) {
+  DrawPlacements(context, candidates, count, placements);
+  LocatePlacements(context, count, placements);
+  FetchCorners(context, count, placements);
 }
 
 int EvaluateCandidate(const DistributionContext& context, int32_t i, SCTex& sc,
@@ -246,8 +273,7 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
   RandGenerator& random = where.random;
   out.seed = where.seed;
   const float x0 = where.x0, x1 = where.x1, x2 = 1.0f - x0 - x1;
-  Point3 corners[3];
-  FaceCorners(context, where.face, corners);
+  const Point3* corners = where.corners;
   Point3 p = corners[0] * x0 + corners[1] * x1 + corners[2] * x2;
 
   // 3. In spline mode with a surface, points above the surface drop onto it.

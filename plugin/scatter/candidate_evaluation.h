@@ -70,6 +70,8 @@ struct CandidatePlacement {
   int32_t seed = 0;
   int face = 0;
   float x0 = 0.0f, x1 = 0.0f;
+  double target = 0.0;  // the face draw in the face table (random positions)
+  Point3 corners[3];     // the face's world corners
   Matrix3 invUvFrame;
 };
 
@@ -81,6 +83,16 @@ inline constexpr int kPlacementBatch = 16;
 // the faces' corners) overlap.
 void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
                      CandidatePlacement* placements);
+
+// Step 1 in its three stages, which PlaceCandidates runs one after the other: the draws (asking
+// for the face table entries they lead to), the faces (asking for the faces' corners and map
+// faces), and the corners, read for all the batch together so that their reads overlap. Run a
+// batch or two apart, each stage finds in the cache what the one before asked for.
+void DrawPlacements(const DistributionContext& context, const int32_t* candidates, int count,
+                    CandidatePlacement* placements);
+void LocatePlacements(const DistributionContext& context, int count,
+                      CandidatePlacement* placements);
+void FetchCorners(const DistributionContext& context, int count, CandidatePlacement* placements);
 
 // Steps 2 to 16 of a placed candidate, drawing on with its generator; as EvaluateCandidate.
 int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlacement& placement,

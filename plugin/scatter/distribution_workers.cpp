@@ -1,5 +1,6 @@
 #include "scatter/distribution_workers.h"
 
+#include <bit>
 #include <exception>
 #include <memory>
 #include <new>
@@ -13,9 +14,30 @@
 namespace verrandor {
 namespace {
 
+// A batch of candidates placed together.
+struct PlacedBatch {
+  int count = 0;
+  int32_t candidates[kPlacementBatch];
+  CandidatePlacement placements[kPlacementBatch];
+};
+
+// Draws the placements of the candidates first .. min(first + kPlacementBatch, end) - 1 (with a
+// list, of the indices into it).
+void DrawBatch(const DistributionContext& context, const int32_t* list, int64_t first,
+               int64_t end, PlacedBatch& batch) {
+  batch.count = static_cast<int>(std::min<int64_t>(kPlacementBatch, end - first));
+  for (int k = 0; k < batch.count; ++k)
+    batch.candidates[k] = list != nullptr ? list[first + k] : static_cast<int32_t>(first + k);
+  DrawPlacements(context, batch.candidates, batch.count, batch.placements);
+}
+
 // Evaluates the candidates of every chunk it takes, each chunk in increasing order; with a list,
 // the chunks are of indices into it. `emit` takes each candidate's number and instance and
-// answers false to end the loop.
+// answers false to end the loop. The candidates go through the stages of their placement and
+// their evaluation a batch at a time: each batch is drawn two batches ahead of its evaluation
+// and located one ahead, so that the memory a stage asked for (the face table's entries, the
+// faces' corners) arrives while the batches before it are evaluated; its corners are read
+// together right before it is evaluated.
 template <class Emit>
 void EvaluateChunks(const DistributionContext& context, const ScatterSourceEntry* entries,
                     const int32_t* list, CandidateChunks& chunks, Emit emit) {
@@ -25,22 +47,37 @@ void EvaluateChunks(const DistributionContext& context, const ScatterSourceEntry
   const SCTex workerContext(context.targetNode, context.time);
   SCTex sc = workerContext;
   CandidateInstance instance;
-  CandidatePlacement placements[kPlacementBatch];
-  int32_t candidates[kPlacementBatch];
+  PlacedBatch batches[3];
+  const auto batch = [&](int64_t b) -> PlacedBatch& { return batches[b % 3]; };
   do {
-    for (int64_t batch = first; batch < end; batch += kPlacementBatch) {
-      const int count = static_cast<int>(std::min<int64_t>(kPlacementBatch, end - batch));
-      for (int k = 0; k < count; ++k)
-        candidates[k] = list != nullptr ? list[batch + k] : static_cast<int32_t>(batch + k);
-      PlaceCandidates(context, candidates, count, placements);
-      for (int k = 0; k < count; ++k) {
+    const int64_t batchCount = (end - first + kPlacementBatch - 1) / kPlacementBatch;
+    for (int64_t b = -2; b < batchCount; ++b) {
+      if (b + 2 < batchCount)
+        DrawBatch(context, list, first + (b + 2) * kPlacementBatch, end, batch(b + 2));
+      if (b + 1 >= 0 && b + 1 < batchCount)
+        LocatePlacements(context, batch(b + 1).count, batch(b + 1).placements);
+      if (b < 0) continue;
+      PlacedBatch& placed = batch(b);
+      FetchCorners(context, placed.count, placed.placements);
+      for (int k = 0; k < placed.count; ++k) {
         if (context.mapsEvaluated) sc.ResetForCandidate(workerContext);
-        if (EvaluatePlacedCandidate(context, placements[k], sc, sources, instance) &&
-            !emit(candidates[k], instance))
+        if (EvaluatePlacedCandidate(context, placed.placements[k], sc, sources, instance) &&
+            !emit(placed.candidates[k], instance))
           return;
       }
     }
   } while (chunks.Take(first, end));
+}
+
+// Writes records[0 .. n - 1] into the buffer's slots from first on.
+template <class Buffer, class Record>
+void StoreRecords(Buffer& buffer, int32_t first, const Record* records, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) buffer.Store(first + k, records[k]);
+}
+template <class Record>
+void StoreRecords(InstanceBuffer<Record>& buffer, int32_t first, const Record* records,
+                  int32_t n) {
+  buffer.StoreRun(first, records, n);
 }
 
 // A worker's records on their way to the shared buffer: staged on the worker's stack and
@@ -60,7 +97,7 @@ class RecordStage {
     if (staged == 0) return true;
     const int32_t first = buffer.ClaimSlots(staged);
     const int32_t fit = std::clamp(buffer.capacity - first, 0, staged);
-    for (int32_t k = 0; k < fit; ++k) buffer.Store(first + k, records[k]);
+    StoreRecords(buffer, first, records, fit);
     const bool all = fit == staged;
     staged = 0;
     return all;
@@ -72,14 +109,19 @@ class RecordStage {
   int32_t staged = 0;
 };
 
-// Whether every value an instance hands on is a finite number: x - x is 0 for a finite x and
-// not a number otherwise, so the sum is 0 exactly when all of them are finite.
+// Whether every value an instance hands on is a finite number. A float is not finite exactly
+// when all its exponent bits are set, and then adding one to its exponent field carries into
+// the top bit; the values are tested side by side, with no chain of operations through them.
 bool IsFinite(const CandidateInstance& instance) {
-  float zero = 0.0f;
+  constexpr uint32_t kExponent = 0x7f800000u, kExponentOne = 0x00800000u;
+  uint32_t carries = 0;
+  const auto test = [&](float v) {
+    carries |= (std::bit_cast<uint32_t>(v) & kExponent) + kExponentOne;
+  };
   for (int row = 0; row < 4; ++row)
-    for (int axis = 0; axis < 3; ++axis) zero += instance.tm[row][axis] - instance.tm[row][axis];
-  for (int c = 0; c < 3; ++c) zero += instance.color[c] - instance.color[c];
-  return zero == 0.0f;
+    for (int axis = 0; axis < 3; ++axis) test(instance.tm[row][axis]);
+  for (int c = 0; c < 3; ++c) test(instance.color[c]);
+  return (carries >> 31) == 0;
 }
 
 void ReportDropped(int32_t dropped) {

@@ -1,21 +1,25 @@
 #include "scatter/face_area_table.h"
 
+#include <limits>
 #include <new>
 
 namespace verrandor {
 
 namespace {
 
-// guide[b]: the face the bisection finds for the target b / bucketsPerUnit, the lowest of
-// bucket b: the number of faces f in 1 .. n - 1 whose cumulative start lies below it.
+// guide[b]: the face the bisection finds for the middle target of bucket b (the number of
+// faces f in 1 .. n - 1 whose cumulative start lies below it), and its range.
 void BuildGuide(FaceAreaTable& table) {
   const int n = table.faceCount;
   table.bucketsPerUnit = n / table.total;
   int face = 0;
   for (int b = 0; b < n; ++b) {
-    const double lowest = b / table.bucketsPerUnit;
-    while (face + 1 < n && table.cumulative[face + 1] < lowest) ++face;
-    table.guide[b] = face;
+    const double middle = (b + 0.5) / table.bucketsPerUnit;
+    while (face + 1 < n && table.cumulative[face + 1] < middle) ++face;
+    FaceGuideEntry& entry = table.guide[b];
+    entry.face = face;
+    entry.faceStart = face > 0 ? table.cumulative[face] : -std::numeric_limits<double>::infinity();
+    entry.faceEnd = table.cumulative[face + 1];
   }
 }
 
@@ -25,7 +29,7 @@ bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh) {
   FreeFaceAreaTable(table);
   const int faceCount = mesh.getNumFaces();
   table.cumulative.reset(new (std::nothrow) double[static_cast<size_t>(faceCount) + 1]);
-  if (faceCount >= 2) table.guide.reset(new (std::nothrow) int32_t[faceCount]);
+  if (faceCount >= 2) table.guide.reset(new (std::nothrow) FaceGuideEntry[faceCount]);
   if (!table.cumulative || (faceCount >= 2 && !table.guide)) {
     FreeFaceAreaTable(table);
     return false;

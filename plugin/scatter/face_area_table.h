@@ -8,6 +8,15 @@
 
 namespace verrandor {
 
+// One bucket of a face table's guide: a face and the range of targets for which it is the
+// answer, faceStart (exclusive) to faceEnd. Without initialisers: the table's build writes
+// every entry once.
+struct FaceGuideEntry {
+  double faceStart;  // cumulative[face], minus infinity for face 0
+  double faceEnd;    // cumulative[face + 1]
+  int32_t face;
+};
+
 struct FaceAreaTable {
   // The sum of all face terms; a face's term is twice its area.
   double total = 0.0;
@@ -17,10 +26,11 @@ struct FaceAreaTable {
   std::unique_ptr<double[]> cumulative;
 
   // A guide to the bisection's answer: the targets from 0 to total fall into faceCount equal
-  // buckets, and guide[b] is the face that the bisection finds for the lowest target of bucket
-  // b. A lookup starts there and steps to its answer, which for meshes of faces of similar
-  // size is a step or none. Null for fewer than two faces.
-  std::unique_ptr<int32_t[]> guide;
+  // buckets, and guide[b] holds the face the bisection finds for the middle of bucket b, with
+  // its range. A lookup whose target lies in that range is answered by the entry alone, one
+  // read; for meshes of faces of similar size that is nearly every one, and the others step
+  // from that face to their answer. Null for fewer than two faces.
+  std::unique_ptr<FaceGuideEntry[]> guide;
   double bucketsPerUnit = 0.0;  // faceCount / total
 };
 
@@ -47,13 +57,16 @@ inline int GuideBucket(const FaceAreaTable& table, double target) {
 // comparison.
 //
 // Since cumulative is non-decreasing, the answer is the one face f with target >
-// cumulative[f] (or f = 0) and not target > cumulative[f + 1] (or f + 1 = faceCount), so a
-// walk to it from any start finds the same face; the guide gives a start beside it.
+// cumulative[f] (or f = 0) and not target > cumulative[f + 1] (or f + 1 = faceCount): a target
+// in the range of the guide's face has that face for its answer, and a walk from any start
+// finds the same face.
 inline int LookupFace(const FaceAreaTable& table, double target) {
   const int n = table.faceCount;
   if (n < 2) return 0;
+  const FaceGuideEntry& entry = table.guide[GuideBucket(table, target)];
+  if (target > entry.faceStart && !(target > entry.faceEnd)) return entry.face;
   const double* cumulative = table.cumulative.get();
-  int face = table.guide[GuideBucket(table, target)];
+  int face = entry.face;
   while (face > 0 && !(target > cumulative[face])) --face;
   while (face + 1 < n && target > cumulative[face + 1]) ++face;
   return face;

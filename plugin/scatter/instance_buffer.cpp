@@ -1,10 +1,28 @@
 #include "scatter/instance_buffer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "scatter/plugin_log.h"
 
 namespace verrandor {
+
+void StreamBytes(void* dst, const void* src, size_t n) {
+  auto* out = static_cast<char*>(dst);
+  const auto* in = static_cast<const char*>(src);
+  // Up to the first 16-byte boundary of the destination and after the last one: plain copies.
+  const size_t head = std::min(n, (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16);
+  std::memcpy(out, in, head);
+  size_t done = head;
+  for (; done + 16 <= n; done += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + done), block);
+  }
+  std::memcpy(out + done, in + done, n - done);
+  _mm_sfence();
+}
 
 template <class Record>
 bool InstanceBuffer<Record>::Init(int32_t slots) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "host/matrix3.h"
 #include "proxy/scatter_proxy.h"
@@ -22,6 +23,11 @@ struct PreviewInstance {
   int32_t sourceIndex = 0;  // entry 0..199
   int32_t seed = 0;         // the instance's random value
 };
+
+// Copies n bytes from src to dst (which do not overlap) with stores that go around the caches,
+// and waits until they are all done, so that whoever synchronises with the writer afterwards
+// sees them.
+void StreamBytes(void* dst, const void* src, size_t n);
 
 template <class Record>
 class InstanceBuffer {
@@ -65,6 +71,13 @@ class InstanceBuffer {
   // capacity. Every claim counts, so count may end above capacity.
   int32_t ClaimSlots(int32_t n) { return count.fetch_add(n); }
   void Store(int32_t slot, const Record& record) { std::construct_at(&records[slot], record); }
+  // Writes records[0 .. n - 1] into the slots first .. first + n - 1, past the caches: the
+  // records are read long after (by the renderer), and writing around the caches neither reads
+  // the slots' old contents from memory first nor pushes out what the workers read.
+  void StoreRun(int32_t first, const Record* run, int32_t n) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    if (n > 0) StreamBytes(&records[first], run, sizeof(Record) * static_cast<size_t>(n));
+  }
 
   // How many records the workers wrote.
   int32_t Size() const { return std::min(capacity, count.load()); }
