@@ -34,35 +34,39 @@ bool FacesIndexVertices(const Mesh& mesh) {
 
 }  // namespace
 
-int PrepareTargetMesh(DistributionContext& context, Interval& valid) {
+TargetNodes ChooseTargetNodes(IParamBlock2* block) {
   Interval atZeroValid = FOREVER;
-  const BlockReader atZero(context.paramBlock, 0, atZeroValid);
-  const BlockReader atTime(context.paramBlock, context.time, valid);
-
-  context.surfaceInSplineMode = 0;
-  context.targetNode = atZero.Int(kUseSpline) ? atZero.Node(kSplineRule) : nullptr;
+  const BlockReader atZero(block, 0, atZeroValid);
+  TargetNodes nodes;
   const bool useSurface = atZero.Int(kUseSurface) != 0;
-
-  if (context.targetNode != nullptr) {
-    if (useSurface) {
-      if (INode* surface = atZero.Node(kNodeMesh))
-        context.surfaceInSplineMode = BuildWorldMesh(surface, context.time, context.surfaceMesh);
-    }
-    PolyShape lines;
-    if (!BuildWorldShape(context.targetNode, context.time, context.time, lines)) return 0;
-    const float thick = RibbonSize(atTime.Float(kSurfSplineThick));
-    const float mapU = RibbonSize(atTime.Float(kSurfSplineMapU));
-    const float mapV = RibbonSize(atTime.Float(kSurfSplineMapV));
-    return BuildRibbonMesh(lines, thick, mapU, mapV, context.mesh);
+  if (atZero.Int(kUseSpline)) nodes.target = atZero.Node(kSplineRule);
+  if (nodes.target != nullptr) {
+    nodes.spline = true;
+    if (useSurface) nodes.surface = atZero.Node(kNodeMesh);
+  } else if (useSurface) {
+    nodes.target = atZero.Node(kNodeMesh);
   }
+  return nodes;
+}
 
-  if (useSurface) {
-    context.targetNode = atZero.Node(kNodeMesh);
-    if (context.targetNode != nullptr)
-      return BuildWorldMesh(context.targetNode, context.time, context.mesh);
-  }
-  context.targetNode = nullptr;
-  return 0;
+RibbonSettings ReadRibbonSettings(IParamBlock2* block, TimeValue t, Interval& valid) {
+  const BlockReader atTime(block, t, valid);
+  return {RibbonSize(atTime.Float(kSurfSplineThick)), RibbonSize(atTime.Float(kSurfSplineMapU)),
+          RibbonSize(atTime.Float(kSurfSplineMapV))};
+}
+
+int BuildTargetMesh(DistributionContext& context, const TargetNodes& nodes, Interval& valid) {
+  context.surfaceInSplineMode = 0;
+  context.targetNode = nodes.target;
+  if (nodes.target == nullptr) return 0;
+  if (!nodes.spline) return BuildWorldMesh(nodes.target, context.time, context.mesh);
+
+  if (nodes.surface != nullptr)
+    context.surfaceInSplineMode = BuildWorldMesh(nodes.surface, context.time, context.surfaceMesh);
+  PolyShape lines;
+  if (!BuildWorldShape(nodes.target, context.time, context.time, lines)) return 0;
+  const RibbonSettings ribbon = ReadRibbonSettings(context.paramBlock, context.time, valid);
+  return BuildRibbonMesh(lines, ribbon.thick, ribbon.mapU, ribbon.mapV, context.mesh);
 }
 
 int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh) {
