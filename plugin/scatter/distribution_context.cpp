@@ -164,20 +164,11 @@ void ReadCameraBehaviour(DistributionContext& context, const BlockReader& atTime
   }
 }
 
-// Whether the border field will want the surface's open edges: a target made anew finds them
-// with its other tables. Read apart from the build's own reads, so that it narrows nothing.
-bool WantsOpenEdges(IParamBlock2* paramBlock, TimeValue t) {
-  Interval ignored = FOREVER;
-  return BlockReader(paramBlock, t, ignored).Int(kBorderUseSurface) != 0;
-}
-
 int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, int preview,
           Interval& valid, PatternBuild pattern, int workers) {
   context.paramBlock = paramBlock;
   context.time = t;
-  if (paramBlock == nullptr ||
-      !PrepareTarget(context, valid, workers, WantsOpenEdges(paramBlock, t)))
-    return 0;
+  if (paramBlock == nullptr || !PrepareTarget(context, valid, workers)) return 0;
 
   Interval atZeroValid = FOREVER;
   const BlockReader atZero(paramBlock, 0, atZeroValid);

@@ -181,20 +181,14 @@ void GatherFaceCorners(DistributionContext& context) {
     for (int k = 0; k < 3; ++k) *corners++ = verts[faces[f].v[k]];
 }
 
-void FindOpenEdges(DistributionContext& context) {
-  const Mesh& surface = context.surfaceInSplineMode ? context.surfaceMesh : context.mesh;
-  context.surfaceOpenEdges = OpenEdgeSegments(surface);
-  context.surfaceOpenEdgesFound = true;
-}
-
 // The tables over a new target's mesh, each made from the mesh alone, on up to `workers`
 // threads of the engine's pool.
-void MakeTargetTables(DistributionContext& context, int workers, bool openEdges) {
+void MakeTargetTables(DistributionContext& context, int workers) {
   bool tableBuilt = true;
   const std::function<void(DistributionContext&)> steps[] = {
       [&](DistributionContext& c) { tableBuilt = BuildFaceAreaTable(c.faceTable, c.mesh); },
-      GatherFaceCorners, FindUsableChannels, FindOpenEdges};
-  const int stepCount = openEdges ? 4 : 3;
+      GatherFaceCorners, FindUsableChannels};
+  constexpr int stepCount = std::size(steps);
   const int tasks = std::clamp(workers, 1, stepCount);
   std::atomic<bool> outOfMemory{false};
   const std::function<void(int)> task = [&](int k) {
@@ -272,7 +266,7 @@ void TakeTarget(DistributionContext& context, std::shared_ptr<KeptTarget> target
 // A target made anew for the nodes: watched from before its objects are read, so that a change
 // while it is made leaves it stale.
 int MakeTarget(DistributionContext& context, const TargetNodes& nodes, Interval& valid,
-               int workers, bool openEdges) {
+               int workers) {
   auto target = std::make_shared<KeptTarget>();
   target->nodes = nodes;
   target->watch.Watch(nodes);
@@ -283,7 +277,7 @@ int MakeTarget(DistributionContext& context, const TargetNodes& nodes, Interval&
   if (!BuildTargetMesh(context, nodes, valid)) return 0;
   context.faces = context.mesh.faces();
   context.verts = context.mesh.verts();
-  MakeTargetTables(context, workers, openEdges);
+  MakeTargetTables(context, workers);
   TakeMapChannels(context);
   if (nodes.spline) {
     Interval ignored = FOREVER;
@@ -297,7 +291,7 @@ int MakeTarget(DistributionContext& context, const TargetNodes& nodes, Interval&
 
 }  // namespace
 
-int PrepareTarget(DistributionContext& context, Interval& valid, int workers, bool openEdges) {
+int PrepareTarget(DistributionContext& context, Interval& valid, int workers) {
   GiveBackTarget(context);  // a context built again without a release in between
   const TargetNodes nodes = ChooseTargetNodes(context.paramBlock);
   if (nodes.target == nullptr) {
@@ -312,7 +306,7 @@ int PrepareTarget(DistributionContext& context, Interval& valid, int workers, bo
     }
     Forget(target);
   }
-  return MakeTarget(context, nodes, valid, workers, openEdges);
+  return MakeTarget(context, nodes, valid, workers);
 }
 
 void GiveBackTarget(DistributionContext& context) {
@@ -333,7 +327,11 @@ void GiveBackTarget(DistributionContext& context) {
 }
 
 const std::vector<WorldSegment>& SurfaceOpenEdges(DistributionContext& context) {
-  if (!context.surfaceOpenEdgesFound) FindOpenEdges(context);
+  if (!context.surfaceOpenEdgesFound) {
+    const Mesh& surface = context.surfaceInSplineMode ? context.surfaceMesh : context.mesh;
+    context.surfaceOpenEdges = OpenEdgeSegments(surface);
+    context.surfaceOpenEdgesFound = true;
+  }
   return context.surfaceOpenEdges;
 }
 

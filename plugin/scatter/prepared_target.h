@@ -18,17 +18,18 @@ struct DistributionContext;
 
 // Gives the context the target its block names, at the context's time: its mesh, surfaceMesh,
 // surfaceInSplineMode, targetNode, faces, verts, faceCorners, map channels and face table, as
-// BuildTargetMesh and the tables over its mesh make them. A target made anew is made on up to
-// `workers` threads, the surface's open edges with it when `openEdges` is set. Returns 1 when
-// the context has a mesh with faces. Throws std::bad_alloc when memory runs out.
-int PrepareTarget(DistributionContext& context, Interval& valid, int workers, bool openEdges);
+// BuildTargetMesh and the tables over its mesh make them. The tables of a target made anew are
+// made on up to `workers` threads. Returns 1 when the context has a mesh with faces. Throws
+// std::bad_alloc when memory runs out.
+int PrepareTarget(DistributionContext& context, Interval& valid, int workers);
 
 // Takes the context's target back to keep it for the next computation, or lets it go when its
 // nodes changed meanwhile. Nothing for a context that holds no kept target.
 void GiveBackTarget(DistributionContext& context);
 
 // The open edges of the context's surface (its mesh, or surfaceMesh in spline mode), found
-// once per target.
+// once per target, on the calling thread: the host's edge list makes many small allocations,
+// which on a thread of the pool would fault in fresh pages of that thread's own heap.
 const std::vector<WorldSegment>& SurfaceOpenEdges(DistributionContext& context);
 
 }  // namespace verrandor

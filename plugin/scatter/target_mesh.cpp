@@ -1,6 +1,7 @@
 #include "scatter/target_mesh.h"
 
 #include <cmath>
+#include <utility>
 
 #include "host/inode.h"
 #include "host/shape_object.h"
@@ -77,10 +78,15 @@ int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh) {
   const Matrix3 tm = node->GetObjectTM(t);
   auto* tri = static_cast<TriObject*>(object->ConvertToType(t, triObjectClassID));
   if (tri == nullptr) return 0;
-  mesh.DeepCopy(&tri->GetMesh(), kWholeMesh);
   // The conversion hands back the evaluated object itself when it already is a triangle
-  // object; that one belongs to the node's pipeline.
-  if (tri != object) tri->DeleteThis();
+  // object; that one belongs to the node's pipeline and is copied. A new one is ours: its mesh
+  // is taken whole, as a copy of it would be, and the rest of it deleted.
+  if (tri == object) {
+    mesh.DeepCopy(&tri->GetMesh(), kWholeMesh);
+  } else {
+    std::swap(mesh, tri->GetMesh());
+    tri->DeleteThis();
+  }
 
   if (mesh.getNumFaces() == 0 || !FacesIndexVertices(mesh)) {
     mesh.Clear();
