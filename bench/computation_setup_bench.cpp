@@ -1,19 +1,26 @@
-// The fixed cost of one computation: building and releasing the distribution context of the
-// peer comparison's scene (a 100 x 100 plane of 200 x 200 segments, 80,000 triangles), with no
-// candidate evaluated. "unchanged" builds it again and again on the same surface, as the
-// preview does at every viewport change; "moved" moves the surface's node before each build
-// (to where it already is: the host still tells of the change), so that everything derived
-// from the surface is made anew, as in the first computation of a process.
+// The fixed cost of one computation on the peer comparison's scene (a 100 x 100 plane of
+// 200 x 200 segments, 80,000 triangles, one 0.1 box as the source).
+// - SetupUnchanged: building and releasing the distribution context, no candidate evaluated,
+//   again and again on the same surface;
+// - SetupMoved: the same, with the surface's node moved before each build (to where it already
+//   is: the host still tells of the change), so that everything derived from the surface is
+//   made anew, as in the first computation of a process;
+// - PreviewRedraw: what a viewport change costs a scatter object whose preview is due: its
+//   validity, then its preview set of Preview_Count 10^4 instances.
 //
 // Arguments: workers (the scatter object's), settings (0 border off, 1 default settings: the
 // surface border field on).
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <utility>
 
 #include "bench_scene.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "scatter/distribution_context.h"
+#include "scatter/instance_sets.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
 #include "scatter/verrandor_params.h"
@@ -22,28 +29,41 @@ namespace {
 
 using namespace verrandor;
 
-struct SetupScene {
+class SetupScene {
+ public:
   SetupScene() {
     GetCOREInterface()->GetDllDir().ClassDir().AddClass(GetVerrandorClassDesc());
     surface = bench_scene::MakePlaneNode(100.0f, 200);
-    INode* source = bench_scene::MakeBoxNode(0.1f);
-    for (int settings = 0; settings < 2; ++settings) {
-      auto* object = new Verrandor(1);
-      GetCOREInterface()->CreateObjectNode(object);
-      IParamBlock2* block = object->pblock;
-      block->SetValue(kNodeMesh, 0, surface);
-      block->SetValue(kScatterObjectsNodeList, 0, source, 0);
-      block->SetValue(kCount, 0, 10000);
-      if (settings == 0) {
-        block->SetValue(kBorderUseSurface, 0, 0);
-        block->SetValue(kBorderUseSpline, 0, 0);
-        block->SetValue(kUseBorderSpline, 0, 0);
-      }
-      blocks[settings] = block;
-    }
+    source = bench_scene::MakeBoxNode(0.1f);
   }
+
+  // The scatter object for the worker count and settings, made at first use.
+  Verrandor& ScatterFor(int workers, int settings) {
+    Verrandor*& object = objects[{workers, settings}];
+    if (object != nullptr) return *object;
+    object = new Verrandor(workers);
+    GetCOREInterface()->CreateObjectNode(object);
+    IParamBlock2* block = object->pblock;
+    block->SetValue(kNodeMesh, 0, surface);
+    block->SetValue(kScatterObjectsNodeList, 0, source, 0);
+    block->SetValue(kCount, 0, 10000);
+    block->SetValue(kPreviewCount, 0, 10000);
+    block->SetValue(kBaseScale, 0, 50.0f, 0);
+    block->SetValue(kBaseScale, 0, 150.0f, 1);
+    for (int axis = 0; axis < 3; ++axis) block->SetValue(kRandomRotate, 0, 180.0f, axis);
+    if (settings == 0) {
+      block->SetValue(kBorderUseSurface, 0, 0);
+      block->SetValue(kBorderUseSpline, 0, 0);
+      block->SetValue(kUseBorderSpline, 0, 0);
+    }
+    return *object;
+  }
+
   INode* surface = nullptr;
-  IParamBlock2* blocks[2] = {};
+
+ private:
+  INode* source = nullptr;
+  std::map<std::pair<int, int>, Verrandor*> objects;
 };
 
 SetupScene& TheSetupScene() {
@@ -61,7 +81,8 @@ void BuildAndRelease(IParamBlock2* block, int workers) {
 
 void SetupUnchanged(benchmark::State& state) {
   const auto workers = static_cast<int>(state.range(0));
-  IParamBlock2* block = TheSetupScene().blocks[state.range(1)];
+  IParamBlock2* block =
+      TheSetupScene().ScatterFor(workers, static_cast<int>(state.range(1))).pblock;
   BuildAndRelease(block, workers);
   for (auto _ : state) BuildAndRelease(block, workers);
 }
@@ -69,11 +90,21 @@ void SetupUnchanged(benchmark::State& state) {
 void SetupMoved(benchmark::State& state) {
   const auto workers = static_cast<int>(state.range(0));
   SetupScene& scene = TheSetupScene();
-  IParamBlock2* block = scene.blocks[state.range(1)];
+  IParamBlock2* block = scene.ScatterFor(workers, static_cast<int>(state.range(1))).pblock;
   for (auto _ : state) {
     scene.surface->SetNodeTM(0, scene.surface->GetNodeTM(0));
     BuildAndRelease(block, workers);
   }
+}
+
+void PreviewRedraw(benchmark::State& state) {
+  Verrandor& object = TheSetupScene().ScatterFor(static_cast<int>(state.range(0)),
+                                                  static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    Interval valid = object.ObjectValidity(0);
+    ComputePreviewInstances(object, 0, valid);
+  }
+  state.counters["instances"] = object.previewCount;
 }
 
 void Cells(benchmark::internal::Benchmark* b) {
@@ -85,5 +116,6 @@ void Cells(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(SetupUnchanged)->Apply(Cells);
 BENCHMARK(SetupMoved)->Apply(Cells);
+BENCHMARK(PreviewRedraw)->Apply(Cells);
 
 }  // namespace
