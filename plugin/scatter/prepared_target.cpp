@@ -13,9 +13,9 @@
 #include "host/inode.h"
 #include "host/log_sys.h"
 #include "scatter/plugin_log.h"
-#include "host/ref.h"
 #include "scatter/border_spline.h"
 #include "scatter/distribution_context.h"
+#include "scatter/node_watch.h"
 #include "scatter/target_mesh.h"
 #include "scatter/worker_pool.h"
 
@@ -31,32 +31,6 @@ struct TargetParts {
   int32_t usableChannels[MAX_MESHMAPS] = {};
   std::vector<WorldSegment> openEdges;
   bool openEdgesFound = false;
-};
-
-// Told by the host of every change of the target's nodes, and of their going: from then on the
-// target is stale. The host tells on its own thread, while a computation may read the flag.
-class NodeWatch : public ReferenceMaker {
- public:
-  ~NodeWatch() override { DeleteAllRefs(); }
-  void Watch(const TargetNodes& nodes) {
-    ReplaceReference(0, nodes.target);
-    ReplaceReference(1, nodes.surface);
-  }
-  bool Changed() const { return changed.load(); }
-
-  int NumRefs() override { return 2; }
-  RefTargetHandle GetReference(int i) override { return i >= 0 && i < 2 ? refs[i] : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override {
-    if (i >= 0 && i < 2) refs[i] = target;
-  }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage) override {
-    changed.store(true);
-    return REF_SUCCEED;
-  }
-
- private:
-  RefTargetHandle refs[2] = {nullptr, nullptr};
-  std::atomic<bool> changed{false};
 };
 
 // A node's object and transform at the time a target was made, to compare bit for bit.
@@ -269,7 +243,7 @@ int MakeTarget(DistributionContext& context, const TargetNodes& nodes, Interval&
                int workers) {
   auto target = std::make_shared<KeptTarget>();
   target->nodes = nodes;
-  target->watch.Watch(nodes);
+  target->watch.Watch(nodes.target, nodes.surface);
   target->validity = FOREVER;
   target->states[0] = StateOf(nodes.target, context.time, target->validity);
   target->states[1] = StateOf(nodes.surface, context.time, target->validity);
