@@ -100,10 +100,12 @@ void SetupMoved(benchmark::State& state) {
 void PreviewRedraw(benchmark::State& state) {
   Verrandor& object = TheSetupScene().ScatterFor(static_cast<int>(state.range(0)),
                                                   static_cast<int>(state.range(1)));
-  for (auto _ : state) {
+  const auto redraw = [&object] {
     Interval valid = object.ObjectValidity(0);
     ComputePreviewInstances(object, 0, valid);
-  }
+  };
+  redraw();  // the first one, at the object's creation
+  for (auto _ : state) redraw();
   state.counters["instances"] = object.previewCount;
 }
 

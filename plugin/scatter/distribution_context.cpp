@@ -119,18 +119,23 @@ void ReadPatternSettings(DistributionContext& context, const BlockReader& atTime
 }
 
 // The border spline's inside test and the border field over the spline and the surface's open
-// edges. Returns false only when memory runs out (already logged).
-bool BuildBorders(DistributionContext& context, const BlockReader& atTime, Interval& valid) {
+// edges; with `structures` off only what they read from the block and the scene, for its
+// validity. Returns false only when memory runs out (already logged).
+bool BuildBorders(DistributionContext& context, const BlockReader& atTime, Interval& valid,
+                  bool structures) {
   BorderSettings& border = context.border;
   std::vector<BorderLine> lines;
   if (atTime.Int(kUseBorderSpline) && ProjectBorderSpline(context, valid)) {
     border.borderInverse = atTime.Int(kBorderSplineInverse);
-    lines = BorderLinesFromShape(context.borderShape);
-    border.borderRegionOn = BuildBorderRegion(border.borderRegion, lines, border.borderAxis);
+    if (structures) {
+      lines = BorderLinesFromShape(context.borderShape);
+      border.borderRegionOn = BuildBorderRegion(border.borderRegion, lines, border.borderAxis);
+    }
   }
 
   border.borderUseSurface = atTime.Int(kBorderUseSurface);
   border.borderUseSpline = atTime.Int(kBorderUseSpline);
+  if (!structures) return true;
   const std::vector<WorldSegment> noEdges;
   const std::vector<WorldSegment>& openEdges =
       border.borderUseSurface ? SurfaceOpenEdges(context) : noEdges;
@@ -194,7 +199,7 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
                            context.seed, context.count, paramBlock))
     return 0;
 
-  if (!BuildBorders(context, atTime, valid)) return 0;
+  if (!BuildBorders(context, atTime, valid, pattern == PatternBuild::kBuild)) return 0;
   ReadBorderBehaviour(context, atTime, atZero);
   BuildCameraLimits(context, valid);
   ReadCameraBehaviour(context, atTime, atZero);

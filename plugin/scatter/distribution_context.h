@@ -122,8 +122,9 @@ struct DistributionContext {
   DistributionContext& operator=(const DistributionContext&) = delete;
 };
 
-// Whether a context builds its regular pattern. A context built only for the validity it reads
-// leaves the pattern out: building it narrows no interval and can take long.
+// Whether a context builds its regular pattern and its border structures (the border spline's
+// inside test and the border field). A context built only for the validity it reads leaves
+// them out: building them narrows no interval and can take long.
 enum class PatternBuild { kBuild, kSkip };
 
 // Reads the parameter block at time t into the context. With preview set, Count is limited by
