@@ -60,11 +60,11 @@ struct KeptTargets {
   std::vector<std::shared_ptr<KeptTarget>> targets;  // the most recently used last
 };
 
+// Let go with the plug-in. The nodes they watch are either still there then, or went before
+// and cleared the watches' references as they went.
 KeptTargets& TheKeptTargets() {
-  // Kept for the life of the process: the nodes watched may go with the host's scene before
-  // static objects are destroyed.
-  static auto* kept = new KeptTargets;
-  return *kept;
+  static KeptTargets kept;
+  return kept;
 }
 
 NodeState StateOf(INode* node, TimeValue t, Interval& validity) {
