@@ -16,55 +16,13 @@
 #include "scatter/camera_limits.h"
 #include "scatter/map_preparation.h"
 #include "scatter/plugin_log.h"
-#include "scatter/target_mesh.h"
+#include "scatter/prepared_target.h"
 
 namespace verrandor {
 namespace {
 
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 constexpr float kMinBaseScale = 1e-9f;
-
-// A supported channel whose map faces all point at its map vertices; any other channel reads
-// as unsupported, so candidates never index past a channel's map vertices.
-bool ChannelIsUsable(const Mesh& mesh, int channel) {
-  if (!mesh.mapSupport(channel)) return false;
-  const auto mapVertCount = static_cast<DWORD>(mesh.getNumMapVerts(channel));
-  const TVFace* mapFaces = mesh.mapFaces(channel);
-  for (int face = 0; face < mesh.getNumFaces(); ++face)
-    for (DWORD index : mapFaces[face].t)
-      if (index >= mapVertCount) return false;
-  return true;
-}
-
-void TakeMapChannels(DistributionContext& context) {
-  const Mesh& mesh = context.mesh;
-  for (int channel = 0; channel < MAX_MESHMAPS; ++channel) {
-    context.mapSupport[channel] = 0;
-    context.mapVerts[channel] = nullptr;
-    context.mapFaces[channel] = nullptr;
-    if (!mesh.mapSupport(channel)) continue;
-    if (!ChannelIsUsable(mesh, channel)) {
-      LogMessage(SYSLOG_WARN,
-                 "Map channel %d of the distribution target has map faces without map vertices; "
-                 "the channel is ignored.",
-                 channel);
-      continue;
-    }
-    context.mapSupport[channel] = 1;
-    context.mapVerts[channel] = mesh.mapVerts(channel);
-    context.mapFaces[channel] = mesh.mapFaces(channel);
-  }
-  ListSupportedChannels(context);
-}
-
-// Every face's three world corners side by side.
-void GatherFaceCorners(DistributionContext& context) {
-  const int faceCount = context.mesh.getNumFaces();
-  context.faceCorners.reset(new Point3[static_cast<size_t>(faceCount) * 3]);
-  Point3* corners = context.faceCorners.get();
-  for (int f = 0; f < faceCount; ++f)
-    for (int k = 0; k < 3; ++k) *corners++ = context.verts[context.faces[f].v[k]];
-}
 
 void ReadCount(DistributionContext& context, const BlockReader& atTime, int preview) {
   context.seed = atTime.Int(kSeed);
@@ -161,21 +119,26 @@ void ReadPatternSettings(DistributionContext& context, const BlockReader& atTime
 }
 
 // The border spline's inside test and the border field over the spline and the surface's open
-// edges. Returns false only when memory runs out (already logged).
-bool BuildBorders(DistributionContext& context, const BlockReader& atTime, Interval& valid) {
+// edges; with `structures` off only what they read from the block and the scene, for its
+// validity. Returns false only when memory runs out (already logged).
+bool BuildBorders(DistributionContext& context, const BlockReader& atTime, Interval& valid,
+                  bool structures) {
   BorderSettings& border = context.border;
   std::vector<BorderLine> lines;
   if (atTime.Int(kUseBorderSpline) && ProjectBorderSpline(context, valid)) {
     border.borderInverse = atTime.Int(kBorderSplineInverse);
-    lines = BorderLinesFromShape(context.borderShape);
-    border.borderRegionOn = BuildBorderRegion(border.borderRegion, lines, border.borderAxis);
+    if (structures) {
+      lines = BorderLinesFromShape(context.borderShape);
+      border.borderRegionOn = BuildBorderRegion(border.borderRegion, lines, border.borderAxis);
+    }
   }
 
   border.borderUseSurface = atTime.Int(kBorderUseSurface);
   border.borderUseSpline = atTime.Int(kBorderUseSpline);
-  const Mesh& surface = context.surfaceInSplineMode ? context.surfaceMesh : context.mesh;
-  std::vector<WorldSegment> openEdges;
-  if (border.borderUseSurface) openEdges = OpenEdgeSegments(surface);
+  if (!structures) return true;
+  const std::vector<WorldSegment> noEdges;
+  const std::vector<WorldSegment>& openEdges =
+      border.borderUseSurface ? SurfaceOpenEdges(context) : noEdges;
   const int useSpline = border.borderRegionOn && border.borderUseSpline ? 1 : 0;
   return BuildBorderField(border.borderField, lines, useSpline, openEdges,
                           border.borderUseSurface) != 0;
@@ -207,23 +170,14 @@ void ReadCameraBehaviour(DistributionContext& context, const BlockReader& atTime
 }
 
 int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, int preview,
-          Interval& valid, PatternBuild pattern) {
+          Interval& valid, PatternBuild pattern, int workers) {
   context.paramBlock = paramBlock;
   context.time = t;
-  if (paramBlock == nullptr || !PrepareTargetMesh(context, valid)) return 0;
+  if (paramBlock == nullptr || !PrepareTarget(context, valid, workers)) return 0;
 
   Interval atZeroValid = FOREVER;
   const BlockReader atZero(paramBlock, 0, atZeroValid);
   const BlockReader atTime(paramBlock, t, valid);
-
-  if (!BuildFaceAreaTable(context.faceTable, context.mesh)) {
-    LogError(kErrorOutOfMemory);
-    return 0;
-  }
-  context.faces = context.mesh.faces();
-  context.verts = context.mesh.verts();
-  GatherFaceCorners(context);
-  TakeMapChannels(context);
 
   ReadCount(context, atTime, preview);
   ReadInstanceSettings(context, atTime);
@@ -245,7 +199,7 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
                            context.seed, context.count, paramBlock))
     return 0;
 
-  if (!BuildBorders(context, atTime, valid)) return 0;
+  if (!BuildBorders(context, atTime, valid, pattern == PatternBuild::kBuild)) return 0;
   ReadBorderBehaviour(context, atTime, atZero);
   BuildCameraLimits(context, valid);
   ReadCameraBehaviour(context, atTime, atZero);
@@ -255,9 +209,9 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
 }  // namespace
 
 int BuildDistributionContext(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t,
-                             int preview, Interval& valid, PatternBuild pattern) {
+                             int preview, Interval& valid, PatternBuild pattern, int workers) {
   try {
-    return Build(context, paramBlock, t, preview, valid, pattern);
+    return Build(context, paramBlock, t, preview, valid, pattern, workers);
   } catch (const std::bad_alloc&) {
     // The caller releases the context after a failed build, whatever it holds by then.
     LogError(kErrorOutOfMemory);
@@ -266,6 +220,7 @@ int BuildDistributionContext(DistributionContext& context, IParamBlock2* paramBl
 }
 
 void ReleaseDistributionContext(DistributionContext& context) {
+  GiveBackTarget(context);
   ReleaseRegularPattern(context.pattern);
   FreeBorderRegion(context.border.borderRegion);
   context.border.borderRegionOn = 0;

@@ -5,6 +5,7 @@
 // calling thread, then read by any number of workers without locks, then released.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "host/color.h"
 #include "host/curve.h"
@@ -15,6 +16,7 @@
 #include "scatter/border_settings.h"
 #include "scatter/face_area_table.h"
 #include "scatter/instance_transform.h"
+#include "scatter/processor_count.h"
 #include "scatter/regular_pattern.h"
 #include "scatter/verrandor_params.h"
 
@@ -22,6 +24,8 @@ class INode;
 class Texmap;
 
 namespace verrandor {
+
+struct KeptTarget;
 
 struct DistributionContext {
   // Target.
@@ -37,6 +41,12 @@ struct DistributionContext {
   std::unique_ptr<Point3[]> faceCorners;
   int32_t surfaceInSplineMode = 0;  // spline mode also has the surface in surfaceMesh
   Mesh surfaceMesh;
+  // The open edges of the surface (mesh, or surfaceMesh in spline mode), once found.
+  std::vector<WorldSegment> surfaceOpenEdges;
+  bool surfaceOpenEdgesFound = false;
+  // The kept target the parts above are lent from (prepared_target.h); null in a context
+  // filled by hand.
+  std::shared_ptr<KeptTarget> keptTarget;
 
   // Camera.
   INode* camera = nullptr;
@@ -112,19 +122,23 @@ struct DistributionContext {
   DistributionContext& operator=(const DistributionContext&) = delete;
 };
 
-// Whether a context builds its regular pattern. A context built only for the validity it reads
-// leaves the pattern out: building it narrows no interval and can take long.
+// Whether a context builds its regular pattern and its border structures (the border spline's
+// inside test and the border field). A context built only for the validity it reads leaves
+// them out: building them narrows no interval and can take long.
 enum class PatternBuild { kBuild, kSkip };
 
 // Reads the parameter block at time t into the context. With preview set, Count is limited by
 // Preview_Count. Every read narrows valid. Returns 1 when built, 0 when there is no usable
-// target or the regular pattern cannot be built (said once per change of the block).
+// target or the regular pattern cannot be built (said once per change of the block). The
+// target is the one kept from an earlier computation while its nodes are unchanged, else made
+// anew on up to `workers` threads.
 int BuildDistributionContext(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t,
                              int preview, Interval& valid,
-                             PatternBuild pattern = PatternBuild::kBuild);
+                             PatternBuild pattern = PatternBuild::kBuild,
+                             int workers = processorCount);
 
-// Frees the pattern tables, the border region and field and the face table. Also after a
-// failed build.
+// Gives the target back to be kept, and frees the pattern tables, the border region and field
+// and the face table. Also after a failed build.
 void ReleaseDistributionContext(DistributionContext& context);
 
 // Sets the list of supported channels from mapSupport.

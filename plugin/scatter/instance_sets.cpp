@@ -84,7 +84,9 @@ int ComputeRenderInstances(Verrandor& object, TimeValue t) {
   object.renderInstances.reset();
   ScopedContext scoped;
   Interval valid = FOREVER;
-  if (!BuildDistributionContext(scoped.context, object.pblock, t, 0, valid)) return 0;
+  if (!BuildDistributionContext(scoped.context, object.pblock, t, 0, valid, PatternBuild::kBuild,
+                                object.workerCount))
+    return 0;
 
   // The workers write every record where its reader finds it, pointing at the object's
   // animation settings; the buffer's storage becomes the set.
@@ -103,7 +105,8 @@ int ComputeRenderInstances(Verrandor& object, TimeValue t) {
 bool TwoPassRenderSet::Begin(TimeValue t) {
   UpdateSourceEntries(object, 0);
   Interval valid = FOREVER;
-  built = BuildDistributionContext(context, object.pblock, t, 0, valid) != 0;
+  built = BuildDistributionContext(context, object.pblock, t, 0, valid, PatternBuild::kBuild,
+                                   object.workerCount) != 0;
   return built;
 }
 
@@ -129,7 +132,9 @@ void ComputePreviewInstances(Verrandor& object, TimeValue t, Interval& valid) {
   UpdateSourceEntries(object, t);
   UpdateSurfaceSamples(object, t);
   ScopedContext scoped;
-  if (!BuildDistributionContext(scoped.context, object.pblock, t, 1, valid)) return;
+  if (!BuildDistributionContext(scoped.context, object.pblock, t, 1, valid, PatternBuild::kBuild,
+                                object.workerCount))
+    return;
 
   // From here on the computation ends with a set, empty when memory runs out.
   object.previewBox.Init();

@@ -27,6 +27,24 @@ void ClearSamples(ScatterSourceEntry& entry) {
   entry.totalArea = 0.0;
 }
 
+// Whether the entry's samples were made from its source as it is at t.
+bool SamplesAreCurrent(const ScatterSourceEntry& entry, TimeValue t) {
+  return entry.sampledObject != nullptr && entry.sampledObject == entry.object &&
+         !entry.samplesWatch.Changed() && entry.sampledValidity.InInterval(t);
+}
+
+// Makes the entry's samples at t, watching the node from before its object is converted.
+void MakeSamples(ScatterSourceEntry& entry, TimeValue t) {
+  entry.sampledObject = nullptr;
+  entry.samplesWatch.Watch(entry.node);
+  if (!BuildSurfaceSamples(entry, t)) {
+    ClearSamples(entry);
+    return;
+  }
+  entry.sampledObject = entry.object;
+  entry.sampledValidity = entry.object->ObjectValidity(t);
+}
+
 }  // namespace
 
 void SetEntryBox(ScatterSourceEntry& entry, const Box3& deformBox, float collisionHeight,
@@ -74,10 +92,15 @@ void UpdateSurfaceSamples(Verrandor& object, TimeValue t) {
   for (ScatterSourceEntry& entry : object.sourceEntries) {
     if (entry.node == nullptr) continue;
     if (entry.surfaceSamples == nullptr) {
+      entry.sampledObject = nullptr;
       entry.surfaceSamples.reset(new (std::nothrow) SurfaceSample[kSurfaceSampleCount]);
       outOfMemory |= entry.surfaceSamples == nullptr;
     }
-    if (entry.surfaceSamples != nullptr && !BuildSurfaceSamples(entry, t)) ClearSamples(entry);
+    if (entry.surfaceSamples == nullptr) continue;
+    if (SamplesAreCurrent(entry, t))
+      entry.boxCentre = entry.deformBox.IsEmpty() ? Point3() : entry.deformBox.Center();
+    else
+      MakeSamples(entry, t);
   }
   if (outOfMemory) LogError(kErrorOutOfMemory);
 }

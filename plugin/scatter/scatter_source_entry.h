@@ -10,6 +10,7 @@
 #include "host/interval.h"
 #include "host/matrix3.h"
 #include "host/point3.h"
+#include "scatter/node_watch.h"
 
 class INode;
 class Object;
@@ -35,6 +36,12 @@ struct ScatterSourceEntry {
   // kSurfaceSampleCount samples, made by the first preview computation after the entry got
   // its node and kept while it has one (null before, and when their allocation failed).
   std::unique_ptr<SurfaceSample[]> surfaceSamples;
+  // What the samples were made from. A later preview makes them again only when the node told
+  // of a change since, the evaluated object is another one, or its time is outside the
+  // object's validity then.
+  NodeWatch samplesWatch;
+  const Object* sampledObject = nullptr;  // null: the samples are to be made
+  Interval sampledValidity;
   Box3 deformBox;  // the object's box at time 0
   Matrix3 boxTm;   // maps the cube from -1 to 1 onto deformBox
   Point3 boxCentre;
@@ -48,8 +55,9 @@ struct ScatterSourceEntry {
 void UpdateSourceEntries(Verrandor& object, TimeValue t);
 
 // Fills the sample table of every entry with a node, making it when the entry has none (out
-// of memory: error 6, and the entry goes without). A source without a usable surface gets
-// samples at the origin with material id 0.
+// of memory: error 6, and the entry goes without), unless the samples it holds were made from
+// the same source as it is at t. A source without a usable surface gets samples at the origin
+// with material id 0.
 void UpdateSurfaceSamples(Verrandor& object, TimeValue t);
 
 // The collision sphere and box of one entry from its object's deformation box and the

@@ -1,6 +1,7 @@
 #include "scatter/target_mesh.h"
 
 #include <cmath>
+#include <utility>
 
 #include "host/inode.h"
 #include "host/shape_object.h"
@@ -34,35 +35,39 @@ bool FacesIndexVertices(const Mesh& mesh) {
 
 }  // namespace
 
-int PrepareTargetMesh(DistributionContext& context, Interval& valid) {
+TargetNodes ChooseTargetNodes(IParamBlock2* block) {
   Interval atZeroValid = FOREVER;
-  const BlockReader atZero(context.paramBlock, 0, atZeroValid);
-  const BlockReader atTime(context.paramBlock, context.time, valid);
-
-  context.surfaceInSplineMode = 0;
-  context.targetNode = atZero.Int(kUseSpline) ? atZero.Node(kSplineRule) : nullptr;
+  const BlockReader atZero(block, 0, atZeroValid);
+  TargetNodes nodes;
   const bool useSurface = atZero.Int(kUseSurface) != 0;
-
-  if (context.targetNode != nullptr) {
-    if (useSurface) {
-      if (INode* surface = atZero.Node(kNodeMesh))
-        context.surfaceInSplineMode = BuildWorldMesh(surface, context.time, context.surfaceMesh);
-    }
-    PolyShape lines;
-    if (!BuildWorldShape(context.targetNode, context.time, context.time, lines)) return 0;
-    const float thick = RibbonSize(atTime.Float(kSurfSplineThick));
-    const float mapU = RibbonSize(atTime.Float(kSurfSplineMapU));
-    const float mapV = RibbonSize(atTime.Float(kSurfSplineMapV));
-    return BuildRibbonMesh(lines, thick, mapU, mapV, context.mesh);
+  if (atZero.Int(kUseSpline)) nodes.target = atZero.Node(kSplineRule);
+  if (nodes.target != nullptr) {
+    nodes.spline = true;
+    if (useSurface) nodes.surface = atZero.Node(kNodeMesh);
+  } else if (useSurface) {
+    nodes.target = atZero.Node(kNodeMesh);
   }
+  return nodes;
+}
 
-  if (useSurface) {
-    context.targetNode = atZero.Node(kNodeMesh);
-    if (context.targetNode != nullptr)
-      return BuildWorldMesh(context.targetNode, context.time, context.mesh);
-  }
-  context.targetNode = nullptr;
-  return 0;
+RibbonSettings ReadRibbonSettings(IParamBlock2* block, TimeValue t, Interval& valid) {
+  const BlockReader atTime(block, t, valid);
+  return {RibbonSize(atTime.Float(kSurfSplineThick)), RibbonSize(atTime.Float(kSurfSplineMapU)),
+          RibbonSize(atTime.Float(kSurfSplineMapV))};
+}
+
+int BuildTargetMesh(DistributionContext& context, const TargetNodes& nodes, Interval& valid) {
+  context.surfaceInSplineMode = 0;
+  context.targetNode = nodes.target;
+  if (nodes.target == nullptr) return 0;
+  if (!nodes.spline) return BuildWorldMesh(nodes.target, context.time, context.mesh);
+
+  if (nodes.surface != nullptr)
+    context.surfaceInSplineMode = BuildWorldMesh(nodes.surface, context.time, context.surfaceMesh);
+  PolyShape lines;
+  if (!BuildWorldShape(nodes.target, context.time, context.time, lines)) return 0;
+  const RibbonSettings ribbon = ReadRibbonSettings(context.paramBlock, context.time, valid);
+  return BuildRibbonMesh(lines, ribbon.thick, ribbon.mapU, ribbon.mapV, context.mesh);
 }
 
 int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh) {
@@ -73,10 +78,15 @@ int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh) {
   const Matrix3 tm = node->GetObjectTM(t);
   auto* tri = static_cast<TriObject*>(object->ConvertToType(t, triObjectClassID));
   if (tri == nullptr) return 0;
-  mesh.DeepCopy(&tri->GetMesh(), kWholeMesh);
   // The conversion hands back the evaluated object itself when it already is a triangle
-  // object; that one belongs to the node's pipeline.
-  if (tri != object) tri->DeleteThis();
+  // object; that one belongs to the node's pipeline and is copied. A new one is ours: its mesh
+  // is taken whole, as a copy of it would be, and the rest of it deleted.
+  if (tri == object) {
+    mesh.DeepCopy(&tri->GetMesh(), kWholeMesh);
+  } else {
+    std::swap(mesh, tri->GetMesh());
+    tri->DeleteThis();
+  }
 
   if (mesh.getNumFaces() == 0 || !FacesIndexVertices(mesh)) {
     mesh.Clear();

@@ -6,16 +6,35 @@
 #include "host/poly_shape.h"
 
 class INode;
+class IParamBlock2;
 
 namespace verrandor {
 
 struct DistributionContext;
 
-// Chooses the target (a spline with UseSpline takes precedence over the surface) and builds the
-// context's mesh; in spline mode it also builds the surface to drop onto, when there is one.
-// UseSpline, SplineRule, UseSurface and Node_Mesh are read at time 0, the ribbon's settings at
-// the context's time (narrowing valid). Returns 1 when the context has a mesh with faces.
-int PrepareTargetMesh(DistributionContext& context, Interval& valid);
+// The nodes a computation's target is made of, as the block names them at time 0: a spline
+// with UseSpline takes precedence over the surface.
+struct TargetNodes {
+  INode* target = nullptr;   // the SplineRule node in spline mode, else the Node_Mesh node
+  INode* surface = nullptr;  // spline mode: the surface to drop onto (with UseSurface), or null
+  bool spline = false;
+};
+
+// The ribbon's width and mapping sizes, read at t (narrowing valid) and raised to their minimum.
+struct RibbonSettings {
+  float thick = 0.0f, mapU = 0.0f, mapV = 0.0f;
+};
+
+// Reads UseSpline, SplineRule, UseSurface and Node_Mesh at time 0; no target when the one
+// chosen is switched off or empty.
+TargetNodes ChooseTargetNodes(IParamBlock2* block);
+RibbonSettings ReadRibbonSettings(IParamBlock2* block, TimeValue t, Interval& valid);
+
+// Builds the context's mesh from the chosen nodes at the context's time (and sets its
+// targetNode); in spline mode also the surface to drop onto, when there is one. The ribbon's
+// settings are read only once the spline converts. Returns 1 when the context has a mesh with
+// faces.
+int BuildTargetMesh(DistributionContext& context, const TargetNodes& nodes, Interval& valid);
 
 // The mesh of the node's object at t in world space, with every map channel. Faces are reversed
 // when the node's transform mirrors, so they keep facing outward. Returns 0, with the mesh

@@ -211,6 +211,30 @@ TEST_F(ContextTest, CandidatesFillTheirShadeContextOnlyForMaps) {
   }
 }
 
+// A context built for its validity alone reads what a full build reads, narrowing the interval
+// alike, and leaves out the pattern and the border structures.
+TEST_F(ContextTest, ValidityBuildNarrowsAsAFullBuildWithoutTheStructures) {
+  Set(kNodeMesh, MakePlane(10, 10));
+  Set(kUseBorderSpline, 1);
+  Set(kBorderSplineInverse, 1);
+  Set(kBorderSpline, MakeSpline({{-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}}, true));
+  AnimateOn();
+  for (TimeValue t : {0, 320}) block->SetValue(kBorderDistance, t, t == 0 ? 1.0f : 2.0f);
+  AnimateOff();
+  ScopedContext full, validity;
+  ASSERT_EQ(BuildDistributionContext(full.context, block, 160, 1, full.valid), 1);
+  ASSERT_EQ(BuildDistributionContext(validity.context, block, 160, 1, validity.valid,
+                                     PatternBuild::kSkip),
+            1);
+  EXPECT_EQ(validity.valid, full.valid);
+  EXPECT_EQ(full.valid, Interval(160, 160)) << "the animated Border_Distance narrowed it";
+  EXPECT_EQ(full.context.border.borderRegionOn, 1);
+  EXPECT_NE(full.context.border.borderField, nullptr);
+  EXPECT_EQ(validity.context.border.borderRegionOn, 0);
+  EXPECT_EQ(validity.context.border.borderField, nullptr);
+  EXPECT_EQ(validity.context.border.borderInverse, 1);
+}
+
 TEST_F(ContextTest, SettingsInTheEngineUnits) {
   Set(kNodeMesh, MakePlane(10, 10));
   Set(kBaseScale, 50.0f, 0);

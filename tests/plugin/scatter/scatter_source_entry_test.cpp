@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
+#include "counting_surface.h"
 #include "engine_test_support.h"
 #include "host/shape_object.h"
 #include "host/triobj.h"
@@ -153,6 +155,51 @@ TEST_F(SourceEntryTest, SurfaceSamplesSpreadOverTheSource) {
   const SurfaceSample first = entry.surfaceSamples[123];
   ASSERT_TRUE(BuildSurfaceSamples(scatter->sourceEntries[0], 0));
   EXPECT_EQ(entry.surfaceSamples[123].point, first.point);
+}
+
+// A preview makes a source's samples again only when the source changed since: an edit of its
+// object, its node's move or its object's change at another time.
+TEST_F(SourceEntryTest, SamplesAreKeptWhileTheSourceIsUnchanged) {
+  auto* surface = new test_scene::CountingSurface;
+  INode* node = NodeOf(surface);
+  SetSource(0, node);
+  const ScatterSourceEntry& entry = scatter->sourceEntries[0];
+  const struct Step {
+    const char* what;
+    std::function<void()> change;
+    TimeValue t;
+    int conversions;
+    double twiceTheArea;
+  } steps[] = {
+      {"first preview", [] {}, 0, 1, 200},
+      {"nothing changed", [] {}, 0, 0, 200},
+      {"object edited", [&] { surface->Resize(20); }, 0, 1, 800},
+      {"node moved", [&] { node->SetNodeTM(0, TransMatrix(Point3(1, 2, 3))); }, 0, 1, 800},
+      {"another time, object not animated", [] {}, 320, 0, 800},
+      {"object animated", [&] { surface->Animate(); }, 320, 1, 800},
+      {"another time", [] {}, 480, 1, 800},
+      {"that time again", [] {}, 480, 0, 800},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const int before = surface->conversions;
+    UpdateSourceEntries(*scatter, step.t);
+    UpdateSurfaceSamples(*scatter, step.t);
+    EXPECT_EQ(surface->conversions - before, step.conversions) << step.what;
+    EXPECT_DOUBLE_EQ(entry.totalArea, step.twiceTheArea) << step.what;
+    ASSERT_NE(entry.surfaceSamples, nullptr);
+    const float lift = static_cast<float>(step.t / GetTicksPerFrame());
+    EXPECT_EQ(entry.surfaceSamples[5].point.z, surface->Animated() ? lift : 0.0f) << step.what;
+    EXPECT_GT(entry.surfaceSamples[5].point.x, 0.0f) << step.what;
+  }
+  // An entry that loses its node and gets it back makes its samples again.
+  SetSource(0, nullptr);
+  UpdateSourceEntries(*scatter, 0);
+  SetSource(0, node);
+  UpdateSourceEntries(*scatter, 0);
+  const int before = surface->conversions;
+  UpdateSurfaceSamples(*scatter, 0);
+  EXPECT_EQ(surface->conversions - before, 1);
 }
 
 // A source that cannot become a mesh with faces gets its samples at the origin.

@@ -191,14 +191,20 @@ TEST_F(ContextTest, ChannelWithoutMapVerticesIsIgnored) {
   mesh.mapFaces(1)[0].setTVerts(0, 1, 2);
   mesh.setMapSupport(3);  // map faces (0, 0, 0) and no map vertex
   Set(kNodeMesh, NodeOf(tri));
-  ScopedContext scoped;
-  ASSERT_EQ(Build(scoped), 1);
-  EXPECT_EQ(scoped.context.mapSupport[1], 1);
-  EXPECT_EQ(scoped.context.mapSupport[3], 0);
-  EXPECT_EQ(scoped.context.mapVerts[3], nullptr);
-  ASSERT_FALSE(Log().empty());
-  EXPECT_EQ(Log().back().type, SYSLOG_WARN);
-  EXPECT_NE(Log().back().text.find("Map channel 3"), std::string::npos) << Log().back().text;
+  // The second computation takes the target the first one made: it says the same.
+  for (int round = 0; round < 2; ++round) {
+    GetCOREInterface()->Log()->Clear();
+    ScopedContext scoped;
+    ASSERT_EQ(Build(scoped), 1);
+    EXPECT_EQ(scoped.context.mapSupport[1], 1);
+    EXPECT_EQ(scoped.context.mapSupport[3], 0);
+    EXPECT_NE(scoped.context.mapVerts[1], nullptr);
+    EXPECT_EQ(scoped.context.mapVerts[3], nullptr);
+    EXPECT_EQ(scoped.context.supportedChannelCount, 1);
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log().back().type, SYSLOG_WARN);
+    EXPECT_NE(Log().back().text.find("Map channel 3"), std::string::npos) << Log().back().text;
+  }
 }
 
 }  // namespace
