@@ -156,9 +156,14 @@ TEST_F(PreparedTargetTest, TablesMadeOnThreadsAreThoseMadeOnOne) {
   EXPECT_EQ(std::memcmp(one.faceTable.cumulative.get(), many.faceTable.cumulative.get(),
                         sizeof(double) * (faces + 1)),
             0);
-  EXPECT_EQ(std::memcmp(one.faceTable.guide.get(), many.faceTable.guide.get(),
-                        sizeof(int32_t) * faces),
-            0);
+  // Field by field: a guide entry has padding.
+  for (int i = 0; i < faces; ++i) {
+    const FaceGuideEntry& a = one.faceTable.guide[i];
+    const FaceGuideEntry& b = many.faceTable.guide[i];
+    ASSERT_EQ(std::memcmp(&a.faceStart, &b.faceStart, sizeof(double)), 0) << i;
+    ASSERT_EQ(std::memcmp(&a.faceEnd, &b.faceEnd, sizeof(double)), 0) << i;
+    ASSERT_EQ(a.face, b.face) << i;
+  }
   EXPECT_EQ(std::memcmp(one.faceCorners.get(), many.faceCorners.get(), sizeof(Point3) * 3 * faces),
             0);
   EXPECT_EQ(std::memcmp(one.mapSupport, many.mapSupport, sizeof(one.mapSupport)), 0);
