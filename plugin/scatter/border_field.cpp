@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "scatter/border_field_bound.h"
 #include "scatter/border_field_layout.h"
 #include "scatter/border_settings.h"
 #include "scatter/plugin_log.h"
@@ -151,6 +152,7 @@ int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const Bor
     root = std::make_unique<BorderFieldNode>();
     BuildBorderFieldNode(*root, box, std::move(segments), 0);
     root->layout = std::make_unique<BorderFieldLayout>(LayOutBorderField(*root));
+    root->boundGrid = std::make_unique<BorderBoundGrid>(root->box.pmin, root->box.pmax.x - root->box.pmin.x);
     return 1;
   } catch (const std::bad_alloc&) {
     FreeBorderField(root);
@@ -199,21 +201,27 @@ void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& su
 
 namespace {
 
-// Adds the buffered terms in their order and empties the buffer.
+// Adds the buffered terms in their order and empties the buffer (the vector terms only when the
+// buffer holds them).
 void AddTerms(BorderFieldTerms& terms, double& sum, double vector[3]) {
   FillPointSourceTerms(terms);
-  // Four sums in registers, each adding in the order of the terms.
-  double s = sum, x = vector[0], y = vector[1], z = vector[2];
-  for (int k = 0; k < terms.count; ++k) {
-    s += terms.potential[k];
-    x += terms.vector[0][k];
-    y += terms.vector[1][k];
-    z += terms.vector[2][k];
+  // Up to four sums in registers, each adding in the order of the terms.
+  double s = sum;
+  if (terms.withVector) {
+    double x = vector[0], y = vector[1], z = vector[2];
+    for (int k = 0; k < terms.count; ++k) {
+      s += terms.potential[k];
+      x += terms.vector[0][k];
+      y += terms.vector[1][k];
+      z += terms.vector[2][k];
+    }
+    vector[0] = x;
+    vector[1] = y;
+    vector[2] = z;
+  } else {
+    for (int k = 0; k < terms.count; ++k) s += terms.potential[k];
   }
   sum = s;
-  vector[0] = x;
-  vector[1] = y;
-  vector[2] = z;
   terms.count = 0;
 }
 
@@ -224,12 +232,13 @@ bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
   return cx * cx + cy * cy + cz * cz > cell.farSquared;
 }
 
-}  // namespace
-
-void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]) {
-  const BorderFieldLayout& layout = *root.layout;
+// The walk of a query: one term per far cell and per piece of every near leaf, added in the
+// order of the cells; with the vector or without it.
+void WalkBorderField(const BorderFieldLayout& layout, const Point3& q, bool withVector, double& sum,
+                     double vector[3]) {
   const double at[3] = {q.x, q.y, q.z};
   BorderFieldTerms terms;
+  terms.withVector = withVector;
   const auto cellCount = static_cast<int32_t>(layout.cells.size());
   for (int32_t c = 0; c < cellCount;) {
     const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
@@ -253,6 +262,16 @@ void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum,
   AddTerms(terms, sum, vector);
 }
 
+}  // namespace
+
+void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]) {
+  WalkBorderField(*root.layout, q, true, sum, vector);
+}
+
+void QueryBorderPotential(const BorderFieldNode& root, const Point3& q, double& sum) {
+  WalkBorderField(*root.layout, q, false, sum, nullptr);
+}
+
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
                          RandGenerator& generator, float& s, Point3& v) {
   // Only the three border functions read the field: without any of them the query would
@@ -263,9 +282,20 @@ int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const P
     return 1;
   }
   double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
-  if (settings.borderField) QueryBorderField(*settings.borderField, p, sum, vector);
-  // On a border line itself the field has no direction: no tilt there.
-  v = std::isinf(sum) ? Point3() : FieldVectorToFloat(vector);
+  v = Point3();
+  if (settings.borderField) {
+    if (on[kBorderRotate]) {
+      QueryBorderField(*settings.borderField, p, sum, vector);
+      // On a border line itself the field has no direction: no tilt there.
+      if (!std::isinf(sum)) v = FieldVectorToFloat(vector);
+    } else {
+      // Only the rotate function reads the vector. Beyond the border band, where a bound of the
+      // potential proves x = 1, the sum is not needed either: x stays 1 below.
+      const BorderFieldNode& root = *settings.borderField;
+      if (!IsBeyondBorderBand(*root.layout, *root.boundGrid, p, settings.borderDistance))
+        QueryBorderPotential(root, p, sum);
+    }
+  }
 
   // About the distance to the border over Border_Distance: sqrt(2 / sum) is the distance D to
   // a long straight border. Without a positive distance there is no band and x stays 1.

@@ -23,11 +23,37 @@ void AddPieces(const BorderFieldNode& leaf, BorderFieldLayout& layout) {
   }
 }
 
+void GrowBox(BorderFieldLayout::BoundCell& bound, const double lo[3], const double hi[3]) {
+  for (int k = 0; k < 3; ++k) {
+    bound.lo[k] = std::min(bound.lo[k], lo[k]);
+    bound.hi[k] = std::max(bound.hi[k], hi[k]);
+  }
+}
+
+// The box around a leaf's pieces: their ends as stored, and the far end as a query's terms
+// reach it (start + direction * length, a rounding away from the stored end).
+void BoxPieces(const BorderFieldNode& leaf, BorderFieldLayout::BoundCell& bound) {
+  for (const BorderSegment& piece : leaf.segments) {
+    const Point3 reach = piece.start + piece.direction * piece.length;
+    for (const Point3& p : {piece.start, piece.end, reach}) {
+      const double at[3] = {p.x, p.y, p.z};
+      GrowBox(bound, at, at);
+    }
+  }
+}
+
 // Appends the cell and its subtree in depth-first order, leaving out what adds nothing: leaves
 // without pieces and inner cells without length (a query returns from those at once).
 void LayOutCell(const BorderFieldNode& node, BorderFieldLayout& layout) {
   if (node.IsLeaf() ? node.segments.empty() : node.totalLength == 0.0f) return;
   const auto index = static_cast<int32_t>(layout.cells.size());
+  BorderFieldLayout::BoundCell& bound = layout.boundCells.emplace_back();
+  for (int k = 0; k < 3; ++k) {
+    bound.lo[k] = std::numeric_limits<double>::infinity();
+    bound.hi[k] = -std::numeric_limits<double>::infinity();
+  }
+  bound.length = node.totalLength;
+  bound.leaf = node.IsLeaf();
   BorderFieldLayout::Cell& cell = layout.cells.emplace_back();
   cell.centre[0] = node.centre.x;
   cell.centre[1] = node.centre.y;
@@ -38,19 +64,46 @@ void LayOutCell(const BorderFieldNode& node, BorderFieldLayout& layout) {
   cell.source[2] = node.sourcePoint.z;
   cell.length = node.totalLength;
   cell.firstPiece = cell.endPiece = -1;
+  const auto at = static_cast<size_t>(index);
   if (node.IsLeaf()) {
     cell.firstPiece = static_cast<int32_t>(layout.length.size());
     AddPieces(node, layout);
     cell.endPiece = static_cast<int32_t>(layout.length.size());
+    BoxPieces(node, layout.boundCells[at]);
   } else {
+    const auto firstChild = layout.cells.size();
     for (const auto& child : node.children) LayOutCell(*child, layout);
+    for (size_t c = firstChild; c < layout.cells.size(); c = static_cast<size_t>(layout.boundCells[c].next))
+      GrowBox(layout.boundCells[at], layout.boundCells[c].lo, layout.boundCells[c].hi);
   }
-  layout.cells[static_cast<size_t>(index)].next = static_cast<int32_t>(layout.cells.size());
+  const auto next = static_cast<int32_t>(layout.cells.size());
+  layout.cells[at].next = layout.boundCells[at].next = next;
+}
+
+// Grows every bound box by the padding: a hundred times the rounding of a float coordinate of
+// the field's size, far more than the ends of pieces, the centres of cells' pieces and the
+// points their terms integrate over can stray from the boxes the stored ends span.
+void PadBoundBoxes(const BorderFieldNode& root, BorderFieldLayout& layout) {
+  double size = 0.0;
+  for (int k = 0; k < 3; ++k)
+    size = std::max({size, std::abs(static_cast<double>(root.box.pmin[k])), std::abs(static_cast<double>(root.box.pmax[k]))});
+  layout.padding = 1e-5 * size;
+  for (BorderFieldLayout::BoundCell& bound : layout.boundCells) {
+    double diagonalSquared = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      bound.lo[k] -= layout.padding;
+      bound.hi[k] += layout.padding;
+      diagonalSquared += (bound.hi[k] - bound.lo[k]) * (bound.hi[k] - bound.lo[k]);
+    }
+    bound.diagonalSquared = diagonalSquared;
+  }
 }
 
 // The kTermLanes pieces at i: their terms into terms[at ..], with the very operations of
 // PieceTerm, four lanes at a time. Both of PieceTerm's branches are computed only when lanes
-// take each; lanes then pick theirs.
+// take each; lanes then pick theirs. Without kVector only the potentials are computed (the
+// same bits) and the vector terms are left as they were.
+template <bool kVector>
 __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layout, size_t i, const double q[3],
                                                     BorderFieldTerms& terms, int at) {
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
@@ -78,35 +131,45 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
     const __m256d rArB = _mm256_mul_pd(rA, rB);
     potential = _mm256_div_pd(_mm256_mul_pd(length, _mm256_add_pd(uA, uB)),
                               _mm256_mul_pd(rArB, _mm256_add_pd(_mm256_mul_pd(uB, rA), _mm256_mul_pd(uA, rB))));
-    const __m256d inverses = _mm256_add_pd(_mm256_div_pd(one, _mm256_mul_pd(rA, rA)), _mm256_div_pd(one, _mm256_mul_pd(rB, rB)));
-    const __m256d ratio = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(rA, rA), _mm256_mul_pd(uB, uB)),
-                                        _mm256_mul_pd(rArB, _mm256_add_pd(rArB, _mm256_mul_pd(uA, uB))));
-    across = _mm256_div_pd(_mm256_mul_pd(potential, _mm256_add_pd(inverses, ratio)), three);
+    if constexpr (kVector) {
+      const __m256d inverses =
+          _mm256_add_pd(_mm256_div_pd(one, _mm256_mul_pd(rA, rA)), _mm256_div_pd(one, _mm256_mul_pd(rB, rB)));
+      const __m256d ratio = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(rA, rA), _mm256_mul_pd(uB, uB)),
+                                          _mm256_mul_pd(rArB, _mm256_add_pd(rArB, _mm256_mul_pd(uA, uB))));
+      across = _mm256_div_pd(_mm256_mul_pd(potential, _mm256_add_pd(inverses, ratio)), three);
+    }
   }
   __m256d onZero = zero;
   if (lanesOn != 0) {
     const __m256d tA = _mm256_div_pd(uA, rA), tB = _mm256_div_pd(uB, rB);
     const __m256d dt = _mm256_sub_pd(tB, tA);
-    const __m256d cubes = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(tB, tB), tB), _mm256_mul_pd(_mm256_mul_pd(tA, tA), tA));
     potential = _mm256_blendv_pd(potential, _mm256_div_pd(dt, o2), footOn);
-    across = _mm256_blendv_pd(
-        across, _mm256_div_pd(_mm256_sub_pd(dt, _mm256_div_pd(cubes, three)), _mm256_mul_pd(o2, o2)), footOn);
+    if constexpr (kVector) {
+      const __m256d cubes =
+          _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(tB, tB), tB), _mm256_mul_pd(_mm256_mul_pd(tA, tA), tA));
+      across = _mm256_blendv_pd(
+          across, _mm256_div_pd(_mm256_sub_pd(dt, _mm256_div_pd(cubes, three)), _mm256_mul_pd(o2, o2)), footOn);
+    }
     onZero = _mm256_and_pd(footOn, _mm256_cmp_pd(o2, zero, _CMP_EQ_OQ));
     potential = _mm256_blendv_pd(potential, _mm256_set1_pd(std::numeric_limits<double>::infinity()), onZero);
   }
-  const __m256d along =
-      _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rB, rB), rB)),
-                                  _mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rA, rA), rA))),
-                    three);
   _mm256_storeu_pd(&terms.potential[at], potential);
-  for (int k = 0; k < 3; ++k) {
-    const __m256d term = _mm256_add_pd(_mm256_mul_pd(perp[k], across), _mm256_mul_pd(d[k], along));
-    _mm256_storeu_pd(&terms.vector[k][at], _mm256_blendv_pd(term, minusZero, onZero));
+  if constexpr (kVector) {
+    const __m256d along =
+        _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rB, rB), rB)),
+                                    _mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rA, rA), rA))),
+                      three);
+    for (int k = 0; k < 3; ++k) {
+      const __m256d term = _mm256_add_pd(_mm256_mul_pd(perp[k], across), _mm256_mul_pd(d[k], along));
+      _mm256_storeu_pd(&terms.vector[k][at], _mm256_blendv_pd(term, minusZero, onZero));
+    }
   }
 }
 
 // The point-source terms of the listed far cells i .. i + 3, with the operations of
-// PointSourceTerm, into their slots (only the first `lanes` are real).
+// PointSourceTerm, into their slots (only the first `lanes` are real); without kVector the
+// potentials only.
+template <bool kVector>
 __attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms, int i, int lanes) {
   const __m256d dx = _mm256_loadu_pd(&terms.sourceDelta[0][i]);
   const __m256d dy = _mm256_loadu_pd(&terms.sourceDelta[1][i]);
@@ -117,13 +180,16 @@ __attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms
       _mm256_div_pd(_mm256_loadu_pd(&terms.sourceLength[i]), _mm256_mul_pd(dist2, _mm256_sqrt_pd(dist2)));
   alignas(32) double potential[kTermLanes], vector[3][kTermLanes];
   _mm256_store_pd(potential, strength);
-  _mm256_store_pd(vector[0], _mm256_div_pd(_mm256_mul_pd(dx, strength), dist2));
-  _mm256_store_pd(vector[1], _mm256_div_pd(_mm256_mul_pd(dy, strength), dist2));
-  _mm256_store_pd(vector[2], _mm256_div_pd(_mm256_mul_pd(dz, strength), dist2));
+  if constexpr (kVector) {
+    _mm256_store_pd(vector[0], _mm256_div_pd(_mm256_mul_pd(dx, strength), dist2));
+    _mm256_store_pd(vector[1], _mm256_div_pd(_mm256_mul_pd(dy, strength), dist2));
+    _mm256_store_pd(vector[2], _mm256_div_pd(_mm256_mul_pd(dz, strength), dist2));
+  }
   for (int lane = 0; lane < lanes; ++lane) {
     const int slot = terms.sourceSlot[i + lane];
     terms.potential[slot] = potential[lane];
-    for (int k = 0; k < 3; ++k) terms.vector[k][slot] = vector[k][lane];
+    if constexpr (kVector)
+      for (int k = 0; k < 3; ++k) terms.vector[k][slot] = vector[k][lane];
   }
 }
 
@@ -140,6 +206,7 @@ bool HasAvx() {
 BorderFieldLayout LayOutBorderField(const BorderFieldNode& root) {
   BorderFieldLayout layout;
   LayOutCell(root, layout);
+  PadBoundBoxes(root, layout);
   for (int k = 1; k < kTermLanes; ++k) {
     for (auto* values : {&layout.startX, &layout.startY, &layout.startZ, &layout.directionX, &layout.directionY,
                          &layout.directionZ, &layout.length})
@@ -234,8 +301,11 @@ void FillPointSourceTerms(BorderFieldTerms& terms) {
     for (int k = 0; k < 3; ++k) terms.sourceDelta[k][i] = 1.0;
     terms.sourceLength[i] = 0.0;
   }
-  for (int i = 0; i < terms.sourceCount; i += kTermLanes)
-    FourPointSourceTerms(terms, i, std::min(kTermLanes, terms.sourceCount - i));
+  for (int i = 0; i < terms.sourceCount; i += kTermLanes) {
+    const int lanes = std::min(kTermLanes, terms.sourceCount - i);
+    if (terms.withVector) FourPointSourceTerms<true>(terms, i, lanes);
+    else FourPointSourceTerms<false>(terms, i, lanes);
+  }
   terms.sourceCount = 0;
 }
 
@@ -245,8 +315,11 @@ void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t en
     AppendPieceTermsOneByOne(layout, first, end, q, terms);
     return;
   }
-  for (int32_t i = first; i < end; i += kTermLanes)
-    FourPieceTerms(layout, static_cast<size_t>(i), q, terms, terms.count + (i - first));
+  for (int32_t i = first; i < end; i += kTermLanes) {
+    const int at = terms.count + (i - first);
+    if (terms.withVector) FourPieceTerms<true>(layout, static_cast<size_t>(i), q, terms, at);
+    else FourPieceTerms<false>(layout, static_cast<size_t>(i), q, terms, at);
+  }
   terms.count += end - first;
 }
 

@@ -27,6 +27,20 @@ struct BorderFieldLayout {
   };
   std::vector<Cell> cells;
 
+  // What bounds a cell's share of the potential from above (border_field_bound.h), by the same
+  // index as cells: the box around its pieces, grown by `padding` for the rounding of their
+  // ends, its length, the box's diagonal squared and whether it is a leaf.
+  struct BoundCell {
+    double lo[3];
+    double hi[3];
+    double length;
+    double diagonalSquared;
+    int32_t next;
+    bool leaf;
+  };
+  std::vector<BoundCell> boundCells;
+  double padding = 0.0;
+
   // The pieces of the leaves in the order of the walk, coordinate by coordinate (in double, as
   // the terms use them), with kTermLanes - 1 zero-length pieces after the last, so that a group
   // of lanes never reads past the arrays.
@@ -41,6 +55,8 @@ struct BorderFieldLayout {
 inline constexpr int kTermLanes = 4;
 inline constexpr int kTermBlock = 256;
 struct BorderFieldTerms {
+  // Off for a query of the potential alone: the vector terms may then be left unset.
+  bool withVector = true;
   int count = 0;
   double potential[kTermBlock + kTermLanes];
   double vector[3][kTermBlock + kTermLanes];
