@@ -201,27 +201,21 @@ void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& su
 
 namespace {
 
-// Adds the buffered terms in their order and empties the buffer (the vector terms only when the
-// buffer holds them).
+// Adds the buffered terms in their order and empties the buffer.
 void AddTerms(BorderFieldTerms& terms, double& sum, double vector[3]) {
   FillPointSourceTerms(terms);
-  // Up to four sums in registers, each adding in the order of the terms.
-  double s = sum;
-  if (terms.withVector) {
-    double x = vector[0], y = vector[1], z = vector[2];
-    for (int k = 0; k < terms.count; ++k) {
-      s += terms.potential[k];
-      x += terms.vector[0][k];
-      y += terms.vector[1][k];
-      z += terms.vector[2][k];
-    }
-    vector[0] = x;
-    vector[1] = y;
-    vector[2] = z;
-  } else {
-    for (int k = 0; k < terms.count; ++k) s += terms.potential[k];
+  // Four sums in registers, each adding in the order of the terms.
+  double s = sum, x = vector[0], y = vector[1], z = vector[2];
+  for (int k = 0; k < terms.count; ++k) {
+    s += terms.potential[k];
+    x += terms.vector[0][k];
+    y += terms.vector[1][k];
+    z += terms.vector[2][k];
   }
   sum = s;
+  vector[0] = x;
+  vector[1] = y;
+  vector[2] = z;
   terms.count = 0;
 }
 
@@ -232,44 +226,79 @@ bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
   return cx * cx + cy * cy + cz * cz > cell.farSquared;
 }
 
-// The walk of a query: one term per far cell and per piece of every near leaf, added in the
-// order of the cells; with the vector or without it.
-void WalkBorderField(const BorderFieldLayout& layout, const Point3& q, bool withVector, double& sum,
-                     double vector[3]) {
-  const double at[3] = {q.x, q.y, q.z};
-  BorderFieldTerms terms;
-  terms.withVector = withVector;
+// The walk of a query over the cells in their order: visit.Pieces(first, end) for the pieces of
+// every near leaf, visit.FarCell(cell) for every far cell (whose subtree it skips).
+template <typename Visitor>
+void WalkBorderField(const BorderFieldLayout& layout, const double at[3], Visitor& visit) {
   const auto cellCount = static_cast<int32_t>(layout.cells.size());
   for (int32_t c = 0; c < cellCount;) {
     const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
     if (cell.IsLeaf()) {
-      for (int32_t first = cell.firstPiece; first < cell.endPiece;) {
-        if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
-        const int32_t end = std::min(cell.endPiece, first + (kTermBlock - terms.count));
-        AppendPieceTerms(layout, first, end, at, terms);
-        first = end;
-      }
+      visit.Pieces(cell.firstPiece, cell.endPiece);
       ++c;
     } else if (IsFar(cell, at)) {
-      if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
-      const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
-      AppendPointSource(delta, cell.length, terms);
+      visit.FarCell(cell);
       c = cell.next;
     } else {
       ++c;
     }
   }
-  AddTerms(terms, sum, vector);
 }
+
+// Potential and vector: the terms are buffered and computed several at a time, then added.
+struct FieldSum {
+  FieldSum(const BorderFieldLayout& layout, const double* at, double& sum, double* vector)
+      : layout(layout), at(at), sum(sum), vector(vector) {}
+
+  const BorderFieldLayout& layout;
+  const double* at;
+  double& sum;
+  double* vector;
+  BorderFieldTerms terms;  // its arrays are written before they are read
+
+  void Pieces(int32_t first, int32_t end) {
+    while (first < end) {
+      if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
+      const int32_t last = std::min(end, first + (kTermBlock - terms.count));
+      AppendPieceTerms(layout, first, last, at, terms);
+      first = last;
+    }
+  }
+  void FarCell(const BorderFieldLayout::Cell& cell) {
+    if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
+    const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
+    AppendPointSource(delta, cell.length, terms);
+  }
+};
+
+// The potential alone, each term added as soon as it is computed: the additions keep their
+// order and overlap with the computing of the terms that follow.
+struct PotentialSum {
+  const BorderFieldLayout& layout;
+  const double* at;
+  double sum;
+
+  void Pieces(int32_t first, int32_t end) { sum = AddPiecePotentials(layout, first, end, at, sum); }
+  void FarCell(const BorderFieldLayout::Cell& cell) {
+    const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
+    sum = AddPointSourcePotential(delta, cell.length, sum);
+  }
+};
 
 }  // namespace
 
 void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]) {
-  WalkBorderField(*root.layout, q, true, sum, vector);
+  const double at[3] = {q.x, q.y, q.z};
+  FieldSum visit(*root.layout, at, sum, vector);
+  WalkBorderField(*root.layout, at, visit);
+  AddTerms(visit.terms, sum, vector);
 }
 
 void QueryBorderPotential(const BorderFieldNode& root, const Point3& q, double& sum) {
-  WalkBorderField(*root.layout, q, false, sum, nullptr);
+  const double at[3] = {q.x, q.y, q.z};
+  PotentialSum visit{*root.layout, at, sum};
+  WalkBorderField(*root.layout, at, visit);
+  sum = visit.sum;
 }
 
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,

@@ -105,7 +105,7 @@ void PadBoundBoxes(const BorderFieldNode& root, BorderFieldLayout& layout) {
 // same bits) and the vector terms are left as they were.
 template <bool kVector>
 __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layout, size_t i, const double q[3],
-                                                    BorderFieldTerms& terms, int at) {
+                                                    double* potentialOut, double* const vectorOut[3]) {
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
   const __m256d minusZero = _mm256_set1_pd(-0.0);
   const __m256d d[3] = {_mm256_loadu_pd(&layout.directionX[i]), _mm256_loadu_pd(&layout.directionY[i]),
@@ -153,7 +153,7 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
     onZero = _mm256_and_pd(footOn, _mm256_cmp_pd(o2, zero, _CMP_EQ_OQ));
     potential = _mm256_blendv_pd(potential, _mm256_set1_pd(std::numeric_limits<double>::infinity()), onZero);
   }
-  _mm256_storeu_pd(&terms.potential[at], potential);
+  _mm256_storeu_pd(potentialOut, potential);
   if constexpr (kVector) {
     const __m256d along =
         _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rB, rB), rB)),
@@ -161,15 +161,13 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
                       three);
     for (int k = 0; k < 3; ++k) {
       const __m256d term = _mm256_add_pd(_mm256_mul_pd(perp[k], across), _mm256_mul_pd(d[k], along));
-      _mm256_storeu_pd(&terms.vector[k][at], _mm256_blendv_pd(term, minusZero, onZero));
+      _mm256_storeu_pd(vectorOut[k], _mm256_blendv_pd(term, minusZero, onZero));
     }
   }
 }
 
 // The point-source terms of the listed far cells i .. i + 3, with the operations of
-// PointSourceTerm, into their slots (only the first `lanes` are real); without kVector the
-// potentials only.
-template <bool kVector>
+// PointSourceTerm, into their slots (only the first `lanes` are real).
 __attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms, int i, int lanes) {
   const __m256d dx = _mm256_loadu_pd(&terms.sourceDelta[0][i]);
   const __m256d dy = _mm256_loadu_pd(&terms.sourceDelta[1][i]);
@@ -180,16 +178,13 @@ __attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms
       _mm256_div_pd(_mm256_loadu_pd(&terms.sourceLength[i]), _mm256_mul_pd(dist2, _mm256_sqrt_pd(dist2)));
   alignas(32) double potential[kTermLanes], vector[3][kTermLanes];
   _mm256_store_pd(potential, strength);
-  if constexpr (kVector) {
-    _mm256_store_pd(vector[0], _mm256_div_pd(_mm256_mul_pd(dx, strength), dist2));
-    _mm256_store_pd(vector[1], _mm256_div_pd(_mm256_mul_pd(dy, strength), dist2));
-    _mm256_store_pd(vector[2], _mm256_div_pd(_mm256_mul_pd(dz, strength), dist2));
-  }
+  _mm256_store_pd(vector[0], _mm256_div_pd(_mm256_mul_pd(dx, strength), dist2));
+  _mm256_store_pd(vector[1], _mm256_div_pd(_mm256_mul_pd(dy, strength), dist2));
+  _mm256_store_pd(vector[2], _mm256_div_pd(_mm256_mul_pd(dz, strength), dist2));
   for (int lane = 0; lane < lanes; ++lane) {
     const int slot = terms.sourceSlot[i + lane];
     terms.potential[slot] = potential[lane];
-    if constexpr (kVector)
-      for (int k = 0; k < 3; ++k) terms.vector[k][slot] = vector[k][lane];
+    for (int k = 0; k < 3; ++k) terms.vector[k][slot] = vector[k][lane];
   }
 }
 
@@ -301,11 +296,8 @@ void FillPointSourceTerms(BorderFieldTerms& terms) {
     for (int k = 0; k < 3; ++k) terms.sourceDelta[k][i] = 1.0;
     terms.sourceLength[i] = 0.0;
   }
-  for (int i = 0; i < terms.sourceCount; i += kTermLanes) {
-    const int lanes = std::min(kTermLanes, terms.sourceCount - i);
-    if (terms.withVector) FourPointSourceTerms<true>(terms, i, lanes);
-    else FourPointSourceTerms<false>(terms, i, lanes);
-  }
+  for (int i = 0; i < terms.sourceCount; i += kTermLanes)
+    FourPointSourceTerms(terms, i, std::min(kTermLanes, terms.sourceCount - i));
   terms.sourceCount = 0;
 }
 
@@ -317,10 +309,34 @@ void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t en
   }
   for (int32_t i = first; i < end; i += kTermLanes) {
     const int at = terms.count + (i - first);
-    if (terms.withVector) FourPieceTerms<true>(layout, static_cast<size_t>(i), q, terms, at);
-    else FourPieceTerms<false>(layout, static_cast<size_t>(i), q, terms, at);
+    double* const vector[3] = {&terms.vector[0][at], &terms.vector[1][at], &terms.vector[2][at]};
+    FourPieceTerms<true>(layout, static_cast<size_t>(i), q, &terms.potential[at], vector);
   }
   terms.count += end - first;
+}
+
+double AddPiecePotentials(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3], double sum) {
+  if (!HasAvx()) {
+    for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
+      const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
+      const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
+      sum += PieceTerm(start, direction, layout.length[i], q).potential;
+    }
+    return sum;
+  }
+  double* const noVector[3] = {nullptr, nullptr, nullptr};
+  for (int32_t i = first; i < end; i += kTermLanes) {
+    alignas(32) double potential[kTermLanes];
+    FourPieceTerms<false>(layout, static_cast<size_t>(i), q, potential, noVector);
+    const int lanes = std::min(kTermLanes, end - i);
+    for (int lane = 0; lane < lanes; ++lane) sum += potential[lane];
+  }
+  return sum;
+}
+
+double AddPointSourcePotential(const double delta[3], double length, double sum) {
+  const double dist2 = delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2];
+  return sum + length / (dist2 * std::sqrt(dist2));
 }
 
 }  // namespace verrandor

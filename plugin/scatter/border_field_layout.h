@@ -55,8 +55,6 @@ struct BorderFieldLayout {
 inline constexpr int kTermLanes = 4;
 inline constexpr int kTermBlock = 256;
 struct BorderFieldTerms {
-  // Off for a query of the potential alone: the vector terms may then be left unset.
-  bool withVector = true;
   int count = 0;
   double potential[kTermBlock + kTermLanes];
   double vector[3][kTermBlock + kTermLanes];
@@ -91,6 +89,12 @@ void AppendPointSource(const double delta[3], double length, BorderFieldTerms& t
 // can; the values are the same either way) and lists none any more.
 void FillPointSourceTerms(BorderFieldTerms& terms);
 void FillPointSourceTermsOneByOne(BorderFieldTerms& terms);
+
+// For a query of the potential alone, which adds each term as the walk meets it, with the very
+// operations of the terms above: the pieces first .. end - 1 at q, and the point source of a
+// far cell at `delta` from q, each added to sum in their order; returns the new sum.
+double AddPiecePotentials(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3], double sum);
+double AddPointSourcePotential(const double delta[3], double length, double sum);
 
 // The same, one piece at a time.
 void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
