@@ -55,7 +55,9 @@ double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3],
 }
 
 BorderBoundGrid::BorderBoundGrid(const Point3& cubeMin, float cubeEdge)
-    : origin_{cubeMin.x, cubeMin.y, cubeMin.z}, cellEdge_(static_cast<double>(cubeEdge) / kCellsPerEdge) {
+    : origin_{cubeMin.x, cubeMin.y, cubeMin.z},
+      cellEdge_(static_cast<double>(cubeEdge) / kCellsPerEdge),
+      inverseCellEdge_(1.0 / cellEdge_) {
   constexpr size_t cells = size_t{kCellsPerEdge} * kCellsPerEdge * kCellsPerEdge;
   bits_.reset(static_cast<uint32_t*>(std::calloc(cells, sizeof(uint32_t))));
   if (!bits_) throw std::bad_alloc();
@@ -69,14 +71,16 @@ float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q, d
   const double at[3] = {q.x, q.y, q.z};
   int index[3];
   for (int k = 0; k < 3; ++k) {
-    const double cell = std::floor((at[k] - origin_[k]) / cellEdge_);
+    // Rounding may put a point next to a cell's face into the neighbour: the cell's bound
+    // covers a margin around it.
+    const double cell = (at[k] - origin_[k]) * inverseCellEdge_;
     if (!(cell >= 0.0 && cell < kCellsPerEdge)) {
       // Outside the grid (or not a number): the point's own bound.
       const double bound = BorderPotentialBound(layout, at, at, stopAbove);
       return bound > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
                                                        : std::nextafter(static_cast<float>(bound), INFINITY);
     }
-    index[k] = static_cast<int>(cell);
+    index[k] = static_cast<int>(cell);  // cell >= 0: truncation is the floor
   }
   std::atomic_ref<uint32_t> slot(bits_[(static_cast<size_t>(index[2]) * kCellsPerEdge + static_cast<size_t>(index[1])) *
                                            kCellsPerEdge +

@@ -40,6 +40,7 @@ class BorderBoundGrid {
  private:
   double origin_[3];
   double cellEdge_;
+  double inverseCellEdge_;
   // Each cell's bound as the bits of a float rounded up; 0 while not yet worked out. Zeroed pages
   // from calloc: cells no query reaches cost no memory.
   struct FreeBits {
