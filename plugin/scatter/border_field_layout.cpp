@@ -188,6 +188,20 @@ __attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms
   }
 }
 
+// The loop of AddPiecePotentials where the processor computes four pieces at a time (the four
+// lanes' terms inlined into it).
+__attribute__((target("avx"))) double AddPiecePotentialsFourAtATime(const BorderFieldLayout& layout, int32_t first,
+                                                                     int32_t end, const double q[3], double sum) {
+  double* const noVector[3] = {nullptr, nullptr, nullptr};
+  for (int32_t i = first; i < end; i += kTermLanes) {
+    alignas(32) double potential[kTermLanes];
+    FourPieceTerms<false>(layout, static_cast<size_t>(i), q, potential, noVector);
+    const int lanes = std::min(kTermLanes, end - i);
+    for (int lane = 0; lane < lanes; ++lane) sum += potential[lane];
+  }
+  return sum;
+}
+
 bool HasAvx() {
   static const bool avx = [] {
     __builtin_cpu_init();
@@ -324,14 +338,7 @@ double AddPiecePotentials(const BorderFieldLayout& layout, int32_t first, int32_
     }
     return sum;
   }
-  double* const noVector[3] = {nullptr, nullptr, nullptr};
-  for (int32_t i = first; i < end; i += kTermLanes) {
-    alignas(32) double potential[kTermLanes];
-    FourPieceTerms<false>(layout, static_cast<size_t>(i), q, potential, noVector);
-    const int lanes = std::min(kTermLanes, end - i);
-    for (int lane = 0; lane < lanes; ++lane) sum += potential[lane];
-  }
-  return sum;
+  return AddPiecePotentialsFourAtATime(layout, first, end, q, sum);
 }
 
 double AddPointSourcePotential(const double delta[3], double length, double sum) {
