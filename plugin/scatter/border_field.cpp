@@ -219,32 +219,6 @@ void AddTerms(BorderFieldTerms& terms, double& sum, double vector[3]) {
   terms.count = 0;
 }
 
-bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
-  const double cx = q[0] - cell.centre[0];
-  const double cy = q[1] - cell.centre[1];
-  const double cz = q[2] - cell.centre[2];
-  return cx * cx + cy * cy + cz * cz > cell.farSquared;
-}
-
-// The walk of a query over the cells in their order: visit.Pieces(first, end) for the pieces of
-// every near leaf, visit.FarCell(cell) for every far cell (whose subtree it skips).
-template <typename Visitor>
-void WalkBorderField(const BorderFieldLayout& layout, const double at[3], Visitor& visit) {
-  const auto cellCount = static_cast<int32_t>(layout.cells.size());
-  for (int32_t c = 0; c < cellCount;) {
-    const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
-    if (cell.IsLeaf()) {
-      visit.Pieces(cell.firstPiece, cell.endPiece);
-      ++c;
-    } else if (IsFar(cell, at)) {
-      visit.FarCell(cell);
-      c = cell.next;
-    } else {
-      ++c;
-    }
-  }
-}
-
 // Potential and vector: the terms are buffered and computed several at a time, then added.
 struct FieldSum {
   FieldSum(const BorderFieldLayout& layout, const double* at, double& sum, double* vector)
@@ -271,20 +245,6 @@ struct FieldSum {
   }
 };
 
-// The potential alone, each term added as soon as it is computed: the additions keep their
-// order and overlap with the computing of the terms that follow.
-struct PotentialSum {
-  const BorderFieldLayout& layout;
-  const double* at;
-  double sum;
-
-  void Pieces(int32_t first, int32_t end) { sum = AddPiecePotentials(layout, first, end, at, sum); }
-  void FarCell(const BorderFieldLayout::Cell& cell) {
-    const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
-    sum = AddPointSourcePotential(delta, cell.length, sum);
-  }
-};
-
 }  // namespace
 
 void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]) {
@@ -296,9 +256,7 @@ void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum,
 
 void QueryBorderPotential(const BorderFieldNode& root, const Point3& q, double& sum) {
   const double at[3] = {q.x, q.y, q.z};
-  PotentialSum visit{*root.layout, at, sum};
-  WalkBorderField(*root.layout, at, visit);
-  sum = visit.sum;
+  sum = AddBorderPotential(*root.layout, at, sum);
 }
 
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,

@@ -202,6 +202,40 @@ __attribute__((target("avx"))) double AddPiecePotentialsFourAtATime(const Border
   return sum;
 }
 
+// A query of the potential alone: each term is added as soon as it is computed; with
+// kFourLanes a leaf's pieces four at a time.
+template <bool kFourLanes>
+struct PotentialSum {
+  const BorderFieldLayout& layout;
+  const double* q;
+  double sum;
+
+  void Pieces(int32_t first, int32_t end) {
+    if constexpr (kFourLanes) {
+      sum = AddPiecePotentialsFourAtATime(layout, first, end, q, sum);
+    } else {
+      for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
+        const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
+        const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
+        sum += PieceTerm(start, direction, layout.length[i], q).potential;
+      }
+    }
+  }
+  // The potential of the point-source term (FillPointSourceTermsOneByOne).
+  void FarCell(const BorderFieldLayout::Cell& cell) {
+    const double dx = q[0] - cell.source[0], dy = q[1] - cell.source[1], dz = q[2] - cell.source[2];
+    const double dist2 = dx * dx + dy * dy + dz * dz;
+    sum += cell.length / (dist2 * std::sqrt(dist2));
+  }
+};
+
+__attribute__((target("avx"))) double AddBorderPotentialFourAtATime(const BorderFieldLayout& layout, const double q[3],
+                                                                    double sum) {
+  PotentialSum<true> visit{layout, q, sum};
+  WalkBorderField(layout, q, visit);
+  return visit.sum;
+}
+
 bool HasAvx() {
   static const bool avx = [] {
     __builtin_cpu_init();
@@ -329,21 +363,11 @@ void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t en
   terms.count += end - first;
 }
 
-double AddPiecePotentials(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3], double sum) {
-  if (!HasAvx()) {
-    for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
-      const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
-      const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
-      sum += PieceTerm(start, direction, layout.length[i], q).potential;
-    }
-    return sum;
-  }
-  return AddPiecePotentialsFourAtATime(layout, first, end, q, sum);
-}
-
-double AddPointSourcePotential(const double delta[3], double length, double sum) {
-  const double dist2 = delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2];
-  return sum + length / (dist2 * std::sqrt(dist2));
+double AddBorderPotential(const BorderFieldLayout& layout, const double q[3], double sum) {
+  if (HasAvx()) return AddBorderPotentialFourAtATime(layout, q, sum);
+  PotentialSum<false> visit{layout, q, sum};
+  WalkBorderField(layout, q, visit);
+  return visit.sum;
 }
 
 }  // namespace verrandor

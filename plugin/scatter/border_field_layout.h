@@ -90,11 +90,36 @@ void AppendPointSource(const double delta[3], double length, BorderFieldTerms& t
 void FillPointSourceTerms(BorderFieldTerms& terms);
 void FillPointSourceTermsOneByOne(BorderFieldTerms& terms);
 
-// For a query of the potential alone, which adds each term as the walk meets it, with the very
-// operations of the terms above: the pieces first .. end - 1 at q, and the point source of a
-// far cell at `delta` from q, each added to sum in their order; returns the new sum.
-double AddPiecePotentials(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3], double sum);
-double AddPointSourcePotential(const double delta[3], double length, double sum);
+inline bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
+  const double cx = q[0] - cell.centre[0];
+  const double cy = q[1] - cell.centre[1];
+  const double cz = q[2] - cell.centre[2];
+  return cx * cx + cy * cy + cz * cz > cell.farSquared;
+}
+
+// The walk of a query over the cells in their order: visit.Pieces(first, end) for the pieces of
+// every near leaf, visit.FarCell(cell) for every far cell (whose subtree it skips).
+template <typename Visitor>
+void WalkBorderField(const BorderFieldLayout& layout, const double q[3], Visitor& visit) {
+  const auto cellCount = static_cast<int32_t>(layout.cells.size());
+  for (int32_t c = 0; c < cellCount;) {
+    const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
+    if (cell.IsLeaf()) {
+      visit.Pieces(cell.firstPiece, cell.endPiece);
+      ++c;
+    } else if (IsFar(cell, q)) {
+      visit.FarCell(cell);
+      c = cell.next;
+    } else {
+      ++c;
+    }
+  }
+}
+
+// The potential alone at q added to sum, each term as soon as the walk meets it, with the very
+// operations of the terms above and in their order; returns the new sum. The additions overlap
+// with the computing of the terms that follow.
+double AddBorderPotential(const BorderFieldLayout& layout, const double q[3], double sum);
 
 // The same, one piece at a time.
 void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
