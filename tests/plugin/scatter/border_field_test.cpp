@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "host/rand_testing.h"
@@ -631,6 +632,23 @@ TEST(BorderFieldBound, GivesUpAboveTheLimitAndOnTheBorder) {
   const float cellBound = fresh.Bound(layout, Point3(0, 0, 0), 1.0);
   EXPECT_GE(cellBound, bound);
   EXPECT_EQ(fresh.Bound(layout, Point3(0.01f, 0.01f, 0), 1.0), cellBound) << "kept for the cell";
+}
+
+TEST(BorderFieldBound, ThreadsFillingOneGridAgreeWithOneThread) {
+  const BorderLine line = WavyOutline(1000);
+  const auto root = SplineField({line});
+  const auto other = SplineField({line});
+  const std::vector<Point3> points = QueryPointsAround(line);
+  std::vector<float> alone;
+  for (const Point3& q : points) alone.push_back(other->boundGrid->Bound(*other->layout, q, 0.5));
+  std::vector<std::vector<float>> found(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < found.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (const Point3& q : points) found[t].push_back(root->boundGrid->Bound(*root->layout, q, 0.5));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::vector<float>& bounds : found) EXPECT_EQ(bounds, alone);
 }
 
 TEST(BorderFieldBound, ProvesXIsOneOnlyWhereItIs) {
