@@ -1,6 +1,8 @@
 // Border field build and query against the number of border segments: a closed wavy outline of
 // radius about 40 drawn with 10, 10^3 or 10^5 segments. Queries through the field's layout (as
-// candidates make them) and the recursive walk of its octree give the same bits.
+// candidates make them) and the recursive walk of its octree give the same bits; so does the
+// query of the potential alone. The band test proves x = 1 from a bound of the potential
+// (Border_Distance 5) for most points away from the outline, and takes the exact sum for the rest.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 
 #include "host/rand_generator.h"
 #include "scatter/border_field.h"
+#include "scatter/border_field_bound.h"
 
 namespace {
 
@@ -52,9 +55,11 @@ void BM_BorderFieldBuild(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The octree walked recursively (the reference the tests hold the query to) or through its
-// layout, as candidates query it.
-void Query(benchmark::State& state, bool nearBorder, bool laidOut) {
+// The octree walked recursively (the reference the tests hold the query to), through its layout
+// as candidates query it, for the potential alone, or first through the band test.
+enum class Walk { kTree, kLayout, kPotential, kBandTest };
+
+void Query(benchmark::State& state, bool nearBorder, Walk walk) {
   const std::vector<BorderLine> lines{WavyOutline(state.range(0))};
   std::unique_ptr<BorderFieldNode> root;
   verrandor::BuildBorderField(root, lines, 1, {}, 0);
@@ -62,8 +67,11 @@ void Query(benchmark::State& state, bool nearBorder, bool laidOut) {
   size_t next = 0;
   for (auto _ : state) {
     double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
-    if (laidOut) verrandor::QueryBorderField(*root, points[next], sum, vector);
-    else verrandor::AccumulateBorderField(*root, points[next], sum, vector);
+    const Point3& q = points[next];
+    if (walk == Walk::kTree) verrandor::AccumulateBorderField(*root, q, sum, vector);
+    else if (walk == Walk::kLayout) verrandor::QueryBorderField(*root, q, sum, vector);
+    else if (walk == Walk::kPotential || !verrandor::IsBeyondBorderBand(*root->layout, *root->boundGrid, q, 5.0f))
+      verrandor::QueryBorderPotential(*root, q, sum);
     benchmark::DoNotOptimize(sum);
     benchmark::DoNotOptimize(vector);
     next = (next + 1) % points.size();
@@ -71,15 +79,21 @@ void Query(benchmark::State& state, bool nearBorder, bool laidOut) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_BorderFieldQueryAnywhere(benchmark::State& state) { Query(state, false, true); }
-void BM_BorderFieldQueryNearBorder(benchmark::State& state) { Query(state, true, true); }
-void BM_BorderFieldTreeWalkAnywhere(benchmark::State& state) { Query(state, false, false); }
-void BM_BorderFieldTreeWalkNearBorder(benchmark::State& state) { Query(state, true, false); }
+void BM_BorderFieldQueryAnywhere(benchmark::State& state) { Query(state, false, Walk::kLayout); }
+void BM_BorderFieldQueryNearBorder(benchmark::State& state) { Query(state, true, Walk::kLayout); }
+void BM_BorderFieldTreeWalkAnywhere(benchmark::State& state) { Query(state, false, Walk::kTree); }
+void BM_BorderFieldTreeWalkNearBorder(benchmark::State& state) { Query(state, true, Walk::kTree); }
+void BM_BorderFieldPotentialAnywhere(benchmark::State& state) { Query(state, false, Walk::kPotential); }
+void BM_BorderFieldPotentialNearBorder(benchmark::State& state) { Query(state, true, Walk::kPotential); }
+void BM_BorderBandTestAnywhere(benchmark::State& state) { Query(state, false, Walk::kBandTest); }
 
 BENCHMARK(BM_BorderFieldBuild)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BorderFieldQueryAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldQueryNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldTreeWalkAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldTreeWalkNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BorderFieldPotentialAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BorderFieldPotentialNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BorderBandTestAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "scatter/border_field_bound.h"
 #include "scatter/border_field_layout.h"
 #include "scatter/border_settings.h"
 #include "scatter/plugin_log.h"
@@ -151,6 +152,7 @@ int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const Bor
     root = std::make_unique<BorderFieldNode>();
     BuildBorderFieldNode(*root, box, std::move(segments), 0);
     root->layout = std::make_unique<BorderFieldLayout>(LayOutBorderField(*root));
+    root->boundGrid = std::make_unique<BorderBoundGrid>(root->box.pmin, root->box.pmax.x - root->box.pmin.x);
     return 1;
   } catch (const std::bad_alloc&) {
     FreeBorderField(root);
@@ -217,40 +219,44 @@ void AddTerms(BorderFieldTerms& terms, double& sum, double vector[3]) {
   terms.count = 0;
 }
 
-bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
-  const double cx = q[0] - cell.centre[0];
-  const double cy = q[1] - cell.centre[1];
-  const double cz = q[2] - cell.centre[2];
-  return cx * cx + cy * cy + cz * cz > cell.farSquared;
-}
+// Potential and vector: the terms are buffered and computed several at a time, then added.
+struct FieldSum {
+  FieldSum(const BorderFieldLayout& layout, const double* at, double& sum, double* vector)
+      : layout(layout), at(at), sum(sum), vector(vector) {}
+
+  const BorderFieldLayout& layout;
+  const double* at;
+  double& sum;
+  double* vector;
+  BorderFieldTerms terms;  // its arrays are written before they are read
+
+  void Pieces(int32_t first, int32_t end) {
+    while (first < end) {
+      if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
+      const int32_t last = std::min(end, first + (kTermBlock - terms.count));
+      AppendPieceTerms(layout, first, last, at, terms);
+      first = last;
+    }
+  }
+  void FarCell(const BorderFieldLayout::Cell& cell) {
+    if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
+    const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
+    AppendPointSource(delta, cell.length, terms);
+  }
+};
 
 }  // namespace
 
 void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]) {
-  const BorderFieldLayout& layout = *root.layout;
   const double at[3] = {q.x, q.y, q.z};
-  BorderFieldTerms terms;
-  const auto cellCount = static_cast<int32_t>(layout.cells.size());
-  for (int32_t c = 0; c < cellCount;) {
-    const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
-    if (cell.IsLeaf()) {
-      for (int32_t first = cell.firstPiece; first < cell.endPiece;) {
-        if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
-        const int32_t end = std::min(cell.endPiece, first + (kTermBlock - terms.count));
-        AppendPieceTerms(layout, first, end, at, terms);
-        first = end;
-      }
-      ++c;
-    } else if (IsFar(cell, at)) {
-      if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
-      const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
-      AppendPointSource(delta, cell.length, terms);
-      c = cell.next;
-    } else {
-      ++c;
-    }
-  }
-  AddTerms(terms, sum, vector);
+  FieldSum visit(*root.layout, at, sum, vector);
+  WalkBorderField(*root.layout, at, visit);
+  AddTerms(visit.terms, sum, vector);
+}
+
+void QueryBorderPotential(const BorderFieldNode& root, const Point3& q, double& sum) {
+  const double at[3] = {q.x, q.y, q.z};
+  sum = AddBorderPotential(*root.layout, at, sum);
 }
 
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
@@ -263,9 +269,20 @@ int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const P
     return 1;
   }
   double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
-  if (settings.borderField) QueryBorderField(*settings.borderField, p, sum, vector);
-  // On a border line itself the field has no direction: no tilt there.
-  v = std::isinf(sum) ? Point3() : FieldVectorToFloat(vector);
+  v = Point3();
+  if (settings.borderField) {
+    if (on[kBorderRotate]) {
+      QueryBorderField(*settings.borderField, p, sum, vector);
+      // On a border line itself the field has no direction: no tilt there.
+      if (!std::isinf(sum)) v = FieldVectorToFloat(vector);
+    } else {
+      // Only the rotate function reads the vector. Beyond the border band, where a bound of the
+      // potential proves x = 1, the sum is not needed either: x stays 1 below.
+      const BorderFieldNode& root = *settings.borderField;
+      if (!IsBeyondBorderBand(*root.layout, *root.boundGrid, p, settings.borderDistance))
+        QueryBorderPotential(root, p, sum);
+    }
+  }
 
   // About the distance to the border over Border_Distance: sqrt(2 / sum) is the distance D to
   // a long straight border. Without a positive distance there is no band and x stays 1.

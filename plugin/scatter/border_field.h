@@ -37,6 +37,7 @@ struct WorldSegment {
 };
 
 struct BorderFieldLayout;
+class BorderBoundGrid;
 
 // A cube of the octree.
 struct BorderFieldNode {
@@ -54,6 +55,9 @@ struct BorderFieldNode {
 
   // The root's only: the tree laid out for queries (border_field_layout.h).
   std::unique_ptr<BorderFieldLayout> layout;
+  // The root's only: bounds of the potential that spare most queries beyond the border band
+  // (border_field_bound.h).
+  std::unique_ptr<BorderBoundGrid> boundGrid;
 
   bool IsLeaf() const { return children[0] == nullptr; }
 };
@@ -77,6 +81,9 @@ void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double&
 // the terms of a leaf's pieces are computed several at a time.
 void QueryBorderField(const BorderFieldNode& root, const Point3& q, double& sum, double vector[3]);
 
+// The potential alone of QueryBorderField, the same bits; the vector is not computed.
+void QueryBorderPotential(const BorderFieldNode& root, const Point3& q, double& sum);
+
 // Adds the exact field of one segment at q. A point on the segment itself adds an infinite
 // potential and nothing to the vector; everywhere else both terms are finite, also on the
 // segment's line beyond its ends.
@@ -85,9 +92,9 @@ void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& su
 // Queries the field at p for a candidate: x = sqrt(2 / sum) / borderDistance, at most 1 (about
 // the distance to the border over Border_Distance). With the density entry set, draws one
 // Rand01 after the density curve and returns 0 when the curve's value is below it; with the
-// scale entry set, multiplies s by the scale curve. The field vector goes to v (zero on a
-// border line itself). With none of the three entries set nothing reads the field: it is not
-// queried, and v is zero.
+// scale entry set, multiplies s by the scale curve. With the rotate entry set, the field vector
+// goes to v (zero on a border line itself); without it only the potential is queried and v is
+// zero. With none of the three entries set nothing reads the field: it is not queried.
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
                          RandGenerator& generator, float& s, Point3& v);
 

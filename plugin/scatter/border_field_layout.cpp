@@ -23,11 +23,37 @@ void AddPieces(const BorderFieldNode& leaf, BorderFieldLayout& layout) {
   }
 }
 
+void GrowBox(BorderFieldLayout::BoundCell& bound, const double lo[3], const double hi[3]) {
+  for (int k = 0; k < 3; ++k) {
+    bound.lo[k] = std::min(bound.lo[k], lo[k]);
+    bound.hi[k] = std::max(bound.hi[k], hi[k]);
+  }
+}
+
+// The box around a leaf's pieces: their ends as stored, and the far end as a query's terms
+// reach it (start + direction * length, a rounding away from the stored end).
+void BoxPieces(const BorderFieldNode& leaf, BorderFieldLayout::BoundCell& bound) {
+  for (const BorderSegment& piece : leaf.segments) {
+    const Point3 reach = piece.start + piece.direction * piece.length;
+    for (const Point3& p : {piece.start, piece.end, reach}) {
+      const double at[3] = {p.x, p.y, p.z};
+      GrowBox(bound, at, at);
+    }
+  }
+}
+
 // Appends the cell and its subtree in depth-first order, leaving out what adds nothing: leaves
 // without pieces and inner cells without length (a query returns from those at once).
 void LayOutCell(const BorderFieldNode& node, BorderFieldLayout& layout) {
   if (node.IsLeaf() ? node.segments.empty() : node.totalLength == 0.0f) return;
   const auto index = static_cast<int32_t>(layout.cells.size());
+  BorderFieldLayout::BoundCell& bound = layout.boundCells.emplace_back();
+  for (int k = 0; k < 3; ++k) {
+    bound.lo[k] = std::numeric_limits<double>::infinity();
+    bound.hi[k] = -std::numeric_limits<double>::infinity();
+  }
+  bound.length = node.totalLength;
+  bound.leaf = node.IsLeaf();
   BorderFieldLayout::Cell& cell = layout.cells.emplace_back();
   cell.centre[0] = node.centre.x;
   cell.centre[1] = node.centre.y;
@@ -38,21 +64,48 @@ void LayOutCell(const BorderFieldNode& node, BorderFieldLayout& layout) {
   cell.source[2] = node.sourcePoint.z;
   cell.length = node.totalLength;
   cell.firstPiece = cell.endPiece = -1;
+  const auto at = static_cast<size_t>(index);
   if (node.IsLeaf()) {
     cell.firstPiece = static_cast<int32_t>(layout.length.size());
     AddPieces(node, layout);
     cell.endPiece = static_cast<int32_t>(layout.length.size());
+    BoxPieces(node, layout.boundCells[at]);
   } else {
+    const auto firstChild = layout.cells.size();
     for (const auto& child : node.children) LayOutCell(*child, layout);
+    for (size_t c = firstChild; c < layout.cells.size(); c = static_cast<size_t>(layout.boundCells[c].next))
+      GrowBox(layout.boundCells[at], layout.boundCells[c].lo, layout.boundCells[c].hi);
   }
-  layout.cells[static_cast<size_t>(index)].next = static_cast<int32_t>(layout.cells.size());
+  const auto next = static_cast<int32_t>(layout.cells.size());
+  layout.cells[at].next = layout.boundCells[at].next = next;
+}
+
+// Grows every bound box by the padding: a hundred times the rounding of a float coordinate of
+// the field's size, far more than the ends of pieces, the centres of cells' pieces and the
+// points their terms integrate over can stray from the boxes the stored ends span.
+void PadBoundBoxes(const BorderFieldNode& root, BorderFieldLayout& layout) {
+  double size = 0.0;
+  for (int k = 0; k < 3; ++k)
+    size = std::max({size, std::abs(static_cast<double>(root.box.pmin[k])), std::abs(static_cast<double>(root.box.pmax[k]))});
+  layout.padding = 1e-5 * size;
+  for (BorderFieldLayout::BoundCell& bound : layout.boundCells) {
+    double diagonalSquared = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      bound.lo[k] -= layout.padding;
+      bound.hi[k] += layout.padding;
+      diagonalSquared += (bound.hi[k] - bound.lo[k]) * (bound.hi[k] - bound.lo[k]);
+    }
+    bound.diagonalSquared = diagonalSquared;
+  }
 }
 
 // The kTermLanes pieces at i: their terms into terms[at ..], with the very operations of
 // PieceTerm, four lanes at a time. Both of PieceTerm's branches are computed only when lanes
-// take each; lanes then pick theirs.
+// take each; lanes then pick theirs. Without kVector only the potentials are computed (the
+// same bits) and the vector terms are left as they were.
+template <bool kVector>
 __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layout, size_t i, const double q[3],
-                                                    BorderFieldTerms& terms, int at) {
+                                                    double* potentialOut, double* const vectorOut[3]) {
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
   const __m256d minusZero = _mm256_set1_pd(-0.0);
   const __m256d d[3] = {_mm256_loadu_pd(&layout.directionX[i]), _mm256_loadu_pd(&layout.directionY[i]),
@@ -78,30 +131,38 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
     const __m256d rArB = _mm256_mul_pd(rA, rB);
     potential = _mm256_div_pd(_mm256_mul_pd(length, _mm256_add_pd(uA, uB)),
                               _mm256_mul_pd(rArB, _mm256_add_pd(_mm256_mul_pd(uB, rA), _mm256_mul_pd(uA, rB))));
-    const __m256d inverses = _mm256_add_pd(_mm256_div_pd(one, _mm256_mul_pd(rA, rA)), _mm256_div_pd(one, _mm256_mul_pd(rB, rB)));
-    const __m256d ratio = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(rA, rA), _mm256_mul_pd(uB, uB)),
-                                        _mm256_mul_pd(rArB, _mm256_add_pd(rArB, _mm256_mul_pd(uA, uB))));
-    across = _mm256_div_pd(_mm256_mul_pd(potential, _mm256_add_pd(inverses, ratio)), three);
+    if constexpr (kVector) {
+      const __m256d inverses =
+          _mm256_add_pd(_mm256_div_pd(one, _mm256_mul_pd(rA, rA)), _mm256_div_pd(one, _mm256_mul_pd(rB, rB)));
+      const __m256d ratio = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(rA, rA), _mm256_mul_pd(uB, uB)),
+                                          _mm256_mul_pd(rArB, _mm256_add_pd(rArB, _mm256_mul_pd(uA, uB))));
+      across = _mm256_div_pd(_mm256_mul_pd(potential, _mm256_add_pd(inverses, ratio)), three);
+    }
   }
   __m256d onZero = zero;
   if (lanesOn != 0) {
     const __m256d tA = _mm256_div_pd(uA, rA), tB = _mm256_div_pd(uB, rB);
     const __m256d dt = _mm256_sub_pd(tB, tA);
-    const __m256d cubes = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(tB, tB), tB), _mm256_mul_pd(_mm256_mul_pd(tA, tA), tA));
     potential = _mm256_blendv_pd(potential, _mm256_div_pd(dt, o2), footOn);
-    across = _mm256_blendv_pd(
-        across, _mm256_div_pd(_mm256_sub_pd(dt, _mm256_div_pd(cubes, three)), _mm256_mul_pd(o2, o2)), footOn);
+    if constexpr (kVector) {
+      const __m256d cubes =
+          _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(tB, tB), tB), _mm256_mul_pd(_mm256_mul_pd(tA, tA), tA));
+      across = _mm256_blendv_pd(
+          across, _mm256_div_pd(_mm256_sub_pd(dt, _mm256_div_pd(cubes, three)), _mm256_mul_pd(o2, o2)), footOn);
+    }
     onZero = _mm256_and_pd(footOn, _mm256_cmp_pd(o2, zero, _CMP_EQ_OQ));
     potential = _mm256_blendv_pd(potential, _mm256_set1_pd(std::numeric_limits<double>::infinity()), onZero);
   }
-  const __m256d along =
-      _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rB, rB), rB)),
-                                  _mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rA, rA), rA))),
-                    three);
-  _mm256_storeu_pd(&terms.potential[at], potential);
-  for (int k = 0; k < 3; ++k) {
-    const __m256d term = _mm256_add_pd(_mm256_mul_pd(perp[k], across), _mm256_mul_pd(d[k], along));
-    _mm256_storeu_pd(&terms.vector[k][at], _mm256_blendv_pd(term, minusZero, onZero));
+  _mm256_storeu_pd(potentialOut, potential);
+  if constexpr (kVector) {
+    const __m256d along =
+        _mm256_div_pd(_mm256_sub_pd(_mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rB, rB), rB)),
+                                    _mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rA, rA), rA))),
+                      three);
+    for (int k = 0; k < 3; ++k) {
+      const __m256d term = _mm256_add_pd(_mm256_mul_pd(perp[k], across), _mm256_mul_pd(d[k], along));
+      _mm256_storeu_pd(vectorOut[k], _mm256_blendv_pd(term, minusZero, onZero));
+    }
   }
 }
 
@@ -127,6 +188,54 @@ __attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms
   }
 }
 
+// The loop of AddPiecePotentials where the processor computes four pieces at a time (the four
+// lanes' terms inlined into it).
+__attribute__((target("avx"))) double AddPiecePotentialsFourAtATime(const BorderFieldLayout& layout, int32_t first,
+                                                                     int32_t end, const double q[3], double sum) {
+  double* const noVector[3] = {nullptr, nullptr, nullptr};
+  for (int32_t i = first; i < end; i += kTermLanes) {
+    alignas(32) double potential[kTermLanes];
+    FourPieceTerms<false>(layout, static_cast<size_t>(i), q, potential, noVector);
+    const int lanes = std::min(kTermLanes, end - i);
+    for (int lane = 0; lane < lanes; ++lane) sum += potential[lane];
+  }
+  return sum;
+}
+
+// A query of the potential alone: each term is added as soon as it is computed; with
+// kFourLanes a leaf's pieces four at a time.
+template <bool kFourLanes>
+struct PotentialSum {
+  const BorderFieldLayout& layout;
+  const double* q;
+  double sum;
+
+  void Pieces(int32_t first, int32_t end) {
+    if constexpr (kFourLanes) {
+      sum = AddPiecePotentialsFourAtATime(layout, first, end, q, sum);
+    } else {
+      for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
+        const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
+        const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
+        sum += PieceTerm(start, direction, layout.length[i], q).potential;
+      }
+    }
+  }
+  // The potential of the point-source term (FillPointSourceTermsOneByOne).
+  void FarCell(const BorderFieldLayout::Cell& cell) {
+    const double dx = q[0] - cell.source[0], dy = q[1] - cell.source[1], dz = q[2] - cell.source[2];
+    const double dist2 = dx * dx + dy * dy + dz * dz;
+    sum += cell.length / (dist2 * std::sqrt(dist2));
+  }
+};
+
+__attribute__((target("avx"))) double AddBorderPotentialFourAtATime(const BorderFieldLayout& layout, const double q[3],
+                                                                    double sum) {
+  PotentialSum<true> visit{layout, q, sum};
+  WalkBorderField(layout, q, visit);
+  return visit.sum;
+}
+
 bool HasAvx() {
   static const bool avx = [] {
     __builtin_cpu_init();
@@ -140,6 +249,7 @@ bool HasAvx() {
 BorderFieldLayout LayOutBorderField(const BorderFieldNode& root) {
   BorderFieldLayout layout;
   LayOutCell(root, layout);
+  PadBoundBoxes(root, layout);
   for (int k = 1; k < kTermLanes; ++k) {
     for (auto* values : {&layout.startX, &layout.startY, &layout.startZ, &layout.directionX, &layout.directionY,
                          &layout.directionZ, &layout.length})
@@ -245,9 +355,19 @@ void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t en
     AppendPieceTermsOneByOne(layout, first, end, q, terms);
     return;
   }
-  for (int32_t i = first; i < end; i += kTermLanes)
-    FourPieceTerms(layout, static_cast<size_t>(i), q, terms, terms.count + (i - first));
+  for (int32_t i = first; i < end; i += kTermLanes) {
+    const int at = terms.count + (i - first);
+    double* const vector[3] = {&terms.vector[0][at], &terms.vector[1][at], &terms.vector[2][at]};
+    FourPieceTerms<true>(layout, static_cast<size_t>(i), q, &terms.potential[at], vector);
+  }
   terms.count += end - first;
+}
+
+double AddBorderPotential(const BorderFieldLayout& layout, const double q[3], double sum) {
+  if (HasAvx()) return AddBorderPotentialFourAtATime(layout, q, sum);
+  PotentialSum<false> visit{layout, q, sum};
+  WalkBorderField(layout, q, visit);
+  return visit.sum;
 }
 
 }  // namespace verrandor

@@ -27,6 +27,20 @@ struct BorderFieldLayout {
   };
   std::vector<Cell> cells;
 
+  // What bounds a cell's share of the potential from above (border_field_bound.h), by the same
+  // index as cells: the box around its pieces, grown by `padding` for the rounding of their
+  // ends, its length, the box's diagonal squared and whether it is a leaf.
+  struct BoundCell {
+    double lo[3];
+    double hi[3];
+    double length;
+    double diagonalSquared;
+    int32_t next;
+    bool leaf;
+  };
+  std::vector<BoundCell> boundCells;
+  double padding = 0.0;
+
   // The pieces of the leaves in the order of the walk, coordinate by coordinate (in double, as
   // the terms use them), with kTermLanes - 1 zero-length pieces after the last, so that a group
   // of lanes never reads past the arrays.
@@ -75,6 +89,37 @@ void AppendPointSource(const double delta[3], double length, BorderFieldTerms& t
 // can; the values are the same either way) and lists none any more.
 void FillPointSourceTerms(BorderFieldTerms& terms);
 void FillPointSourceTermsOneByOne(BorderFieldTerms& terms);
+
+inline bool IsFar(const BorderFieldLayout::Cell& cell, const double q[3]) {
+  const double cx = q[0] - cell.centre[0];
+  const double cy = q[1] - cell.centre[1];
+  const double cz = q[2] - cell.centre[2];
+  return cx * cx + cy * cy + cz * cz > cell.farSquared;
+}
+
+// The walk of a query over the cells in their order: visit.Pieces(first, end) for the pieces of
+// every near leaf, visit.FarCell(cell) for every far cell (whose subtree it skips).
+template <typename Visitor>
+void WalkBorderField(const BorderFieldLayout& layout, const double q[3], Visitor& visit) {
+  const auto cellCount = static_cast<int32_t>(layout.cells.size());
+  for (int32_t c = 0; c < cellCount;) {
+    const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
+    if (cell.IsLeaf()) {
+      visit.Pieces(cell.firstPiece, cell.endPiece);
+      ++c;
+    } else if (IsFar(cell, q)) {
+      visit.FarCell(cell);
+      c = cell.next;
+    } else {
+      ++c;
+    }
+  }
+}
+
+// The potential alone at q added to sum, each term as soon as the walk meets it, with the very
+// operations of the terms above and in their order; returns the new sum. The additions overlap
+// with the computing of the terms that follow.
+double AddBorderPotential(const BorderFieldLayout& layout, const double q[3], double sum);
 
 // The same, one piece at a time.
 void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],

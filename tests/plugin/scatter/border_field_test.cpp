@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "host/rand_testing.h"
 #include "scatter/border_field.h"
+#include "scatter/border_field_bound.h"
 #include "scatter/border_field_layout.h"
 #include "scatter/border_settings.h"
 
@@ -298,15 +300,20 @@ std::vector<Point3> QueryPointsAround(const BorderLine& line) {
 
 bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
-TEST(BorderFieldQuery, GivesTheOctreesSumsToTheLastBit) {
-  // The plane's outline of 0.5 pieces (many cells, long runs of pieces per leaf), a wavy
-  // outline that rises and falls, and a line of one piece (the root is a leaf).
+// The outline of a 50 x 50 square in 0.5 pieces, as a plane's open edges give it.
+BorderLine SquareOutline() {
   BorderLine square{{}, true};
   for (int i = 0; i < 100; ++i) square.points.emplace_back(-25.0f + 0.5f * static_cast<float>(i), -25.0f, 0.0f);
   for (int i = 0; i < 100; ++i) square.points.emplace_back(25.0f, -25.0f + 0.5f * static_cast<float>(i), 0.0f);
   for (int i = 0; i < 100; ++i) square.points.emplace_back(25.0f - 0.5f * static_cast<float>(i), 25.0f, 0.0f);
   for (int i = 0; i < 100; ++i) square.points.emplace_back(-25.0f, 25.0f - 0.5f * static_cast<float>(i), 0.0f);
-  for (const BorderLine& line : {square, WavyOutline(1000), StraightLine(-3, 3, 1)}) {
+  return square;
+}
+
+TEST(BorderFieldQuery, GivesTheOctreesSumsToTheLastBit) {
+  // The plane's outline of 0.5 pieces (many cells, long runs of pieces per leaf), a wavy
+  // outline that rises and falls, and a line of one piece (the root is a leaf).
+  for (const BorderLine& line : {SquareOutline(), WavyOutline(1000), StraightLine(-3, 3, 1)}) {
     const auto root = SplineField({line});
     int differences = 0;
     for (const Point3& q : QueryPointsAround(line)) {
@@ -319,6 +326,9 @@ TEST(BorderFieldQuery, GivesTheOctreesSumsToTheLastBit) {
                         (std::isinf(sum) || (SameBits(vector[0], treeVector[0]) && SameBits(vector[1], treeVector[1]) &&
                                              SameBits(vector[2], treeVector[2])));
       differences += same ? 0 : 1;
+      double potential = 0.0;
+      verrandor::QueryBorderPotential(*root, q, potential);
+      differences += SameBits(potential, sum) ? 0 : 1;
     }
     EXPECT_EQ(differences, 0) << line.points.size() << " points";
   }
@@ -488,6 +498,7 @@ struct Behaviour {
 TEST(BorderBehaviour, ScaleCurveIsReadAtTheDistanceOverBorderDistance) {
   // Opposite the middle of a long border at distance d, x is about d / Border_Distance.
   Behaviour behaviour({StraightLine(-500, 500, 50)}, {}, 4.0f, false, true);
+  behaviour.settings.borderFuncOn[verrandor::kBorderRotate] = 1;  // which reads the vector
   for (float d : {0.5f, 1.0f, 2.0f, 3.0f}) {
     float s;
     Point3 v;
@@ -561,6 +572,130 @@ TEST(BorderBehaviour, DrawsOneNumberAfterTheDensityCurveOnlyWhenItsEntryIsSet) {
   Point3 v;
   EXPECT_EQ(verrandor::ApplyBorderBehaviour(behaviour.settings, 0, Point3(0, 2.5f, 0), generator, s, v), 1);
   EXPECT_TRUE(script.Calls().empty());
+}
+
+// ---- Bounds of the potential beyond the border band ----
+
+// The square outline, a wavy outline, a tangle of random segments and a line of one piece.
+std::vector<BorderLine> BoundShapes() {
+  BorderLine tangle;
+  RandGenerator generator;
+  generator.srand(3);
+  for (int i = 0; i < 300; ++i) tangle.points.emplace_back(generator.Rand11() * 20, generator.Rand11() * 20, generator.Rand11() * 5);
+  return {SquareOutline(), WavyOutline(1000), tangle, StraightLine(-3, 3, 1)};
+}
+
+double Potential(const BorderFieldNode& root, const Point3& q) {
+  double sum = 0.0;
+  verrandor::QueryBorderPotential(root, q, sum);
+  return sum;
+}
+
+TEST(BorderFieldBound, IsAtLeastThePotentialAtEveryPointOfItsRegion) {
+  constexpr double kNoStop = std::numeric_limits<double>::infinity();
+  for (const BorderLine& line : BoundShapes()) {
+    const auto root = SplineField({line});
+    const verrandor::BorderFieldLayout& layout = *root->layout;
+    int below = 0, finite = 0;
+    for (const Point3& q : QueryPointsAround(line)) {
+      const double potential = Potential(*root, q);
+      const double at[3] = {q.x, q.y, q.z};
+      const double pointBound = verrandor::BorderPotentialBound(layout, at, at, kNoStop);
+      const double gridBound = root->boundGrid->Bound(layout, q, kNoStop);
+      // A box of 3 units with q at a corner bounds the potential at q as well.
+      const double lo[3] = {at[0] - 3.0, at[1], at[2] - 3.0}, hi[3] = {at[0], at[1] + 3.0, at[2]};
+      const double boxBound = verrandor::BorderPotentialBound(layout, lo, hi, kNoStop);
+      below += potential <= pointBound && potential <= gridBound && potential <= boxBound ? 0 : 1;
+      finite += std::isfinite(pointBound) ? 1 : 0;
+    }
+    EXPECT_EQ(below, 0) << line.points.size() << " points";
+    EXPECT_GT(finite, 0) << "most points away from the border have a bound";
+  }
+}
+
+TEST(BorderFieldBound, GivesUpAboveTheLimitAndOnTheBorder) {
+  const auto root = SplineField({SquareOutline()});
+  const verrandor::BorderFieldLayout& layout = *root->layout;
+  const double centre[3] = {0.0, 0.0, 0.0}, onBorder[3] = {-25.0, 3.0, 0.0};
+  const double bound = verrandor::BorderPotentialBound(layout, centre, centre, 1.0);
+  EXPECT_GT(bound, Potential(*root, Point3(0, 0, 0)));
+  EXPECT_LT(bound, 3.0 * Potential(*root, Point3(0, 0, 0))) << "close to the potential far from the border";
+  EXPECT_TRUE(std::isinf(verrandor::BorderPotentialBound(layout, centre, centre, 0.5 * bound)));
+  EXPECT_TRUE(std::isinf(verrandor::BorderPotentialBound(layout, onBorder, onBorder, 1e30)));
+  const double notANumber[3] = {std::nan(""), 0.0, 0.0};
+  EXPECT_TRUE(std::isinf(verrandor::BorderPotentialBound(layout, notANumber, notANumber, 1e30)));
+
+  // A grid cell that gave up keeps giving up; a fresh grid bounds it.
+  EXPECT_TRUE(std::isinf(root->boundGrid->Bound(layout, Point3(0, 0, 0), 0.5 * bound)));
+  EXPECT_TRUE(std::isinf(root->boundGrid->Bound(layout, Point3(0, 0, 0), 1.0)));
+  const verrandor::BorderBoundGrid fresh(root->box.pmin, root->box.pmax.x - root->box.pmin.x);
+  const float cellBound = fresh.Bound(layout, Point3(0, 0, 0), 1.0);
+  EXPECT_GE(cellBound, bound);
+  EXPECT_EQ(fresh.Bound(layout, Point3(0.01f, 0.01f, 0), 1.0), cellBound) << "kept for the cell";
+}
+
+TEST(BorderFieldBound, ThreadsFillingOneGridAgreeWithOneThread) {
+  const BorderLine line = WavyOutline(1000);
+  const auto root = SplineField({line});
+  const auto other = SplineField({line});
+  const std::vector<Point3> points = QueryPointsAround(line);
+  std::vector<float> alone;
+  for (const Point3& q : points) alone.push_back(other->boundGrid->Bound(*other->layout, q, 0.5));
+  std::vector<std::vector<float>> found(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < found.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (const Point3& q : points) found[t].push_back(root->boundGrid->Bound(*root->layout, q, 0.5));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::vector<float>& bounds : found) EXPECT_EQ(bounds, alone);
+}
+
+TEST(BorderFieldBound, ProvesXIsOneOnlyWhereItIs) {
+  // Border_Distance 0 and below leave no band; a tiny one leaves a thin band, a large one none
+  // beyond the border's own box.
+  for (const BorderLine& line : BoundShapes()) {
+    const auto root = SplineField({line});
+    for (float distance : {-1.0f, 0.0f, 1e-3f, 0.5f, 2.0f, 8.0f, 1e4f}) {
+      int wrong = 0, proven = 0;
+      for (const Point3& q : QueryPointsAround(line)) {
+        if (!verrandor::IsBeyondBorderBand(*root->layout, *root->boundGrid, q, distance)) continue;
+        ++proven;
+        const float a = static_cast<float>(Potential(*root, q));
+        const float x = a > 0.0f && distance > 0.0f ? std::min(std::sqrt(2.0f / a) / distance, 1.0f) : 1.0f;
+        wrong += x == 1.0f ? 0 : 1;
+      }
+      EXPECT_EQ(wrong, 0) << line.points.size() << " points, Border_Distance " << distance;
+      if (distance <= 0.0f) {
+        EXPECT_EQ(proven, static_cast<int>(QueryPointsAround(line).size()));
+      } else if (distance == 0.5f) {
+        EXPECT_GT(proven, 0) << line.points.size() << " points";
+      }
+    }
+  }
+}
+
+TEST(BorderBehaviour, WithoutTheRotateFunctionTheBoundsChangeNoBit) {
+  // The rotate function always takes the exact sum; without it most points far from the border
+  // skip it. Density and scale must come out the same to the bit, and so must the draws.
+  for (const BorderLine& line : BoundShapes()) {
+    for (float distance : {0.5f, 3.0f, 12.0f}) {
+      Behaviour exact({line}, {}, distance, true, true), bounded({line}, {}, distance, true, true);
+      exact.settings.borderFuncOn[verrandor::kBorderRotate] = 1;
+      exact.density = bounded.density = LinearCurve(0.2f, 1);
+      int differences = 0, seed = 0;
+      std::vector<Point3> points = QueryPointsAround(line);
+      points.emplace_back(std::nanf(""), 0.0f, 0.0f);
+      for (const Point3& p : points) {
+        float exactS, boundedS;
+        Point3 v;
+        ++seed;
+        const int kept = exact.Apply(p, seed, exactS, v);
+        differences += bounded.Apply(p, seed, boundedS, v) == kept && SameBits(exactS, boundedS) ? 0 : 1;
+      }
+      EXPECT_EQ(differences, 0) << line.points.size() << " points, Border_Distance " << distance;
+    }
+  }
 }
 
 }  // namespace

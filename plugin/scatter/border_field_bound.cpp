@@ -1,0 +1,122 @@
+#include "scatter/border_field_bound.h"
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+#include "scatter/border_field_layout.h"
+
+namespace verrandor {
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// A cell is taken whole once its box's diagonal is at most half its distance: its pieces then
+// lie at most 1.5 times farther than the bound assumes.
+constexpr double kOpeningSquared = 0.25;
+
+// Squared distance between the region lo .. hi and a cell's box (0 where they meet).
+double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo[3], const double hi[3]) {
+  double d2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double below = cell.lo[k] - hi[k], above = lo[k] - cell.hi[k];
+    const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+    d2 += gap * gap;
+  }
+  return d2;
+}
+
+}  // namespace
+
+double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3], const double hi[3], double stopAbove) {
+  double bound = 0.0;
+  const auto count = static_cast<int32_t>(layout.boundCells.size());
+  for (int32_t c = 0; c < count;) {
+    const BorderFieldLayout::BoundCell& cell = layout.boundCells[static_cast<size_t>(c)];
+    const double d2 = DistanceSquared(cell, lo, hi);
+    // A region that meets a box (or a point that is not a number) has no bound from it.
+    if (!(d2 > 0.0)) {
+      if (cell.leaf) return kInfinity;
+      ++c;
+      continue;
+    }
+    if (cell.leaf || cell.diagonalSquared <= kOpeningSquared * d2) {
+      bound += cell.length / (d2 * std::sqrt(d2));
+      if (!(bound <= stopAbove)) return kInfinity;
+      c = cell.next;
+    } else {
+      ++c;
+    }
+  }
+  return bound;
+}
+
+BorderBoundGrid::BorderBoundGrid(const Point3& cubeMin, float cubeEdge)
+    : origin_{cubeMin.x, cubeMin.y, cubeMin.z},
+      cellEdge_(static_cast<double>(cubeEdge) / kCellsPerEdge),
+      inverseCellEdge_(1.0 / cellEdge_) {
+  constexpr size_t cells = size_t{kCellsPerEdge} * kCellsPerEdge * kCellsPerEdge;
+  bits_.reset(static_cast<uint32_t*>(std::calloc(cells, sizeof(uint32_t))));
+  if (!bits_) throw std::bad_alloc();
+}
+
+BorderBoundGrid::~BorderBoundGrid() = default;
+
+void BorderBoundGrid::FreeBits::operator()(uint32_t* bits) const { std::free(bits); }
+
+float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q, double stopAbove) const {
+  const double at[3] = {q.x, q.y, q.z};
+  int index[3];
+  for (int k = 0; k < 3; ++k) {
+    // Rounding may put a point next to a cell's face into the neighbour: the cell's bound
+    // covers a margin around it.
+    const double cell = (at[k] - origin_[k]) * inverseCellEdge_;
+    if (!(cell >= 0.0 && cell < kCellsPerEdge)) {
+      // Outside the grid (or not a number): the point's own bound.
+      const double bound = BorderPotentialBound(layout, at, at, stopAbove);
+      return bound > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
+                                                       : std::nextafter(static_cast<float>(bound), INFINITY);
+    }
+    index[k] = static_cast<int>(cell);  // cell >= 0: truncation is the floor
+  }
+  std::atomic_ref<uint32_t> slot(bits_[(static_cast<size_t>(index[2]) * kCellsPerEdge + static_cast<size_t>(index[1])) *
+                                           kCellsPerEdge +
+                                       static_cast<size_t>(index[0])]);
+  uint32_t bits = slot.load(std::memory_order_relaxed);
+  if (bits == 0) {
+    // The grid cell grown by a thousandth of its edge, so that it surely holds every point whose
+    // coordinates round into it. Threads that meet here work out the same bits.
+    double lo[3], hi[3];
+    const double margin = 1e-3 * cellEdge_;
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = origin_[k] + index[k] * cellEdge_ - margin;
+      hi[k] = origin_[k] + (index[k] + 1) * cellEdge_ + margin;
+    }
+    const double bound = BorderPotentialBound(layout, lo, hi, stopAbove);
+    // Rounded up, never to 0 (which marks a cell not worked out).
+    const float rounded = bound > std::numeric_limits<float>::max()
+                              ? std::numeric_limits<float>::infinity()
+                              : std::nextafter(static_cast<float>(bound), std::numeric_limits<float>::infinity());
+    bits = std::bit_cast<uint32_t>(rounded);
+    slot.store(bits, std::memory_order_relaxed);
+  }
+  return std::bit_cast<float>(bits);
+}
+
+// x is exactly 1 when the potential's float a is at most 2 / borderDistance^2: then
+// sqrt(2 / a) / borderDistance >= 1 in float too. The bound proves the potential at most
+// (1 - 1e-3) * 2 / borderDistance^2, a margin far above the rounding of the potential's sum, of
+// its conversion to float and of the float operations (each within a few parts in 10^7).
+bool IsBeyondBorderBand(const BorderFieldLayout& layout, const BorderBoundGrid& grid, const Point3& q,
+                        float borderDistance) {
+  // Without a positive distance x is 1 whatever the potential.
+  if (!(borderDistance > 0.0f)) return true;
+  const double distance = borderDistance;
+  const double limit = (1.0 - 1e-3) * 2.0 / (distance * distance);
+  return static_cast<double>(grid.Bound(layout, q, limit)) <= limit;
+}
+
+}  // namespace verrandor

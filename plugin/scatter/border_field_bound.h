@@ -1,0 +1,57 @@
+#pragma once
+// Upper bounds of the border field's potential, which prove a point lies beyond the border band
+// without the exact sum.
+//
+// Every term a query adds is positive and at most (length of a cell's pieces) / d^3, d the
+// distance from the query point to the box around those pieces: a piece's term integrates
+// 1 / r^3 with r >= d over its length, and a far cell's point source lies among its pieces. So
+// the sum over a cut through the octree of length / d^3 bounds the potential from above. The
+// walk opens a cell while its box is large against its distance, and stops as soon as the bound
+// passes what it has to prove.
+#include <cstdint>
+#include <memory>
+
+#include "host/point3.h"
+
+namespace verrandor {
+
+struct BorderFieldLayout;
+
+// The bound of the potential over the region lo .. hi (a point when lo = hi), or infinity when
+// the region touches a box of pieces or the bound passes stopAbove.
+double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3], const double hi[3], double stopAbove);
+
+// Bounds over the cells of a grid laid over the octree's cube, each worked out the first time a
+// query falls into its cell and kept for the next (any number of threads at once).
+class BorderBoundGrid {
+ public:
+  BorderBoundGrid(const Point3& cubeMin, float cubeEdge);
+  ~BorderBoundGrid();
+  BorderBoundGrid(const BorderBoundGrid&) = delete;
+  BorderBoundGrid& operator=(const BorderBoundGrid&) = delete;
+
+  // A bound of the potential at q, or infinity when the bound of q's grid cell passes stopAbove
+  // (kept as such: a later query with a higher stopAbove runs the exact sum). Points outside the
+  // grid are bounded on their own.
+  float Bound(const BorderFieldLayout& layout, const Point3& q, double stopAbove) const;
+
+  static constexpr int kCellsPerEdge = 64;
+
+ private:
+  double origin_[3];
+  double cellEdge_;
+  double inverseCellEdge_;
+  // Each cell's bound as the bits of a float rounded up; 0 while not yet worked out. Zeroed pages
+  // from calloc: cells no query reaches cost no memory.
+  struct FreeBits {
+    void operator()(uint32_t* bits) const;
+  };
+  std::unique_ptr<uint32_t[], FreeBits> bits_;
+};
+
+// Whether the border value x = min(sqrt(2 / potential) / borderDistance, 1) is exactly 1 at q, as
+// proven by a bound of the potential; false when the bound cannot tell (the exact sum decides).
+bool IsBeyondBorderBand(const BorderFieldLayout& layout, const BorderBoundGrid& grid, const Point3& q,
+                        float borderDistance);
+
+}  // namespace verrandor
