@@ -1,6 +1,11 @@
 #include "scatter/instance_transform.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <numbers>
 
 namespace verrandor {
@@ -15,6 +20,50 @@ bool IsZeroOrNaN(float v) { return !(v < 0.0f || v > 0.0f); }
 
 Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
+}
+
+// Every bit the same as a new Matrix3, the flags included.
+bool IsExactIdentity(const Matrix3& m) {
+  static constexpr Matrix3 kIdentity;
+  return std::memcmp(&m, &kIdentity, sizeof(Matrix3)) == 0;
+}
+
+// Whether multiplying m by the identity, on either side, gives back m's elements bit for bit.
+// Each element of such a product is the element times 1 plus the other elements of its row (or
+// column) times 0. That leaves a finite element as it is, except -0, which becomes +0 when a
+// zero term is +0; an element that is infinite or not a number turns the zero terms into NaN.
+bool SurvivesIdentityProduct(const Matrix3& m) {
+  const auto words = std::bit_cast<std::array<uint32_t, 13>>(m);
+  constexpr uint32_t kExponent = 0x7f800000u, kNegativeZero = 0x80000000u;
+  bool changes = false;
+  for (int i = 0; i < 12; ++i)  // the twelve elements, not the flags
+    changes |= (words[i] & kExponent) == kExponent || words[i] == kNegativeZero;
+  return !changes;
+}
+
+// The product of the factors in turn (the first acts first), bit for bit as multiplying them
+// one after the other, leaving out the multiplications by an identity that change nothing.
+// Like every product, the result has no flags.
+Matrix3 Product(std::initializer_list<const Matrix3*> factors) {
+  const Matrix3* const* next = factors.begin();
+  Matrix3 result = **next;
+  bool isIdentity = IsExactIdentity(result);
+  bool survives = SurvivesIdentityProduct(result);
+  for (++next; next != factors.end(); ++next) {
+    const Matrix3& factor = **next;
+    if (IsExactIdentity(factor) && survives) {
+      // result * identity is result
+    } else if (isIdentity && SurvivesIdentityProduct(factor)) {
+      result = factor;  // identity * factor is factor
+      survives = true;
+    } else {
+      result = result * factor;
+      survives = SurvivesIdentityProduct(result);
+    }
+    isIdentity = isIdentity && IsExactIdentity(factor);
+    result.SetFlags(0);
+  }
+  return result;
 }
 
 }  // namespace
@@ -43,7 +92,7 @@ Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedR
   ApplyZRecovery(m, settings.zRecovery);
   ApplyRandomMove(settings, inputs.position, random, m);
   ApplyRandomScale(settings, inputs.scale, random, m);
-  return inputs.offsetTm * m;
+  return Product({&inputs.offsetTm, &m});
 }
 
 // T takes a unit step in U (and V) to the world displacement of that step on the face, and Z to
@@ -99,7 +148,7 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
   const Matrix3 alignment = AlignZToDirection(direction);
   const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
-  m = fixed.constRotation * randomRotation * b * alignment * m * a;
+  m = Product({&fixed.constRotation, &randomRotation, &b, &alignment, &m, &a});
 }
 
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups) {
@@ -137,7 +186,13 @@ void ApplyBorderTilt(const BorderSettings& border, Point3 field, const Transform
 void ApplyZRecovery(Matrix3& m, float amount) {
   const Point3 x = m.GetRow(0), y = m.GetRow(1), z = m.GetRow(2);
   Point3 newX = x + Point3(z.y, -z.x, 0.0f) * amount;
-  newX = Normalize(newX) * Length(x);
+  const float xLength = Length(x);
+  // Without recovery X usually stays x bit for bit, and its length is known.
+  const float newLength = std::bit_cast<std::array<uint32_t, 3>>(newX) ==
+                                  std::bit_cast<std::array<uint32_t, 3>>(x)
+                              ? xLength
+                              : Length(newX);
+  newX = (newLength > 0.0f ? newX / newLength : Point3()) * xLength;  // Normalize(newX) * |x|
   const Point3 newY = Normalize(z ^ newX) * Length(y);
   m.SetRow(0, newX);
   m.SetRow(1, newY);
@@ -169,7 +224,11 @@ void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenera
   const Point3 k((r3 * from.x + (1.0f - r3) * to.x) * scale,
                  (r2 * from.y + (1.0f - r2) * to.y) * scale,
                  (r1 * from.z + (1.0f - r1) * to.z) * scale);
-  m = MakeScaleMatrix(k) * m;
+  // Each row of the product is m's row times its factor plus m's other rows times zero, which
+  // leaves the scaled rows and the translation bit for bit unless one of them is -0 or not
+  // finite (a finite scaled element comes from a finite element of m).
+  const Matrix3 scaled(m[0] * k.x, m[1] * k.y, m[2] * k.z, m[3]);
+  m = SurvivesIdentityProduct(scaled) ? scaled : MakeScaleMatrix(k) * m;
 }
 
 Matrix3 AlignZToDirection(Point3& direction) {
@@ -196,11 +255,13 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
   const float angle = Length(v);
-  Matrix3 rotation;
-  rotation.RotateZ(angle);
+  const Matrix3 identity;
+  const Matrix3 turn = RotateZMatrix(angle);
+  const Matrix3 rotation = Product({&identity, &turn});  // what RotateZ on the identity gives
   Point3 axis = v;
   const Matrix3 alignment = AlignZToDirection(axis);
-  return Inverse(alignment) * rotation * alignment;
+  const Matrix3 inverse = Inverse(alignment);
+  return Product({&inverse, &rotation, &alignment});
 }
 
 Matrix3 MakeScaleMatrix(const Point3& k) {
