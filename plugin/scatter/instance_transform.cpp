@@ -4,8 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
 #include <numbers>
 
 namespace verrandor {
@@ -22,10 +20,18 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
-// Every bit the same as a new Matrix3, the flags included.
+// The twelve elements and the flags word of a matrix, as bits.
+using MatrixWords = std::array<uint32_t, 13>;
+MatrixWords WordsOf(const Matrix3& m) { return std::bit_cast<MatrixWords>(m); }
+
+// Every bit the same as a new Matrix3, the flags included. (The loops below run over all words
+// without stopping early, which lets the compiler check several words at once.)
 bool IsExactIdentity(const Matrix3& m) {
-  static constexpr Matrix3 kIdentity;
-  return std::memcmp(&m, &kIdentity, sizeof(Matrix3)) == 0;
+  static constexpr MatrixWords kIdentity = std::bit_cast<MatrixWords>(Matrix3());
+  const MatrixWords words = WordsOf(m);
+  uint32_t differences = 0;
+  for (size_t i = 0; i < words.size(); ++i) differences |= words[i] ^ kIdentity[i];
+  return differences == 0;
 }
 
 // Whether multiplying m by the identity, on either side, gives back m's elements bit for bit.
@@ -33,37 +39,13 @@ bool IsExactIdentity(const Matrix3& m) {
 // column) times 0. That leaves a finite element as it is, except -0, which becomes +0 when a
 // zero term is +0; an element that is infinite or not a number turns the zero terms into NaN.
 bool SurvivesIdentityProduct(const Matrix3& m) {
-  const auto words = std::bit_cast<std::array<uint32_t, 13>>(m);
   constexpr uint32_t kExponent = 0x7f800000u, kNegativeZero = 0x80000000u;
-  bool changes = false;
-  for (int i = 0; i < 12; ++i)  // the twelve elements, not the flags
-    changes |= (words[i] & kExponent) == kExponent || words[i] == kNegativeZero;
-  return !changes;
-}
-
-// The product of the factors in turn (the first acts first), bit for bit as multiplying them
-// one after the other, leaving out the multiplications by an identity that change nothing.
-// Like every product, the result has no flags.
-Matrix3 Product(std::initializer_list<const Matrix3*> factors) {
-  const Matrix3* const* next = factors.begin();
-  Matrix3 result = **next;
-  bool isIdentity = IsExactIdentity(result);
-  bool survives = SurvivesIdentityProduct(result);
-  for (++next; next != factors.end(); ++next) {
-    const Matrix3& factor = **next;
-    if (IsExactIdentity(factor) && survives) {
-      // result * identity is result
-    } else if (isIdentity && SurvivesIdentityProduct(factor)) {
-      result = factor;  // identity * factor is factor
-      survives = true;
-    } else {
-      result = result * factor;
-      survives = SurvivesIdentityProduct(result);
-    }
-    isIdentity = isIdentity && IsExactIdentity(factor);
-    result.SetFlags(0);
-  }
-  return result;
+  const MatrixWords words = WordsOf(m);
+  uint32_t changes = 0;
+  for (size_t i = 0; i < 12; ++i)  // the elements, not the flags
+    changes |= static_cast<uint32_t>((words[i] & kExponent) == kExponent) |
+               static_cast<uint32_t>(words[i] == kNegativeZero);
+  return changes == 0;
 }
 
 }  // namespace
@@ -71,11 +53,13 @@ Matrix3 Product(std::initializer_list<const Matrix3*> factors) {
 FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap) {
   FixedRotations fixed;
   fixed.constRotation = MakeAxisRotation(settings.constRotate);
+  fixed.constRotationIsIdentity = IsExactIdentity(fixed.constRotation);
   const int* useMap = settings.useRotationMap;
   fixed.mapRotationFixed = !hasRotationMap || !(useMap[0] || useMap[1] || useMap[2]);
   // Without the map, or without an axis that reads it, its vector is that of no map.
   if (fixed.mapRotationFixed)
     fixed.mapRotation = MakeAxisRotation(RotationMapVector(settings, NoTransformLookups()));
+  fixed.mapRotationIsIdentity = fixed.mapRotationFixed && IsExactIdentity(fixed.mapRotation);
   return fixed;
 }
 
@@ -92,7 +76,7 @@ Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedR
   ApplyZRecovery(m, settings.zRecovery);
   ApplyRandomMove(settings, inputs.position, random, m);
   ApplyRandomScale(settings, inputs.scale, random, m);
-  return Product({&inputs.offsetTm, &m});
+  return inputs.offsetTm * m;
 }
 
 // T takes a unit step in U (and V) to the world displacement of that step on the face, and Z to
@@ -148,7 +132,14 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
   const Matrix3 alignment = AlignZToDirection(direction);
   const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
-  m = Product({&fixed.constRotation, &randomRotation, &b, &alignment, &m, &a});
+  // Usually every factor but the random rotation is the identity; multiplying by them then
+  // changes no bit of a rotation that survives the identity product.
+  const bool onlyRandomRotation = fixed.constRotationIsIdentity && fixed.mapRotationIsIdentity &&
+                                  IsExactIdentity(alignment) && IsExactIdentity(m);
+  if (onlyRandomRotation && SurvivesIdentityProduct(randomRotation))
+    m = randomRotation;
+  else
+    m = fixed.constRotation * randomRotation * b * alignment * m * a;
 }
 
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups) {
@@ -188,8 +179,8 @@ void ApplyZRecovery(Matrix3& m, float amount) {
   Point3 newX = x + Point3(z.y, -z.x, 0.0f) * amount;
   const float xLength = Length(x);
   // Without recovery X usually stays x bit for bit, and its length is known.
-  const float newLength = std::bit_cast<std::array<uint32_t, 3>>(newX) ==
-                                  std::bit_cast<std::array<uint32_t, 3>>(x)
+  using PointWords = std::array<uint32_t, 3>;
+  const float newLength = std::bit_cast<PointWords>(newX) == std::bit_cast<PointWords>(x)
                               ? xLength
                               : Length(newX);
   newX = (newLength > 0.0f ? newX / newLength : Point3()) * xLength;  // Normalize(newX) * |x|
@@ -224,11 +215,7 @@ void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenera
   const Point3 k((r3 * from.x + (1.0f - r3) * to.x) * scale,
                  (r2 * from.y + (1.0f - r2) * to.y) * scale,
                  (r1 * from.z + (1.0f - r1) * to.z) * scale);
-  // Each row of the product is m's row times its factor plus m's other rows times zero, which
-  // leaves the scaled rows and the translation bit for bit unless one of them is -0 or not
-  // finite (a finite scaled element comes from a finite element of m).
-  const Matrix3 scaled(m[0] * k.x, m[1] * k.y, m[2] * k.z, m[3]);
-  m = SurvivesIdentityProduct(scaled) ? scaled : MakeScaleMatrix(k) * m;
+  m = MakeScaleMatrix(k) * m;
 }
 
 Matrix3 AlignZToDirection(Point3& direction) {
@@ -255,13 +242,16 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
   const float angle = Length(v);
-  const Matrix3 identity;
+  // The identity turned about Z. The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it
+  // survives the product with the identity unless c is -0 or s is zero (-s would be -0).
   const Matrix3 turn = RotateZMatrix(angle);
-  const Matrix3 rotation = Product({&identity, &turn});  // what RotateZ on the identity gives
+  const float c = turn[0].x, s = turn[0].y;
+  const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
+                        s != 0.0f;
+  const Matrix3 rotation = survives ? turn : Matrix3() * turn;
   Point3 axis = v;
   const Matrix3 alignment = AlignZToDirection(axis);
-  const Matrix3 inverse = Inverse(alignment);
-  return Product({&inverse, &rotation, &alignment});
+  return Inverse(alignment) * rotation * alignment;
 }
 
 Matrix3 MakeScaleMatrix(const Point3& k) {
