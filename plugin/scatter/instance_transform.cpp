@@ -20,8 +20,9 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
-// The twelve elements and the flags word of a matrix, as bits.
+// The twelve elements and the flags word of a matrix, and the components of a point, as bits.
 using MatrixWords = std::array<uint32_t, 13>;
+using PointWords = std::array<uint32_t, 3>;
 MatrixWords WordsOf(const Matrix3& m) { return std::bit_cast<MatrixWords>(m); }
 
 // Every bit the same as a new Matrix3, the flags included. (The loops below run over all words
@@ -46,6 +47,28 @@ bool SurvivesIdentityProduct(const Matrix3& m) {
     changes |= static_cast<uint32_t>((words[i] & kExponent) == kExponent) |
                static_cast<uint32_t>(words[i] == kNegativeZero);
   return changes == 0;
+}
+
+// AlignZToDirection, remembering the last direction this thread aligned: the candidates of a
+// flat stretch of surface share their normal, so most of them find it aligned already. The
+// direction is compared bit for bit, which gives exactly the answer of aligning it again.
+Matrix3 AlignZToRememberedDirection(Point3& direction) {
+  struct Remembered {
+    PointWords direction{};
+    Point3 normalised;
+    Matrix3 alignment;
+    bool valid = false;
+  };
+  thread_local Remembered last;
+  const auto key = std::bit_cast<PointWords>(direction);
+  if (!last.valid || last.direction != key) {
+    last.direction = key;
+    last.normalised = direction;
+    last.alignment = AlignZToDirection(last.normalised);
+    last.valid = true;
+  }
+  direction = last.normalised;
+  return last.alignment;
 }
 
 }  // namespace
@@ -129,7 +152,7 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
                                   : MakeAxisRotation(RotationMapVector(settings, lookups));
   };
   const Matrix3 a = mapRotation();
-  const Matrix3 alignment = AlignZToDirection(direction);
+  const Matrix3 alignment = AlignZToRememberedDirection(direction);
   const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
   // Usually every factor but the random rotation is the identity; multiplying by them then
@@ -179,7 +202,6 @@ void ApplyZRecovery(Matrix3& m, float amount) {
   Point3 newX = x + Point3(z.y, -z.x, 0.0f) * amount;
   const float xLength = Length(x);
   // Without recovery X usually stays x bit for bit, and its length is known.
-  using PointWords = std::array<uint32_t, 3>;
   const float newLength = std::bit_cast<PointWords>(newX) == std::bit_cast<PointWords>(x)
                               ? xLength
                               : Length(newX);
