@@ -155,14 +155,28 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
   const Matrix3 alignment = AlignZToRememberedDirection(direction);
   const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
-  // Usually every factor but the random rotation is the identity; multiplying by them then
-  // changes no bit of a rotation that survives the identity product.
-  const bool onlyRandomRotation = fixed.constRotationIsIdentity && fixed.mapRotationIsIdentity &&
-                                  IsExactIdentity(alignment) && IsExactIdentity(m);
-  if (onlyRandomRotation && SurvivesIdentityProduct(randomRotation))
-    m = randomRotation;
-  else
-    m = fixed.constRotation * randomRotation * b * alignment * m * a;
+  // Most factors are usually the identity. Multiplying by one changes no bit of a product that
+  // survives the identity product, so those multiplications are left out.
+  const bool mapIsIdentity = fixed.mapRotationIsIdentity;
+  Matrix3 product = randomRotation;
+  enum class Survives { kUnknown, kYes, kNo } survives = Survives::kUnknown;
+  const auto leavesProduct = [&](bool factorIsIdentity) {
+    if (!factorIsIdentity) return false;
+    if (survives == Survives::kUnknown)
+      survives = SurvivesIdentityProduct(product) ? Survives::kYes : Survives::kNo;
+    return survives == Survives::kYes;
+  };
+  const auto multiply = [&](const Matrix3& factor, bool factorIsIdentity) {
+    if (leavesProduct(factorIsIdentity)) return;
+    product = product * factor;
+    survives = Survives::kUnknown;
+  };
+  if (!leavesProduct(fixed.constRotationIsIdentity)) product = fixed.constRotation * product;
+  multiply(b, mapIsIdentity);
+  multiply(alignment, IsExactIdentity(alignment));
+  multiply(m, IsExactIdentity(m));
+  multiply(a, mapIsIdentity);
+  m = product;
 }
 
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups) {
