@@ -46,6 +46,10 @@ void ComposeTransform(benchmark::State& state) {
         verrandor::ComposeInstanceTransform(settings, fixed, border, inputs, random, lookups));
   }
 }
-BENCHMARK(ComposeTransform)->ArgName("surface")->Arg(kRandomRotationOnly)->Arg(kNormalOnFlat)->Arg(kNormalOnCurved);
+BENCHMARK(ComposeTransform)
+    ->ArgName("surface")
+    ->Arg(kRandomRotationOnly)
+    ->Arg(kNormalOnFlat)
+    ->Arg(kNormalOnCurved);
 
 }  // namespace
