@@ -49,28 +49,6 @@ bool SurvivesIdentityProduct(const Matrix3& m) {
   return changes == 0;
 }
 
-// AlignZToDirection, remembering the last direction this thread aligned: the candidates of a
-// flat stretch of surface share their normal, so most of them find it aligned already. The
-// direction is compared bit for bit, which gives exactly the answer of aligning it again.
-Matrix3 AlignZToRememberedDirection(Point3& direction) {
-  struct Remembered {
-    PointWords direction{};
-    Point3 normalised;
-    Matrix3 alignment;
-    bool valid = false;
-  };
-  thread_local Remembered last;
-  const auto key = std::bit_cast<PointWords>(direction);
-  if (!last.valid || last.direction != key) {
-    last.direction = key;
-    last.normalised = direction;
-    last.alignment = AlignZToDirection(last.normalised);
-    last.valid = true;
-  }
-  direction = last.normalised;
-  return last.alignment;
-}
-
 }  // namespace
 
 FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap) {
@@ -152,7 +130,7 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
                                   : MakeAxisRotation(RotationMapVector(settings, lookups));
   };
   const Matrix3 a = mapRotation();
-  const Matrix3 alignment = AlignZToRememberedDirection(direction);
+  const Matrix3 alignment = AlignZToDirection(direction);
   const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
   // Most factors are usually the identity. Multiplying by one changes no bit of a product that
