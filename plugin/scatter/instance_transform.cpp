@@ -1,6 +1,9 @@
 #include "scatter/instance_transform.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace verrandor {
@@ -17,16 +20,47 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
+// The twelve elements and the flags word of a matrix, and the components of a point, as bits.
+using MatrixWords = std::array<uint32_t, 13>;
+using PointWords = std::array<uint32_t, 3>;
+MatrixWords WordsOf(const Matrix3& m) { return std::bit_cast<MatrixWords>(m); }
+
+// Every bit the same as a new Matrix3, the flags included. (The loops below run over all words
+// without stopping early, which lets the compiler check several words at once.)
+bool IsExactIdentity(const Matrix3& m) {
+  static constexpr MatrixWords kIdentity = std::bit_cast<MatrixWords>(Matrix3());
+  const MatrixWords words = WordsOf(m);
+  uint32_t differences = 0;
+  for (size_t i = 0; i < words.size(); ++i) differences |= words[i] ^ kIdentity[i];
+  return differences == 0;
+}
+
+// Whether multiplying m by the identity, on either side, gives back m's elements bit for bit.
+// Each element of such a product is the element times 1 plus the other elements of its row (or
+// column) times 0. That leaves a finite element as it is, except -0, which becomes +0 when a
+// zero term is +0; an element that is infinite or not a number turns the zero terms into NaN.
+bool SurvivesIdentityProduct(const Matrix3& m) {
+  constexpr uint32_t kExponent = 0x7f800000u, kNegativeZero = 0x80000000u;
+  const MatrixWords words = WordsOf(m);
+  uint32_t changes = 0;
+  for (size_t i = 0; i < 12; ++i)  // the elements, not the flags
+    changes |= static_cast<uint32_t>((words[i] & kExponent) == kExponent) |
+               static_cast<uint32_t>(words[i] == kNegativeZero);
+  return changes == 0;
+}
+
 }  // namespace
 
 FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap) {
   FixedRotations fixed;
   fixed.constRotation = MakeAxisRotation(settings.constRotate);
+  fixed.constRotationIsIdentity = IsExactIdentity(fixed.constRotation);
   const int* useMap = settings.useRotationMap;
   fixed.mapRotationFixed = !hasRotationMap || !(useMap[0] || useMap[1] || useMap[2]);
   // Without the map, or without an axis that reads it, its vector is that of no map.
   if (fixed.mapRotationFixed)
     fixed.mapRotation = MakeAxisRotation(RotationMapVector(settings, NoTransformLookups()));
+  fixed.mapRotationIsIdentity = fixed.mapRotationFixed && IsExactIdentity(fixed.mapRotation);
   return fixed;
 }
 
@@ -99,7 +133,28 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
   const Matrix3 alignment = AlignZToDirection(direction);
   const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
-  m = fixed.constRotation * randomRotation * b * alignment * m * a;
+  // Most factors are usually the identity. Multiplying by one changes no bit of a product that
+  // survives the identity product, so those multiplications are left out.
+  const bool mapIsIdentity = fixed.mapRotationIsIdentity;
+  Matrix3 product = randomRotation;
+  enum class Survives { kUnknown, kYes, kNo } survives = Survives::kUnknown;
+  const auto leavesProduct = [&](bool factorIsIdentity) {
+    if (!factorIsIdentity) return false;
+    if (survives == Survives::kUnknown)
+      survives = SurvivesIdentityProduct(product) ? Survives::kYes : Survives::kNo;
+    return survives == Survives::kYes;
+  };
+  const auto multiply = [&](const Matrix3& factor, bool factorIsIdentity) {
+    if (leavesProduct(factorIsIdentity)) return;
+    product = product * factor;
+    survives = Survives::kUnknown;
+  };
+  if (!leavesProduct(fixed.constRotationIsIdentity)) product = fixed.constRotation * product;
+  multiply(b, mapIsIdentity);
+  multiply(alignment, IsExactIdentity(alignment));
+  multiply(m, IsExactIdentity(m));
+  multiply(a, mapIsIdentity);
+  m = product;
 }
 
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups) {
@@ -137,7 +192,12 @@ void ApplyBorderTilt(const BorderSettings& border, Point3 field, const Transform
 void ApplyZRecovery(Matrix3& m, float amount) {
   const Point3 x = m.GetRow(0), y = m.GetRow(1), z = m.GetRow(2);
   Point3 newX = x + Point3(z.y, -z.x, 0.0f) * amount;
-  newX = Normalize(newX) * Length(x);
+  const float xLength = Length(x);
+  // Without recovery X usually stays x bit for bit, and its length is known.
+  const float newLength = std::bit_cast<PointWords>(newX) == std::bit_cast<PointWords>(x)
+                              ? xLength
+                              : Length(newX);
+  newX = (newLength > 0.0f ? newX / newLength : Point3()) * xLength;  // Normalize(newX) * |x|
   const Point3 newY = Normalize(z ^ newX) * Length(y);
   m.SetRow(0, newX);
   m.SetRow(1, newY);
@@ -196,8 +256,13 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
   const float angle = Length(v);
-  Matrix3 rotation;
-  rotation.RotateZ(angle);
+  // The identity turned about Z. The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it
+  // survives the product with the identity unless c is -0 or s is zero (-s would be -0).
+  const Matrix3 turn = RotateZMatrix(angle);
+  const float c = turn[0].x, s = turn[0].y;
+  const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
+                        s != 0.0f;
+  const Matrix3 rotation = survives ? turn : Matrix3() * turn;
   Point3 axis = v;
   const Matrix3 alignment = AlignZToDirection(axis);
   return Inverse(alignment) * rotation * alignment;

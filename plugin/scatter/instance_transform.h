@@ -68,10 +68,13 @@ class NoTransformLookups final : public TransformLookups {
 // made once: the constant rotation, and the two rotation-map rotations when no map varies
 // them (there is no rotation map, or no axis uses it). By default: no constant rotation, and
 // the map's rotations made per candidate.
+// Each knows whether it is the identity, bit for bit.
 struct FixedRotations {
-  Matrix3 constRotation;          // MakeAxisRotation of constRotate
+  Matrix3 constRotation;  // MakeAxisRotation of constRotate
+  bool constRotationIsIdentity = true;
   bool mapRotationFixed = false;  // mapRotation holds the rotation map's rotation
   Matrix3 mapRotation;            // MakeAxisRotation of the rotation map's vector
+  bool mapRotationIsIdentity = false;
 };
 
 FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap);

@@ -1,0 +1,320 @@
+// The composition of an instance's transform against a plain one that performs every
+// multiplication and every step as written, with no shortcut: both must give the same bits for
+// settings and inputs chosen to bring out signed zeros, identities, half turns, infinities and
+// values that are not numbers.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "scatter/instance_transform.h"
+
+namespace {
+
+using verrandor::BorderSettings;
+using verrandor::FixedRotations;
+using verrandor::InstanceTransformInputs;
+using verrandor::TransformLookups;
+using verrandor::TransformSettings;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+const float kInf = std::numeric_limits<float>::infinity();
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The plain composition: each step as it reads, every product multiplied out.
+namespace plain {
+
+Matrix3 Rows(const Point3& x, const Point3& y, const Point3& z) {
+  return Matrix3(x, y, z, Point3());
+}
+
+// The alignment has no shortcut of its own; the rotations around it are multiplied out here.
+using verrandor::AlignZToDirection;
+
+Matrix3 MakeAxisRotation(const Point3& v) {
+  if (!std::isnormal(v.LengthSquared())) return Matrix3();
+  const float angle = Length(v);
+  Matrix3 rotation;
+  rotation.RotateZ(angle);
+  Point3 axis = v;
+  const Matrix3 alignment = AlignZToDirection(axis);
+  return Inverse(alignment) * rotation * alignment;
+}
+
+Matrix3 Rotation(const TransformSettings& settings, const Point3& normal, RandGenerator& random,
+                 const TransformLookups& lookups, const Matrix3& m) {
+  Point3 direction =
+      Point3(0.0f, 0.0f, 1.0f) * (1.0f - settings.useNormal) + normal * settings.useNormal;
+  const float r1 = random.Rand01();
+  const float r2 = random.Rand01();
+  const float r3 = random.Rand01();
+  const Point3 angles((2.0f * r3 - 1.0f) * settings.randomRotate.x,
+                      (2.0f * r2 - 1.0f) * settings.randomRotate.y,
+                      (2.0f * r1 - 1.0f) * settings.randomRotate.z);
+  const Matrix3 a = MakeAxisRotation(verrandor::RotationMapVector(settings, lookups));
+  const Matrix3 alignment = AlignZToDirection(direction);
+  const Matrix3 b = MakeAxisRotation(verrandor::RotationMapVector(settings, lookups));
+  return MakeAxisRotation(settings.constRotate) * MakeAxisRotation(angles) * b * alignment * m *
+         a;
+}
+
+Matrix3 BorderTilt(const BorderSettings& border, Point3 field, const TransformLookups& lookups,
+                   const Matrix3& m) {
+  if (border.borderFuncOn[verrandor::kBorderRotate] == 0) return m;
+  Matrix3 rotationOnly = m;
+  rotationOnly.NoTrans();
+  const Matrix3 inverse = Inverse(rotationOnly);
+  const float strength = Length(field);
+  if (!(strength > 0.0f)) return m;
+  field = field / strength;
+  const float x = std::pow(strength, -1.0f / 3.0f) * (1.1f / border.borderDistance);
+  field = field * (lookups.BorderRotateCurve(x) * -kPi / 180.0f);
+  field = VectorTransform(inverse, field);
+  return MakeAxisRotation(Point3(field.y, -field.x, 0.0f)) * m;
+}
+
+void ZRecovery(Matrix3& m, float amount) {
+  const Point3 x = m.GetRow(0), y = m.GetRow(1), z = m.GetRow(2);
+  Point3 newX = x + Point3(z.y, -z.x, 0.0f) * amount;
+  newX = Normalize(newX) * Length(x);
+  const Point3 newY = Normalize(z ^ newX) * Length(y);
+  m.SetRow(0, newX);
+  m.SetRow(1, newY);
+}
+
+Matrix3 Compose(const TransformSettings& settings, const BorderSettings& border,
+                const InstanceTransformInputs& in, RandGenerator& random,
+                const TransformLookups& lookups) {
+  Matrix3 m;
+  if (settings.usePattern == 1)
+    verrandor::ApplyPatternTransform(settings, in.faceVerts, in.normal * std::sqrt(in.normalLength),
+                                     in.invUvFrame, m);
+  m = Rotation(settings, in.normal, random, lookups, m);
+  m = BorderTilt(border, in.borderField, lookups, m);
+  ZRecovery(m, settings.zRecovery);
+  float r1 = random.Rand01(), r2 = random.Rand01(), r3 = random.Rand01();
+  const Point3 &from = settings.randomMove1, &to = settings.randomMove2;
+  const Point3 offset((1.0f - r3) * from.x + r3 * to.x, (1.0f - r2) * from.y + r2 * to.y,
+                      (1.0f - r1) * from.z + r1 * to.z);
+  m.SetTrans(in.position + offset * m);
+  m.SetFlags(m.GetFlags() & ~1);
+  r1 = random.Rand01(), r2 = random.Rand01(), r3 = random.Rand01();
+  const Point3 &low = settings.randomScale1, &high = settings.randomScale2;
+  const Point3 k((r3 * low.x + (1.0f - r3) * high.x) * in.scale,
+                 (r2 * low.y + (1.0f - r2) * high.y) * in.scale,
+                 (r1 * low.z + (1.0f - r1) * high.z) * in.scale);
+  m = Rows(Point3(k.x, 0.0f, 0.0f), Point3(0.0f, k.y, 0.0f), Point3(0.0f, 0.0f, k.z)) * m;
+  return in.offsetTm * m;
+}
+
+}  // namespace plain
+
+class Lookups final : public TransformLookups {
+ public:
+  bool hasMap = false;
+  Color color;
+  float curveDegrees = 30.0f;
+  bool RotationMapColor(Color& c) const override {
+    if (hasMap) c = color;
+    return hasMap;
+  }
+  float BorderRotateCurve(float) const override { return curveDegrees; }
+};
+
+// Every bit of the matrix, the flags included.
+std::vector<uint32_t> Bits(const Matrix3& m) {
+  std::vector<uint32_t> bits;
+  for (int row = 0; row < 4; ++row)
+    for (int axis = 0; axis < 3; ++axis) bits.push_back(std::bit_cast<uint32_t>(m[row][axis]));
+  bits.push_back(static_cast<uint32_t>(m.GetFlags()));
+  return bits;
+}
+
+struct Scene {
+  TransformSettings settings;
+  BorderSettings border;
+  InstanceTransformInputs inputs;
+  Lookups lookups;
+};
+
+using SceneChange = void (*)(Scene&);
+
+Scene NeutralScene() {
+  Scene scene;
+  scene.inputs.faceVerts[0] = {0, 0, 0};
+  scene.inputs.faceVerts[1] = {2, 0, 0};
+  scene.inputs.faceVerts[2] = {0, 3, 0};
+  scene.inputs.normal = {0, 0, 1};
+  scene.inputs.position = {1, 2, 0};
+  scene.inputs.scale = 0.7f;
+  return scene;
+}
+
+// Generators seeded one after the other make draws near 0, 0.5 and 1 too, where the random
+// angles and weights come out as signed zeros or exact values.
+void ExpectSameBits(const Scene& scene, const char* name) {
+  const FixedRotations fixed =
+      verrandor::PrepareFixedRotations(scene.settings, scene.lookups.hasMap);
+  for (int seed = 0; seed < 400; ++seed) {
+    RandGenerator random, plainRandom;
+    random.srand(seed);
+    plainRandom.srand(seed);
+    const Matrix3 fast = verrandor::ComposeInstanceTransform(scene.settings, fixed, scene.border,
+                                                             scene.inputs, random, scene.lookups);
+    const Matrix3 expected =
+        plain::Compose(scene.settings, scene.border, scene.inputs, plainRandom, scene.lookups);
+    ASSERT_EQ(Bits(fast), Bits(expected)) << name << ", seed " << seed;
+    ASSERT_EQ(random.rand(), plainRandom.rand()) << name << ": the same draws";
+  }
+}
+
+TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
+  const struct {
+    const char* name;
+    SceneChange change;
+  } cases[] = {
+      {"new object", [](Scene&) {}},
+      {"random rotation on all axes",
+       [](Scene& s) { s.settings.randomRotate = {kPi, kPi, kPi}; }},
+      {"random rotation about Z alone (signed zeros in the axis)",
+       [](Scene& s) { s.settings.randomRotate = {0, 0, kPi / 2}; }},
+      {"random rotation about X alone", [](Scene& s) { s.settings.randomRotate = {kPi, 0, 0}; }},
+      {"negative zero settings",
+       [](Scene& s) {
+         s.settings.randomRotate = {-0.0f, -0.0f, kPi};
+         s.settings.randomMove1 = {-0.0f, -0.0f, -0.0f};
+         s.settings.randomMove2 = {-0.0f, 0.0f, -0.0f};
+         s.inputs.position = {-0.0f, -0.0f, -0.0f};
+       }},
+      {"constant half turn about Y",
+       [](Scene& s) {
+         s.settings.constRotate = {0, kPi, 0};
+         s.settings.randomRotate = {0, 0, kPi};
+       }},
+      {"constant and random rotation, moves and scales",
+       [](Scene& s) {
+         s.settings.constRotate = {0.2f, 0, 0.8f};
+         s.settings.randomRotate = {0.3f, 0.5f, kPi};
+         s.settings.randomMove1 = {-1, -2, 0};
+         s.settings.randomMove2 = {1, 2, 3};
+         s.settings.randomScale1 = {0.8f, 0.9f, 0.5f};
+         s.settings.randomScale2 = {1.2f, 1.1f, 2.0f};
+       }},
+      {"zero scale on one axis", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.settings.randomScale1 = {1, 0, 1};
+         s.settings.randomScale2 = {1, 0, 1};
+       }},
+      {"zero uniform scale", [](Scene& s) {
+         s.settings.randomRotate = {kPi, 0, kPi};
+         s.inputs.scale = 0.0f;
+       }},
+      {"infinite scale", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.inputs.scale = kInf;
+       }},
+      {"position not a number", [](Scene& s) {
+         s.settings.randomRotate = {0, 0, kPi};
+         s.inputs.position = {kNaN, 1, -0.0f};
+       }},
+      {"rotation too large to turn", [](Scene& s) { s.settings.randomRotate = {1e30f, 0, 0}; }},
+      {"normal alignment, half and whole",
+       [](Scene& s) {
+         s.settings.useNormal = 0.5f;
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.inputs.normal = Normalize(Point3(0.3f, -0.4f, 0.8f));
+       }},
+      {"normal pointing down", [](Scene& s) {
+         s.settings.useNormal = 1.0f;
+         s.settings.randomRotate = {0, 0, kPi};
+         s.inputs.normal = {0, 0, -1};
+       }},
+      {"normal along -X", [](Scene& s) {
+         s.settings.useNormal = 1.0f;
+         s.inputs.normal = {-1, 0, 0};
+       }},
+      {"rotation map on two axes",
+       [](Scene& s) {
+         s.lookups.hasMap = true;
+         s.lookups.color = Color(0.2f, 0.5f, 0.9f);
+         s.settings.useRotationMap[0] = 1;
+         s.settings.useRotationMap[2] = 1;
+         s.settings.randomRotate = {kPi, kPi, kPi};
+       }},
+      {"Z recovery", [](Scene& s) {
+         s.settings.zRecovery = 0.3f;
+         s.settings.useNormal = 1.0f;
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.inputs.normal = Normalize(Point3(0.1f, 0.2f, 1.0f));
+       }},
+      {"border tilt", [](Scene& s) {
+         s.border.borderFuncOn[verrandor::kBorderRotate] = 1;
+         s.border.borderDistance = 10.0f;
+         s.inputs.borderField = {0.001f, -0.002f, 0.0f};
+         s.settings.randomRotate = {0, 0, kPi};
+       }},
+      {"regular pattern", [](Scene& s) {
+         s.settings.usePattern = 1;
+         s.settings.randomRotate = {0, 0, kPi / 2};
+         s.inputs.invUvFrame = Matrix3(Point3(0.5f, 0, 0), Point3(0, 1.0f / 3, 0),
+                                       Point3(0, 0, 1), Point3());
+         s.inputs.normalLength = 6.0f;
+       }},
+      {"source offset", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.inputs.offsetTm = RotateZMatrix(0.3f) * TransMatrix(Point3(0, -0.0f, 1));
+       }},
+      {"source offset with negative zeros", [](Scene& s) {
+         s.settings.randomRotate = {0, 0, kPi};
+         s.inputs.offsetTm = Matrix3(Point3(1, -0.0f, 0), Point3(0, 1, 0), Point3(-0.0f, 0, 1),
+                                     Point3(-0.0f, 0, 0));
+       }},
+  };
+  for (const auto& c : cases) {
+    Scene scene = NeutralScene();
+    c.change(scene);
+    ExpectSameBits(scene, c.name);
+  }
+}
+
+// Candidates alternate between surfaces of different normals; each gets its own alignment.
+TEST(ComposeInstanceTransformBits, NormalsThatChangeFromOneCandidateToTheNext) {
+  Scene scene = NeutralScene();
+  scene.settings.useNormal = 1.0f;
+  scene.settings.randomRotate = {kPi, kPi, kPi};
+  const FixedRotations fixed = verrandor::PrepareFixedRotations(scene.settings, false);
+  const Point3 normals[] = {Normalize(Point3(0.3f, -0.4f, 0.8f)), Point3(0, 0, -1),
+                            Normalize(Point3(0.3f, -0.4f, 0.8f)), Point3(-1, 0, 0),
+                            Point3(-0.0f, 0, 1), Point3(0, 0, 1), Point3(kNaN, 0, 1)};
+  for (int seed = 0; seed < 50; ++seed)
+    for (const Point3& normal : normals) {
+      scene.inputs.normal = normal;
+      RandGenerator random, plainRandom;
+      random.srand(seed);
+      plainRandom.srand(seed);
+      EXPECT_EQ(Bits(verrandor::ComposeInstanceTransform(scene.settings, fixed, scene.border,
+                                                         scene.inputs, random, scene.lookups)),
+                Bits(plain::Compose(scene.settings, scene.border, scene.inputs, plainRandom,
+                                    scene.lookups)))
+          << normal.x << " " << normal.y << " " << normal.z << ", seed " << seed;
+    }
+}
+
+// The rotations alone, for vectors whose rotation has exact zeros and signed zeros.
+TEST(MakeAxisRotationBits, SameBitsAsEveryMultiplicationWrittenOut) {
+  const float angles[] = {kPi, kPi / 2, -kPi / 2, 0.3f, -1e-10f, 1e-19f, 1e19f, -0.0f, 0.0f};
+  for (float a : angles)
+    for (float b : angles)
+      for (float c : {0.0f, -0.0f, 1.0f, -kPi}) {
+        const Point3 v(a, b, c);
+        EXPECT_EQ(Bits(verrandor::MakeAxisRotation(v)), Bits(plain::MakeAxisRotation(v)))
+            << v.x << " " << v.y << " " << v.z;
+      }
+}
+
+}  // namespace
