@@ -28,7 +28,8 @@ bool AddSegment(std::vector<BorderSegment>& segments, const Point3& start, const
   return true;
 }
 
-void BuildBorderFieldNode(BorderFieldNode& node, const Box3& box, std::vector<BorderSegment> segments, int depth) {
+void BuildBorderFieldNode(BorderFieldNode& node, const Box3& box,
+                          std::vector<BorderSegment> segments, int depth) {
   node.box = box;
   double total = 0.0, weighted[3] = {0.0, 0.0, 0.0};
   for (const BorderSegment& segment : segments) {
@@ -38,7 +39,8 @@ void BuildBorderFieldNode(BorderFieldNode& node, const Box3& box, std::vector<Bo
   }
   node.totalLength = static_cast<float>(total);
   node.centre = box.Center();
-  node.sourcePoint = total > 0.0 ? Point3(static_cast<float>(weighted[0] / total), static_cast<float>(weighted[1] / total),
+  node.sourcePoint = total > 0.0 ? Point3(static_cast<float>(weighted[0] / total),
+                                          static_cast<float>(weighted[1] / total),
                                           static_cast<float>(weighted[2] / total))
                                  : node.centre;
   const float half = 0.5f * (box.pmax.x - box.pmin.x);
@@ -66,7 +68,8 @@ void BuildBorderFieldNode(BorderFieldNode& node, const Box3& box, std::vector<Bo
 }
 
 Point3 FieldVectorToFloat(const double vector[3]) {
-  const double length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+  const double length =
+      std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
   if (!std::isfinite(length)) return Point3();
   const double scale = length > kMaxFieldVector ? kMaxFieldVector / length : 1.0;
   return Point3(static_cast<float>(vector[0] * scale), static_cast<float>(vector[1] * scale),
@@ -75,7 +78,7 @@ Point3 FieldVectorToFloat(const double vector[3]) {
 
 float PotentialToFloat(double sum) {
   return sum > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
-                                                  : static_cast<float>(sum);
+                                                 : static_cast<float>(sum);
 }
 
 }  // namespace
@@ -126,8 +129,9 @@ void MakeCubicBox(Box3& box) {
   box.pmax = centre + Point3(1.1f * h, 1.1f * h, 1.1f * h);
 }
 
-int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const BorderLine> splineLines,
-                     int useSpline, std::span<const WorldSegment> surfaceEdges, int useSurface) {
+int BuildBorderField(std::unique_ptr<BorderFieldNode>& root,
+                     std::span<const BorderLine> splineLines, int useSpline,
+                     std::span<const WorldSegment> surfaceEdges, int useSurface) {
   FreeBorderField(root);
   try {
     std::vector<BorderSegment> segments;
@@ -146,13 +150,16 @@ int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const Bor
       box += segment.start;
       box += segment.end;
     }
-    if (segments.empty()) box = Box3(Point3(-1, -1, -1), Point3(1, 1, 1));
-    else MakeCubicBox(box);
+    if (segments.empty())
+      box = Box3(Point3(-1, -1, -1), Point3(1, 1, 1));
+    else
+      MakeCubicBox(box);
 
     root = std::make_unique<BorderFieldNode>();
     BuildBorderFieldNode(*root, box, std::move(segments), 0);
     root->layout = std::make_unique<BorderFieldLayout>(LayOutBorderField(*root));
-    root->boundGrid = std::make_unique<BorderBoundGrid>(root->box.pmin, root->box.pmax.x - root->box.pmin.x);
+    root->boundGrid =
+        std::make_unique<BorderBoundGrid>(root->box.pmin, root->box.pmax.x - root->box.pmin.x);
     return 1;
   } catch (const std::bad_alloc&) {
     FreeBorderField(root);
@@ -163,7 +170,8 @@ int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const Bor
 
 void FreeBorderField(std::unique_ptr<BorderFieldNode>& root) { root.reset(); }
 
-void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double& sum, double vector[3]) {
+void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double& sum,
+                           double vector[3]) {
   if (node.IsLeaf()) {
     for (const BorderSegment& segment : node.segments) AccumulateSegment(segment, q, sum, vector);
     return;
@@ -190,7 +198,8 @@ void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double&
   for (const auto& child : node.children) AccumulateBorderField(*child, q, sum, vector);
 }
 
-void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& sum, double vector[3]) {
+void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& sum,
+                       double vector[3]) {
   const double start[3] = {segment.start.x, segment.start.y, segment.start.z};
   const double direction[3] = {segment.direction.x, segment.direction.y, segment.direction.z};
   const double at[3] = {q.x, q.y, q.z};
@@ -240,7 +249,8 @@ struct FieldSum {
   }
   void FarCell(const BorderFieldLayout::Cell& cell) {
     if (terms.count == kTermBlock) AddTerms(terms, sum, vector);
-    const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1], at[2] - cell.source[2]};
+    const double delta[3] = {at[0] - cell.source[0], at[1] - cell.source[1],
+                             at[2] - cell.source[2]};
     AppendPointSource(delta, cell.length, terms);
   }
 };
@@ -288,7 +298,8 @@ int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const P
   // a long straight border. Without a positive distance there is no band and x stays 1.
   const float a = PotentialToFloat(sum);
   float x = 1.0f;
-  if (a > 0.0f && settings.borderDistance > 0.0f) x = std::min(std::sqrt(2.0f / a) / settings.borderDistance, 1.0f);
+  if (a > 0.0f && settings.borderDistance > 0.0f)
+    x = std::min(std::sqrt(2.0f / a) / settings.borderDistance, 1.0f);
 
   Interval forever = FOREVER;
   if (settings.borderFuncOn[kBorderDensity]) {

@@ -67,14 +67,16 @@ struct BorderFieldNode {
 // surface's open edges when useSurface is set. Segments of zero length are left out. Without
 // any segment the field is one empty cell and its sum is 0 everywhere. Returns 1, or 0 when
 // memory runs out (logged; root is then null).
-int BuildBorderField(std::unique_ptr<BorderFieldNode>& root, std::span<const BorderLine> splineLines,
-                     int useSpline, std::span<const WorldSegment> surfaceEdges, int useSurface);
+int BuildBorderField(std::unique_ptr<BorderFieldNode>& root,
+                     std::span<const BorderLine> splineLines, int useSpline,
+                     std::span<const WorldSegment> surfaceEdges, int useSurface);
 
 // Frees the tree and clears the pointer.
 void FreeBorderField(std::unique_ptr<BorderFieldNode>& root);
 
 // Adds the field of a node's segments at q to sum and vector (start both at 0 for a query).
-void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double& sum, double vector[3]);
+void AccumulateBorderField(const BorderFieldNode& node, const Point3& q, double& sum,
+                           double vector[3]);
 
 // The same for the root of a field that BuildBorderField made, to the last bit, through the
 // root's layout: the cells a query visits and the pieces it adds come from flat arrays, and
@@ -87,7 +89,8 @@ void QueryBorderPotential(const BorderFieldNode& root, const Point3& q, double& 
 // Adds the exact field of one segment at q. A point on the segment itself adds an infinite
 // potential and nothing to the vector; everywhere else both terms are finite, also on the
 // segment's line beyond its ends.
-void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& sum, double vector[3]);
+void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& sum,
+                       double vector[3]);
 
 // Queries the field at p for a candidate: x = sqrt(2 / sum) / borderDistance, at most 1 (about
 // the distance to the border over Border_Distance). With the density entry set, draws one

@@ -19,7 +19,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kOpeningSquared = 0.25;
 
 // Squared distance between the region lo .. hi and a cell's box (0 where they meet).
-double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo[3], const double hi[3]) {
+double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo[3],
+                       const double hi[3]) {
   double d2 = 0.0;
   for (int k = 0; k < 3; ++k) {
     const double below = cell.lo[k] - hi[k], above = lo[k] - cell.hi[k];
@@ -29,9 +30,17 @@ double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo
   return d2;
 }
 
+// The bound as a float not below it, never 0 (which marks a grid cell not worked out).
+float RoundUpToFloat(double bound) {
+  constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
+  if (bound > std::numeric_limits<float>::max()) return kFloatInfinity;
+  return std::nextafter(static_cast<float>(bound), kFloatInfinity);
+}
+
 }  // namespace
 
-double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3], const double hi[3], double stopAbove) {
+double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3], const double hi[3],
+                            double stopAbove) {
   double bound = 0.0;
   const auto count = static_cast<int32_t>(layout.boundCells.size());
   for (int32_t c = 0; c < count;) {
@@ -67,7 +76,8 @@ BorderBoundGrid::~BorderBoundGrid() = default;
 
 void BorderBoundGrid::FreeBits::operator()(uint32_t* bits) const { std::free(bits); }
 
-float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q, double stopAbove) const {
+float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q,
+                             double stopAbove) const {
   const double at[3] = {q.x, q.y, q.z};
   int index[3];
   for (int k = 0; k < 3; ++k) {
@@ -76,15 +86,14 @@ float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q, d
     const double cell = (at[k] - origin_[k]) * inverseCellEdge_;
     if (!(cell >= 0.0 && cell < kCellsPerEdge)) {
       // Outside the grid (or not a number): the point's own bound.
-      const double bound = BorderPotentialBound(layout, at, at, stopAbove);
-      return bound > std::numeric_limits<float>::max() ? std::numeric_limits<float>::infinity()
-                                                       : std::nextafter(static_cast<float>(bound), INFINITY);
+      return RoundUpToFloat(BorderPotentialBound(layout, at, at, stopAbove));
     }
     index[k] = static_cast<int>(cell);  // cell >= 0: truncation is the floor
   }
-  std::atomic_ref<uint32_t> slot(bits_[(static_cast<size_t>(index[2]) * kCellsPerEdge + static_cast<size_t>(index[1])) *
-                                           kCellsPerEdge +
-                                       static_cast<size_t>(index[0])]);
+  std::atomic_ref<uint32_t> slot(
+      bits_[(static_cast<size_t>(index[2]) * kCellsPerEdge + static_cast<size_t>(index[1])) *
+                kCellsPerEdge +
+            static_cast<size_t>(index[0])]);
   uint32_t bits = slot.load(std::memory_order_relaxed);
   if (bits == 0) {
     // The grid cell grown by a thousandth of its edge, so that it surely holds every point whose
@@ -95,12 +104,7 @@ float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q, d
       lo[k] = origin_[k] + index[k] * cellEdge_ - margin;
       hi[k] = origin_[k] + (index[k] + 1) * cellEdge_ + margin;
     }
-    const double bound = BorderPotentialBound(layout, lo, hi, stopAbove);
-    // Rounded up, never to 0 (which marks a cell not worked out).
-    const float rounded = bound > std::numeric_limits<float>::max()
-                              ? std::numeric_limits<float>::infinity()
-                              : std::nextafter(static_cast<float>(bound), std::numeric_limits<float>::infinity());
-    bits = std::bit_cast<uint32_t>(rounded);
+    bits = std::bit_cast<uint32_t>(RoundUpToFloat(BorderPotentialBound(layout, lo, hi, stopAbove)));
     slot.store(bits, std::memory_order_relaxed);
   }
   return std::bit_cast<float>(bits);
@@ -110,8 +114,8 @@ float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q, d
 // sqrt(2 / a) / borderDistance >= 1 in float too. The bound proves the potential at most
 // (1 - 1e-3) * 2 / borderDistance^2, a margin far above the rounding of the potential's sum, of
 // its conversion to float and of the float operations (each within a few parts in 10^7).
-bool IsBeyondBorderBand(const BorderFieldLayout& layout, const BorderBoundGrid& grid, const Point3& q,
-                        float borderDistance) {
+bool IsBeyondBorderBand(const BorderFieldLayout& layout, const BorderBoundGrid& grid,
+                        const Point3& q, float borderDistance) {
   // Without a positive distance x is 1 whatever the potential.
   if (!(borderDistance > 0.0f)) return true;
   const double distance = borderDistance;

@@ -19,7 +19,8 @@ struct BorderFieldLayout;
 
 // The bound of the potential over the region lo .. hi (a point when lo = hi), or infinity when
 // the region touches a box of pieces or the bound passes stopAbove.
-double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3], const double hi[3], double stopAbove);
+double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3], const double hi[3],
+                            double stopAbove);
 
 // Bounds over the cells of a grid laid over the octree's cube, each worked out the first time a
 // query falls into its cell and kept for the next (any number of threads at once).
@@ -51,7 +52,7 @@ class BorderBoundGrid {
 
 // Whether the border value x = min(sqrt(2 / potential) / borderDistance, 1) is exactly 1 at q, as
 // proven by a bound of the potential; false when the bound cannot tell (the exact sum decides).
-bool IsBeyondBorderBand(const BorderFieldLayout& layout, const BorderBoundGrid& grid, const Point3& q,
-                        float borderDistance);
+bool IsBeyondBorderBand(const BorderFieldLayout& layout, const BorderBoundGrid& grid,
+                        const Point3& q, float borderDistance);
 
 }  // namespace verrandor

@@ -73,7 +73,8 @@ void LayOutCell(const BorderFieldNode& node, BorderFieldLayout& layout) {
   } else {
     const auto firstChild = layout.cells.size();
     for (const auto& child : node.children) LayOutCell(*child, layout);
-    for (size_t c = firstChild; c < layout.cells.size(); c = static_cast<size_t>(layout.boundCells[c].next))
+    for (size_t c = firstChild; c < layout.cells.size();
+         c = static_cast<size_t>(layout.boundCells[c].next))
       GrowBox(layout.boundCells[at], layout.boundCells[c].lo, layout.boundCells[c].hi);
   }
   const auto next = static_cast<int32_t>(layout.cells.size());
@@ -86,7 +87,8 @@ void LayOutCell(const BorderFieldNode& node, BorderFieldLayout& layout) {
 void PadBoundBoxes(const BorderFieldNode& root, BorderFieldLayout& layout) {
   double size = 0.0;
   for (int k = 0; k < 3; ++k)
-    size = std::max({size, std::abs(static_cast<double>(root.box.pmin[k])), std::abs(static_cast<double>(root.box.pmax[k]))});
+    size = std::max({size, std::abs(static_cast<double>(root.box.pmin[k])),
+                     std::abs(static_cast<double>(root.box.pmax[k]))});
   layout.padding = 1e-5 * size;
   for (BorderFieldLayout::BoundCell& bound : layout.boundCells) {
     double diagonalSquared = 0.0;
@@ -104,38 +106,45 @@ void PadBoundBoxes(const BorderFieldNode& root, BorderFieldLayout& layout) {
 // take each; lanes then pick theirs. Without kVector only the potentials are computed (the
 // same bits) and the vector terms are left as they were.
 template <bool kVector>
-__attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layout, size_t i, const double q[3],
-                                                    double* potentialOut, double* const vectorOut[3]) {
+__attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layout, size_t i,
+                                                   const double q[3], double* potentialOut,
+                                                   double* const vectorOut[3]) {
   const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
   const __m256d minusZero = _mm256_set1_pd(-0.0);
-  const __m256d d[3] = {_mm256_loadu_pd(&layout.directionX[i]), _mm256_loadu_pd(&layout.directionY[i]),
+  const __m256d d[3] = {_mm256_loadu_pd(&layout.directionX[i]),
+                        _mm256_loadu_pd(&layout.directionY[i]),
                         _mm256_loadu_pd(&layout.directionZ[i])};
   const __m256d qa[3] = {_mm256_sub_pd(_mm256_set1_pd(q[0]), _mm256_loadu_pd(&layout.startX[i])),
                          _mm256_sub_pd(_mm256_set1_pd(q[1]), _mm256_loadu_pd(&layout.startY[i])),
                          _mm256_sub_pd(_mm256_set1_pd(q[2]), _mm256_loadu_pd(&layout.startZ[i]))};
   const __m256d length = _mm256_loadu_pd(&layout.length[i]);
   const __m256d f =
-      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(d[0], qa[0]), _mm256_mul_pd(d[1], qa[1])), _mm256_mul_pd(d[2], qa[2]));
+      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(d[0], qa[0]), _mm256_mul_pd(d[1], qa[1])),
+                    _mm256_mul_pd(d[2], qa[2]));
   __m256d perp[3];
   for (int k = 0; k < 3; ++k) perp[k] = _mm256_sub_pd(qa[k], _mm256_mul_pd(d[k], f));
-  const __m256d o2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(perp[0], perp[0]), _mm256_mul_pd(perp[1], perp[1])),
-                                   _mm256_mul_pd(perp[2], perp[2]));
+  const __m256d o2 =
+      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(perp[0], perp[0]), _mm256_mul_pd(perp[1], perp[1])),
+                    _mm256_mul_pd(perp[2], perp[2]));
   const __m256d uA = _mm256_xor_pd(f, minusZero), uB = _mm256_sub_pd(length, f);
   const __m256d rA = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(uA, uA), o2));
   const __m256d rB = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(uB, uB), o2));
 
-  const __m256d footOn = _mm256_and_pd(_mm256_cmp_pd(uA, zero, _CMP_LE_OQ), _mm256_cmp_pd(uB, zero, _CMP_GE_OQ));
+  const __m256d footOn =
+      _mm256_and_pd(_mm256_cmp_pd(uA, zero, _CMP_LE_OQ), _mm256_cmp_pd(uB, zero, _CMP_GE_OQ));
   const int lanesOn = _mm256_movemask_pd(footOn);
   __m256d potential = zero, across = zero;
   if (lanesOn != 0xF) {
     const __m256d rArB = _mm256_mul_pd(rA, rB);
-    potential = _mm256_div_pd(_mm256_mul_pd(length, _mm256_add_pd(uA, uB)),
-                              _mm256_mul_pd(rArB, _mm256_add_pd(_mm256_mul_pd(uB, rA), _mm256_mul_pd(uA, rB))));
+    potential = _mm256_div_pd(
+        _mm256_mul_pd(length, _mm256_add_pd(uA, uB)),
+        _mm256_mul_pd(rArB, _mm256_add_pd(_mm256_mul_pd(uB, rA), _mm256_mul_pd(uA, rB))));
     if constexpr (kVector) {
-      const __m256d inverses =
-          _mm256_add_pd(_mm256_div_pd(one, _mm256_mul_pd(rA, rA)), _mm256_div_pd(one, _mm256_mul_pd(rB, rB)));
-      const __m256d ratio = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(rA, rA), _mm256_mul_pd(uB, uB)),
-                                          _mm256_mul_pd(rArB, _mm256_add_pd(rArB, _mm256_mul_pd(uA, uB))));
+      const __m256d inverses = _mm256_add_pd(_mm256_div_pd(one, _mm256_mul_pd(rA, rA)),
+                                             _mm256_div_pd(one, _mm256_mul_pd(rB, rB)));
+      const __m256d ratio =
+          _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(rA, rA), _mm256_mul_pd(uB, uB)),
+                        _mm256_mul_pd(rArB, _mm256_add_pd(rArB, _mm256_mul_pd(uA, uB))));
       across = _mm256_div_pd(_mm256_mul_pd(potential, _mm256_add_pd(inverses, ratio)), three);
     }
   }
@@ -145,13 +154,16 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
     const __m256d dt = _mm256_sub_pd(tB, tA);
     potential = _mm256_blendv_pd(potential, _mm256_div_pd(dt, o2), footOn);
     if constexpr (kVector) {
-      const __m256d cubes =
-          _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(tB, tB), tB), _mm256_mul_pd(_mm256_mul_pd(tA, tA), tA));
+      const __m256d cubes = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(tB, tB), tB),
+                                          _mm256_mul_pd(_mm256_mul_pd(tA, tA), tA));
       across = _mm256_blendv_pd(
-          across, _mm256_div_pd(_mm256_sub_pd(dt, _mm256_div_pd(cubes, three)), _mm256_mul_pd(o2, o2)), footOn);
+          across,
+          _mm256_div_pd(_mm256_sub_pd(dt, _mm256_div_pd(cubes, three)), _mm256_mul_pd(o2, o2)),
+          footOn);
     }
     onZero = _mm256_and_pd(footOn, _mm256_cmp_pd(o2, zero, _CMP_EQ_OQ));
-    potential = _mm256_blendv_pd(potential, _mm256_set1_pd(std::numeric_limits<double>::infinity()), onZero);
+    potential = _mm256_blendv_pd(potential, _mm256_set1_pd(std::numeric_limits<double>::infinity()),
+                                 onZero);
   }
   _mm256_storeu_pd(potentialOut, potential);
   if constexpr (kVector) {
@@ -160,7 +172,8 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
                                     _mm256_div_pd(one, _mm256_mul_pd(_mm256_mul_pd(rA, rA), rA))),
                       three);
     for (int k = 0; k < 3; ++k) {
-      const __m256d term = _mm256_add_pd(_mm256_mul_pd(perp[k], across), _mm256_mul_pd(d[k], along));
+      const __m256d term =
+          _mm256_add_pd(_mm256_mul_pd(perp[k], across), _mm256_mul_pd(d[k], along));
       _mm256_storeu_pd(vectorOut[k], _mm256_blendv_pd(term, minusZero, onZero));
     }
   }
@@ -168,14 +181,15 @@ __attribute__((target("avx"))) void FourPieceTerms(const BorderFieldLayout& layo
 
 // The point-source terms of the listed far cells i .. i + 3, with the operations of
 // PointSourceTerm, into their slots (only the first `lanes` are real).
-__attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms, int i, int lanes) {
+__attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms, int i,
+                                                         int lanes) {
   const __m256d dx = _mm256_loadu_pd(&terms.sourceDelta[0][i]);
   const __m256d dy = _mm256_loadu_pd(&terms.sourceDelta[1][i]);
   const __m256d dz = _mm256_loadu_pd(&terms.sourceDelta[2][i]);
-  const __m256d dist2 =
-      _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz));
-  const __m256d strength =
-      _mm256_div_pd(_mm256_loadu_pd(&terms.sourceLength[i]), _mm256_mul_pd(dist2, _mm256_sqrt_pd(dist2)));
+  const __m256d dist2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)),
+                                      _mm256_mul_pd(dz, dz));
+  const __m256d strength = _mm256_div_pd(_mm256_loadu_pd(&terms.sourceLength[i]),
+                                         _mm256_mul_pd(dist2, _mm256_sqrt_pd(dist2)));
   alignas(32) double potential[kTermLanes], vector[3][kTermLanes];
   _mm256_store_pd(potential, strength);
   _mm256_store_pd(vector[0], _mm256_div_pd(_mm256_mul_pd(dx, strength), dist2));
@@ -190,8 +204,9 @@ __attribute__((target("avx"))) void FourPointSourceTerms(BorderFieldTerms& terms
 
 // The loop of AddPiecePotentials where the processor computes four pieces at a time (the four
 // lanes' terms inlined into it).
-__attribute__((target("avx"))) double AddPiecePotentialsFourAtATime(const BorderFieldLayout& layout, int32_t first,
-                                                                     int32_t end, const double q[3], double sum) {
+__attribute__((target("avx"))) double AddPiecePotentialsFourAtATime(const BorderFieldLayout& layout,
+                                                                    int32_t first, int32_t end,
+                                                                    const double q[3], double sum) {
   double* const noVector[3] = {nullptr, nullptr, nullptr};
   for (int32_t i = first; i < end; i += kTermLanes) {
     alignas(32) double potential[kTermLanes];
@@ -216,7 +231,8 @@ struct PotentialSum {
     } else {
       for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
         const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
-        const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
+        const double direction[3] = {layout.directionX[i], layout.directionY[i],
+                                     layout.directionZ[i]};
         sum += PieceTerm(start, direction, layout.length[i], q).potential;
       }
     }
@@ -229,8 +245,8 @@ struct PotentialSum {
   }
 };
 
-__attribute__((target("avx"))) double AddBorderPotentialFourAtATime(const BorderFieldLayout& layout, const double q[3],
-                                                                    double sum) {
+__attribute__((target("avx"))) double AddBorderPotentialFourAtATime(const BorderFieldLayout& layout,
+                                                                    const double q[3], double sum) {
   PotentialSum<true> visit{layout, q, sum};
   WalkBorderField(layout, q, visit);
   return visit.sum;
@@ -251,8 +267,8 @@ BorderFieldLayout LayOutBorderField(const BorderFieldNode& root) {
   LayOutCell(root, layout);
   PadBoundBoxes(root, layout);
   for (int k = 1; k < kTermLanes; ++k) {
-    for (auto* values : {&layout.startX, &layout.startY, &layout.startZ, &layout.directionX, &layout.directionY,
-                         &layout.directionZ, &layout.length})
+    for (auto* values : {&layout.startX, &layout.startY, &layout.startZ, &layout.directionX,
+                         &layout.directionY, &layout.directionZ, &layout.length})
       values->push_back(0.0);
   }
   return layout;
@@ -273,7 +289,8 @@ BorderFieldLayout LayOutBorderField(const BorderFieldNode& root) {
 // also gives their finite limits on the line beyond the piece (o = 0):
 //   [t]                 = L (uA + uB) / (rA rB (uB rA + uA rB))                       = K o^2
 //   [t - t^3/3] / o^4   = K (1/rA^2 + 1/rB^2 + (rA^2 + uB^2) / (rA rB (rA rB + uA uB))) / 3
-FieldTerm PieceTerm(const double start[3], const double direction[3], double length, const double q[3]) {
+FieldTerm PieceTerm(const double start[3], const double direction[3], double length,
+                    const double q[3]) {
   const double* d = direction;
   const double qa[3] = {q[0] - start[0], q[1] - start[1], q[2] - start[2]};
   const double f = d[0] * qa[0] + d[1] * qa[1] + d[2] * qa[2];
@@ -285,13 +302,17 @@ FieldTerm PieceTerm(const double start[3], const double direction[3], double len
   double potential, across;
   if (uA <= 0.0 && uB >= 0.0) {
     // Q's foot lies on the piece: both ends are on different sides, no cancellation.
-    if (o2 == 0.0) return {std::numeric_limits<double>::infinity(), {-0.0, -0.0, -0.0}};  // Q on the border
+    if (o2 == 0.0)
+      return {std::numeric_limits<double>::infinity(), {-0.0, -0.0, -0.0}};  // Q on the border
     const double tA = uA / rA, tB = uB / rB;
     potential = (tB - tA) / o2;
     across = ((tB - tA) - (tB * tB * tB - tA * tA * tA) / 3.0) / (o2 * o2);
   } else {
     potential = length * (uA + uB) / (rA * rB * (uB * rA + uA * rB));
-    across = potential * (1.0 / (rA * rA) + 1.0 / (rB * rB) + (rA * rA + uB * uB) / (rA * rB * (rA * rB + uA * uB))) / 3.0;
+    across = potential *
+             (1.0 / (rA * rA) + 1.0 / (rB * rB) +
+              (rA * rA + uB * uB) / (rA * rB * (rA * rB + uA * uB))) /
+             3.0;
   }
   const double along = (1.0 / (rB * rB * rB) - 1.0 / (rA * rA * rA)) / 3.0;
   FieldTerm term{potential, {}};
@@ -299,8 +320,8 @@ FieldTerm PieceTerm(const double start[3], const double direction[3], double len
   return term;
 }
 
-void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
-                              BorderFieldTerms& terms) {
+void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end,
+                              const double q[3], BorderFieldTerms& terms) {
   for (auto i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
     const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
     const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
@@ -322,7 +343,8 @@ void AppendPointSource(const double delta[3], double length, BorderFieldTerms& t
 // delta * length / dist^5.
 void FillPointSourceTermsOneByOne(BorderFieldTerms& terms) {
   for (int i = 0; i < terms.sourceCount; ++i) {
-    const double dx = terms.sourceDelta[0][i], dy = terms.sourceDelta[1][i], dz = terms.sourceDelta[2][i];
+    const double dx = terms.sourceDelta[0][i], dy = terms.sourceDelta[1][i],
+                 dz = terms.sourceDelta[2][i];
     const double dist2 = dx * dx + dy * dy + dz * dz;
     const double strength = terms.sourceLength[i] / (dist2 * std::sqrt(dist2));
     const int slot = terms.sourceSlot[i];
@@ -349,8 +371,8 @@ void FillPointSourceTerms(BorderFieldTerms& terms) {
   terms.sourceCount = 0;
 }
 
-void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
-                      BorderFieldTerms& terms) {
+void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t end,
+                      const double q[3], BorderFieldTerms& terms) {
   if (!HasAvx()) {
     AppendPieceTermsOneByOne(layout, first, end, q, terms);
     return;

@@ -73,15 +73,16 @@ struct FieldTerm {
   double potential;
   double vector[3];
 };
-FieldTerm PieceTerm(const double start[3], const double direction[3], double length, const double q[3]);
+FieldTerm PieceTerm(const double start[3], const double direction[3], double length,
+                    const double q[3]);
 
 // The terms of the pieces first .. end - 1 at q, appended to terms (which must have room for
 // end - first + kTermLanes - 1 more). Each term is the one AccumulateSegment adds: the
 // potential, and the vector term, which is -0 (adding it changes nothing) when q lies on the
 // piece and the potential is infinite. Computed kTermLanes pieces at a time where the
 // processor can; the values are the same either way.
-void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
-                      BorderFieldTerms& terms);
+void AppendPieceTerms(const BorderFieldLayout& layout, int32_t first, int32_t end,
+                      const double q[3], BorderFieldTerms& terms);
 // Takes a slot for the term of a far cell, a point source of the given strength at `delta` from
 // q; FillPointSourceTerms computes it.
 void AppendPointSource(const double delta[3], double length, BorderFieldTerms& terms);
@@ -122,7 +123,7 @@ void WalkBorderField(const BorderFieldLayout& layout, const double q[3], Visitor
 double AddBorderPotential(const BorderFieldLayout& layout, const double q[3], double sum);
 
 // The same, one piece at a time.
-void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end, const double q[3],
-                              BorderFieldTerms& terms);
+void AppendPieceTermsOneByOne(const BorderFieldLayout& layout, int32_t first, int32_t end,
+                              const double q[3], BorderFieldTerms& terms);
 
 }  // namespace verrandor
