@@ -111,9 +111,17 @@ class RecordStage {
   int32_t staged = 0;
 };
 
-// Whether every value an instance hands on is a finite number. A float is not finite exactly
-// when all its exponent bits are set; the 15 values (the transform's 12, side by side in its
-// four rows, and the colour's 3) are tested four at a time.
+void ReportDropped(int32_t dropped) {
+  if (dropped > 0)
+    LogMessage(SYSLOG_WARN,
+               "%d instances were left out: their transform or colour is not a finite number.",
+               dropped);
+}
+
+}  // namespace
+
+// A float is not finite exactly when all its exponent bits are set; the 15 values (the
+// transform's 12, side by side in its four rows, and the colour's 3) are tested four at a time.
 bool IsFinite(const CandidateInstance& instance) {
   static_assert(sizeof(Point3) == 3 * sizeof(float));
   const __m128i exponent = _mm_set1_epi32(0x7f800000);
@@ -127,15 +135,6 @@ bool IsFinite(const CandidateInstance& instance) {
                                    _mm_or_si128(notFinite(tm + 32), notFinite(last)));
   return _mm_movemask_epi8(any) == 0;
 }
-
-void ReportDropped(int32_t dropped) {
-  if (dropped > 0)
-    LogMessage(SYSLOG_WARN,
-               "%d instances were left out: their transform or colour is not a finite number.",
-               dropped);
-}
-
-}  // namespace
 
 CandidateChunks::CandidateChunks(int32_t count, int workers)
     : count(count), chunks(std::max(workers, 1) * kChunksPerWorker) {}
