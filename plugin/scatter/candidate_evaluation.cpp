@@ -113,7 +113,11 @@ void FillChannels(const DistributionContext& context, int face, float x0, float 
 // The world corners of a face.
 void FaceCorners(const DistributionContext& context, int face, Point3 corners[3]) {
   if (context.faceCorners != nullptr) {
-    std::copy_n(&context.faceCorners[static_cast<size_t>(face) * 3], 3, corners);
+    // Three plain copies: a copy of the three together becomes a call to memmove.
+    const Point3* stored = &context.faceCorners[static_cast<size_t>(face) * 3];
+    corners[0] = stored[0];
+    corners[1] = stored[1];
+    corners[2] = stored[2];
   } else {
     for (int k = 0; k < 3; ++k) corners[k] = context.verts[context.faces[face].v[k]];
   }
