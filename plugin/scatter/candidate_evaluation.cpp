@@ -77,7 +77,7 @@ int SeedingDraw(int32_t seed) {
 // face table) and the barycentric weights. They draw from a local generator, handed to the
 // placement at the end: its state then stays in a register between the draws instead of
 // going through memory at each one.
-// Compiled into the loop over a batch, where the generator's test hook is looked up once.
+// Compiled into the loop over a batch: no call per candidate.
 [[gnu::always_inline]] inline double DrawRandomPlacement(const DistributionContext& context,
                                                          int r0, int32_t i,
                                                          CandidatePlacement& placement) {
