@@ -34,6 +34,12 @@ class CandidateLookups final : public TransformLookups {
   SCTex* sc;
 };
 
+// Whether any of the three border functions is on: only they read the border field.
+bool AnyBorderFunctionOn(const BorderSettings& border) {
+  const int* on = border.borderFuncOn;
+  return on[kBorderDensity] || on[kBorderScale] || on[kBorderRotate];
+}
+
 // Asks for the cache line at p ahead of its use.
 inline void Prefetch(const void* p) { __builtin_prefetch(p); }
 // Asks for the cache lines of p[0 .. n - 1], n items shorter together than a line: those of
@@ -52,22 +58,30 @@ bool PlaceOnPattern(const DistributionContext& context, int32_t i, CandidatePlac
   placement.face = candidate.faceIndex;
   placement.x0 = candidate.x0;
   placement.x1 = candidate.x1;
-  placement.invUvFrame = Inverse(candidate.uvFrame);
+  placement.transform.invUvFrame = Inverse(candidate.uvFrame);
   placement.random.srand(placement.seed);
   placement.random.rand();
   return true;
 }
 
-// The draws of step 1 at random positions: the seed, the face draw (its target in the face
-// table) and the barycentric weights. They draw from a local generator, handed to the
+// The first draws of every candidate's seeding at random positions: srand(Seed), rand, rand
+// -> r0. They depend on Seed alone, so candidates placed together draw them once.
+int SeedingDraw(int32_t seed) {
+  RandGenerator random;
+  random.srand(seed);
+  random.rand();
+  return random.rand();
+}
+
+// The draws of step 1 at random positions after r0: the seed, the face draw (its target in the
+// face table) and the barycentric weights. They draw from a local generator, handed to the
 // placement at the end: its state then stays in a register between the draws instead of
 // going through memory at each one.
-double DrawRandomPlacement(const DistributionContext& context, int32_t i,
-                           CandidatePlacement& placement) {
+// Compiled into the loop over a batch: no call per candidate.
+[[gnu::always_inline]] inline double DrawRandomPlacement(const DistributionContext& context,
+                                                         int r0, int32_t i,
+                                                         CandidatePlacement& placement) {
   RandGenerator random;
-  random.srand(context.seed);
-  random.rand();
-  const int r0 = random.rand();
   random.srand(r0 ^ i);
   random.rand();
   placement.seed = random.rand();
@@ -99,7 +113,11 @@ void FillChannels(const DistributionContext& context, int face, float x0, float 
 // The world corners of a face.
 void FaceCorners(const DistributionContext& context, int face, Point3 corners[3]) {
   if (context.faceCorners != nullptr) {
-    std::copy_n(&context.faceCorners[static_cast<size_t>(face) * 3], 3, corners);
+    // Three plain copies: a copy of the three together becomes a call to memmove.
+    const Point3* stored = &context.faceCorners[static_cast<size_t>(face) * 3];
+    corners[0] = stored[0];
+    corners[1] = stored[1];
+    corners[2] = stored[2];
   } else {
     for (int k = 0; k < 3; ++k) corners[k] = context.verts[context.faces[face].v[k]];
   }
@@ -123,6 +141,27 @@ bool PassesDensityMap(const DistributionContext& context, SCTex& sc, RandGenerat
   const float v = context.densityMap->EvalMono(sc);
   const float u = random.Rand01();
   return v >= u;
+}
+
+// The source choice of ChooseSourceObject, compiled into each candidate's evaluation.
+[[gnu::always_inline]] inline int ChooseSource(SCTex& sc, const CandidateSources& sources,
+                                               RandGenerator& random) {
+  int chosen = -1;
+  double best = 0.0;
+  for (int k = 0; k < sources.count; ++k) {
+    const float r = random.Rand01();
+    double weight = sources.fixedWeight[k];
+    if (sources.mask[k] != nullptr) {
+      const double w = static_cast<double>(sources.percent[k]) * sources.mask[k]->EvalMono(sc);
+      weight = w > 0.0 ? std::exp(std::log(w) * sources.maskContrast) : 0.0;
+    }
+    const double key = static_cast<double>(1.0f / r) * weight;
+    if (key > best) {
+      best = key;
+      chosen = sources.index[k];
+    }
+  }
+  return chosen;
 }
 
 }  // namespace
@@ -184,22 +223,7 @@ int PassesCamera(const DistributionContext& context, const Point3& p, RandGenera
 
 int ChooseSourceObject(const DistributionContext&, SCTex& sc, const CandidateSources& sources,
                        RandGenerator& random) {
-  int chosen = -1;
-  double best = 0.0;
-  for (int k = 0; k < sources.count; ++k) {
-    const float r = random.Rand01();
-    double weight = sources.fixedWeight[k];
-    if (sources.mask[k] != nullptr) {
-      const double w = static_cast<double>(sources.percent[k]) * sources.mask[k]->EvalMono(sc);
-      weight = w > 0.0 ? std::exp(std::log(w) * sources.maskContrast) : 0.0;
-    }
-    const double key = static_cast<double>(1.0f / r) * weight;
-    if (key > best) {
-      best = key;
-      chosen = sources.index[k];
-    }
-  }
-  return chosen;
+  return ChooseSource(sc, sources, random);
 }
 
 void DrawPlacements(const DistributionContext& context, const int32_t* candidates, int count,
@@ -210,8 +234,9 @@ void DrawPlacements(const DistributionContext& context, const int32_t* candidate
       placements[k].placed = PlaceOnPattern(context, candidates[k], placements[k]);
     return;
   }
+  const int r0 = SeedingDraw(context.seed);
   for (int k = 0; k < count; ++k) {
-    placements[k].target = DrawRandomPlacement(context, candidates[k], placements[k]);
+    placements[k].target = DrawRandomPlacement(context, r0, candidates[k], placements[k]);
     placements[k].placed = true;
   }
   // The requests go out together, after the draws: each may have to look its page up first,
@@ -249,7 +274,8 @@ void LocatePlacements(const DistributionContext& context, int count,
 void FetchCorners(const DistributionContext& context, int count,
                   CandidatePlacement* placements) {
   for (int k = 0; k < count; ++k)
-    if (placements[k].placed) FaceCorners(context, placements[k].face, placements[k].corners);
+    if (placements[k].placed)
+      FaceCorners(context, placements[k].face, placements[k].transform.faceVerts);
 }
 
 void PlaceCandidates(const DistributionContext& context, const int32_t* candidates, int count,
@@ -273,7 +299,8 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
   RandGenerator& random = where.random;
   out.seed = where.seed;
   const float x0 = where.x0, x1 = where.x1, x2 = 1.0f - x0 - x1;
-  const Point3* corners = where.corners;
+  InstanceTransformInputs& inputs = where.transform;
+  const Point3* corners = inputs.faceVerts;
   Point3 p = corners[0] * x0 + corners[1] * x1 + corners[2] * x2;
 
   // 3. In spline mode with a surface, points above the surface drop onto it.
@@ -311,9 +338,9 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
 
   // 7-9. Density map, source choice, border region.
   if (!PassesDensityMap(context, sc, random)) return 0;
-  out.sourceIndex = ChooseSourceObject(context, sc, sources, random);
+  out.sourceIndex = ChooseSource(sc, sources, random);
   if (out.sourceIndex < 0) return 0;
-  if (!PassesBorderRegion(context.border, p)) return 0;
+  if (context.border.borderRegionOn && !PassesBorderRegion(context.border, p)) return 0;
 
   // 10-12. Uniform scale: log-uniform between the two Base_Scale percentages, then the scale
   // map, the camera scale curve and the border; too small an instance is left out.
@@ -323,18 +350,16 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
   if (context.camera != nullptr && context.cameraDensityOn[kCameraScale] &&
       context.cameraCurve[kCameraScale] != nullptr)
     s *= context.cameraCurve[kCameraScale]->GetValue(context.time, camDist);
+  // Without a border function the field is zero and neither draws nor scales.
   Point3 field;
-  if (!ApplyBorderBehaviour(context.border, context.time, p, random, s, field)) return 0;
+  if (AnyBorderFunctionOn(context.border) &&
+      !ApplyBorderBehaviour(context.border, context.time, p, random, s, field))
+    return 0;
   if (!(s >= context.minScale)) return 0;
 
   // 13. The transform.
-  InstanceTransformInputs inputs;
-  inputs.faceVerts[0] = corners[0];
-  inputs.faceVerts[1] = corners[1];
-  inputs.faceVerts[2] = corners[2];
   inputs.normal = normal;
   inputs.normalLength = normalLength;
-  inputs.invUvFrame = where.invUvFrame;
   inputs.borderField = field;
   inputs.position = p;
   inputs.scale = s;

@@ -7,7 +7,8 @@
 //
 // Random draws of one candidate, in order (a rejection ends the candidate):
 //   seeding        random positions: srand(Seed), rand, rand -> r0, srand(r0 ^ i), rand,
-//                  rand -> seed; regular pattern: srand(i + Seed), rand
+//                  rand -> seed (r0 is the same for every candidate: candidates placed
+//                  together draw it once); regular pattern: srand(i + Seed), rand
 //   face           1 (random positions)
 //   barycentrics   2: x0, then x1 (random positions)
 //   camera density 1, after the curve (camera set, its density entry on)
@@ -25,6 +26,7 @@
 #include "host/point3.h"
 #include "host/rand_generator.h"
 #include "scatter/distribution_context.h"
+#include "scatter/instance_transform.h"
 #include "scatter/scatter_source_entry.h"
 #include "scatter/sctex.h"
 #include "scatter/verrandor_params.h"
@@ -60,9 +62,9 @@ struct CandidateSources {
 CandidateSources PrepareCandidateSources(const DistributionContext& context,
                                          const ScatterSourceEntry* entries);
 
-// Step 1 of a candidate: where it lies on the distribution mesh (face and barycentric weights
-// of corners 0 and 1; in pattern mode also the inverted UV frame of the face), its seed, and
-// its generator, ready for the draws that follow.
+// Step 1 of a candidate: where it lies on the distribution mesh (face, its corners and the
+// barycentric weights of corners 0 and 1; in pattern mode also the inverted UV frame of the
+// face), its seed, and its generator, ready for the draws that follow.
 struct CandidatePlacement {
   int32_t candidate = 0;  // the candidate's number
   RandGenerator random;
@@ -71,8 +73,9 @@ struct CandidatePlacement {
   int face = 0;
   float x0 = 0.0f, x1 = 0.0f;
   double target = 0.0;  // the face draw in the face table (random positions)
-  Point3 corners[3];     // the face's world corners
-  Matrix3 invUvFrame;
+  // The transform's inputs, filled where they are known: the face's world corners and (regular
+  // pattern) the inverted UV frame of the face by the placement, the rest by the evaluation.
+  InstanceTransformInputs transform;
 };
 
 // Workers place this many candidates at a time.

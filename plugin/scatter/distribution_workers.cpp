@@ -1,5 +1,7 @@
 #include "scatter/distribution_workers.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <exception>
 #include <memory>
@@ -109,21 +111,6 @@ class RecordStage {
   int32_t staged = 0;
 };
 
-// Whether every value an instance hands on is a finite number. A float is not finite exactly
-// when all its exponent bits are set, and then adding one to its exponent field carries into
-// the top bit; the values are tested side by side, with no chain of operations through them.
-bool IsFinite(const CandidateInstance& instance) {
-  constexpr uint32_t kExponent = 0x7f800000u, kExponentOne = 0x00800000u;
-  uint32_t carries = 0;
-  const auto test = [&](float v) {
-    carries |= (std::bit_cast<uint32_t>(v) & kExponent) + kExponentOne;
-  };
-  for (int row = 0; row < 4; ++row)
-    for (int axis = 0; axis < 3; ++axis) test(instance.tm[row][axis]);
-  for (int c = 0; c < 3; ++c) test(instance.color[c]);
-  return (carries >> 31) == 0;
-}
-
 void ReportDropped(int32_t dropped) {
   if (dropped > 0)
     LogMessage(SYSLOG_WARN,
@@ -132,6 +119,22 @@ void ReportDropped(int32_t dropped) {
 }
 
 }  // namespace
+
+// A float is not finite exactly when all its exponent bits are set; the 15 values (the
+// transform's 12, side by side in its four rows, and the colour's 3) are tested four at a time.
+bool IsFinite(const CandidateInstance& instance) {
+  static_assert(sizeof(Point3) == 3 * sizeof(float));
+  const __m128i exponent = _mm_set1_epi32(0x7f800000);
+  const auto notFinite = [&](const void* values) {
+    const __m128i bits = _mm_loadu_si128(static_cast<const __m128i*>(values));
+    return _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent);
+  };
+  const auto* tm = reinterpret_cast<const char*>(&instance.tm[0]);
+  const float last[4] = {instance.tm[3].z, instance.color.x, instance.color.y, instance.color.z};
+  const __m128i any = _mm_or_si128(_mm_or_si128(notFinite(tm), notFinite(tm + 16)),
+                                   _mm_or_si128(notFinite(tm + 32), notFinite(last)));
+  return _mm_movemask_epi8(any) == 0;
+}
 
 CandidateChunks::CandidateChunks(int32_t count, int workers)
     : count(count), chunks(std::max(workers, 1) * kChunksPerWorker) {}

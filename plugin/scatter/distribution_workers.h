@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "scatter/candidate_evaluation.h"
 #include "scatter/distribution_context.h"
 #include "scatter/instance_buffer.h"
 #include "scatter/render_spheres.h"
@@ -73,6 +74,9 @@ inline int32_t SliceStart(int k, int n, int32_t count) {
 // A worker claims buffer slots for this many instances at a time (fewer at the end of its
 // slice), writing them from a stage on its stack.
 inline constexpr int kClaimBlock = 128;
+
+// Whether every value an instance hands on (its transform and colour) is a finite number.
+bool IsFinite(const CandidateInstance& instance);
 
 // Worker bodies; each returns 0 when no chunk is left. Each evaluates the candidates of every
 // chunk it takes in increasing order. The preview worker stops at the first block the buffer

@@ -16,10 +16,14 @@ void StreamBytes(void* dst, const void* src, size_t n) {
   const size_t head = std::min(n, (16 - reinterpret_cast<uintptr_t>(out) % 16) % 16);
   std::memcpy(out, in, head);
   size_t done = head;
-  for (; done + 16 <= n; done += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + done), block);
-  }
+  const auto stream = [&](size_t at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + at), block);
+  };
+  // Four blocks a step while they last, then one.
+  for (; done + 64 <= n; done += 64)
+    for (size_t b = 0; b < 64; b += 16) stream(done + b);
+  for (; done + 16 <= n; done += 16) stream(done);
   std::memcpy(out + done, in + done, n - done);
   _mm_sfence();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -168,6 +169,42 @@ TEST_F(CandidateTest, DrawsInTheOrderOfTheTable) {
     }
     mask.onEval = nullptr;
     ReleaseRegularPattern(context.pattern);
+  }
+}
+
+// Candidates placed together draw the seeding's first draws (srand(Seed), rand, rand -> r0)
+// once for the batch, and each is placed exactly as it is alone: same seed, face, weights and
+// generator state.
+TEST_F(CandidateTest, ABatchPlacesEachCandidateAsItIsPlacedAlone) {
+  std::vector<int32_t> candidates;
+  for (int i = 0; i < kPlacementBatch; ++i) candidates.push_back(i * i * 37 % context.count);
+  CandidatePlacement batch[kPlacementBatch];
+  std::vector<rand_testing::Record> calls;
+  {
+    rand_testing::ScopedRandScript script;
+    PlaceCandidates(context, candidates.data(), kPlacementBatch, batch);
+    calls = script.Calls();
+  }
+  ASSERT_EQ(calls.size(), 3 + 6 * candidates.size());
+  EXPECT_EQ(calls[0].call, Call::Srand);
+  EXPECT_EQ(calls[0].seed, context.seed);
+  const int r0 = static_cast<int>(calls[2].value);
+  for (int k = 0; k < kPlacementBatch; ++k) {
+    SCOPED_TRACE(k);
+    const rand_testing::Record* own = &calls[3 + 6 * k];
+    EXPECT_EQ(own[0].call, Call::Srand);
+    EXPECT_EQ(own[0].seed, r0 ^ candidates[k]) << "reseeded with r0 XOR i";
+    CandidatePlacement alone;
+    PlaceCandidates(context, &candidates[k], 1, &alone);
+    EXPECT_EQ(batch[k].candidate, candidates[k]);
+    EXPECT_EQ(batch[k].seed, alone.seed);
+    EXPECT_EQ(batch[k].face, alone.face);
+    EXPECT_EQ(std::bit_cast<uint32_t>(batch[k].x0), std::bit_cast<uint32_t>(alone.x0));
+    EXPECT_EQ(std::bit_cast<uint32_t>(batch[k].x1), std::bit_cast<uint32_t>(alone.x1));
+    EXPECT_EQ(std::bit_cast<uint64_t>(batch[k].target), std::bit_cast<uint64_t>(alone.target));
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(batch[k].transform.faceVerts[c], alone.transform.faceVerts[c]);
+    EXPECT_EQ(batch[k].random.rand(), alone.random.rand()) << "the generators go on alike";
   }
 }
 
