@@ -49,6 +49,66 @@ bool SurvivesIdentityProduct(const Matrix3& m) {
   return changes == 0;
 }
 
+// Most rotations here are worked out from the nonzero terms of the host's products: a term
+// whose factor is a known 0 (the Z of a horizontal vector, a rotation's empty corners) is left
+// out, a known factor 1 is not multiplied, and every other operation is done as the host does
+// it, in its order. With finite numbers this changes no value except, possibly, the sign of one
+// that is zero: leaving a zero out of a sum changes nothing unless the sum is zero itself, and
+// a value that is zero both ways stays zero both ways through sums, products and quotients. So
+// where every element comes out finite and nonzero the result is the host's bit for bit (the
+// translation of these rotations is +0 then, as every one of its terms is a zero and the last
+// one added is the +0 of a fresh matrix); otherwise the caller multiplies out as the host does.
+bool AllFiniteAndNonzero(const Matrix3& m) {
+  constexpr uint32_t kExponent = 0x7f800000u, kMagnitude = 0x7fffffffu;
+  const MatrixWords words = WordsOf(m);
+  uint32_t failures = 0;
+  for (size_t i = 0; i < 9; ++i)  // the rotation part
+    failures |= static_cast<uint32_t>((words[i] & kExponent) == kExponent) |
+                static_cast<uint32_t>((words[i] & kMagnitude) == 0);
+  return failures == 0;
+}
+
+// AlignZToDirection after the normalisation, every product multiplied out: h across the
+// direction d, k = d x h, b across h, and Inverse(h, b, Z) * (h, k, d).
+Matrix3 AlignByProducts(const Point3& d) {
+  const Point3 h = Normalize(Point3(-d.y, d.x, 0.0f));
+  const Point3 k = d ^ h;
+  const Point3 b = Normalize(Point3(-h.y, h.x, 0.0f));
+  const Matrix3 s = RowsMatrix(h, b, Point3(0.0f, 0.0f, 1.0f));
+  const Matrix3 t = RowsMatrix(h, k, d);
+  return Inverse(s) * t;
+}
+
+// The same from its nonzero terms. h and b lie in the XY plane and S's last row is Z, so of
+// Inverse(S) only five elements are not zero: rows (by, -hy, 0), (-bx, hx, 0) and
+// (0, 0, hx by - hy bx), each over the determinant hx by + hy (-bx).
+Matrix3 AlignFromNonzeroTerms(const Point3& d) {
+  const float hLength = std::sqrt((-d.y) * (-d.y) + d.x * d.x);
+  const float hx = -d.y / hLength, hy = d.x / hLength;
+  const Point3 k(-(d.z * hy), d.z * hx, d.x * hy - d.y * hx);
+  const float bLength = std::sqrt((-hy) * (-hy) + hx * hx);
+  const float bx = -hy / bLength, by = hx / bLength;
+  const float inverseDeterminant = 1.0f / (hx * by + hy * (-bx));
+  const float s00 = by * inverseDeterminant, s01 = -hy * inverseDeterminant;
+  const float s10 = -bx * inverseDeterminant, s11 = hx * inverseDeterminant;
+  const float s22 = (hx * by - hy * bx) * inverseDeterminant;
+  return RowsMatrix(Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01),
+                    Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11),
+                    d * s22);
+}
+
+// Inverse(alignment) * turn * alignment, the turn's rows being (c, s, 0), (-s, c, 0) and Z:
+// a row q of the inverse turns into (c qx + (-s) qy, s qx + c qy, qz).
+Matrix3 TurnFromNonzeroTerms(const Matrix3& alignment, float c, float s) {
+  const Matrix3 inverse = Inverse(alignment);
+  Matrix3 result;
+  for (int i = 0; i < 3; ++i) {
+    const Point3 q = inverse[i];
+    result[i] = alignment.VectorTransform(Point3(c * q.x + (-s) * q.y, s * q.x + c * q.y, q.z));
+  }
+  return result;
+}
+
 }  // namespace
 
 FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap) {
@@ -242,12 +302,8 @@ Matrix3 AlignZToDirection(Point3& direction) {
     return result;
   }
   direction = Normalize(direction);
-  const Point3 h = Normalize(Point3(-direction.y, direction.x, 0.0f));
-  const Point3 k = direction ^ h;
-  const Point3 b = Normalize(Point3(-h.y, h.x, 0.0f));
-  const Matrix3 s = RowsMatrix(h, b, Point3(0.0f, 0.0f, 1.0f));
-  const Matrix3 t = RowsMatrix(h, k, direction);
-  return Inverse(s) * t;
+  const Matrix3 alignment = AlignFromNonzeroTerms(direction);
+  return AllFiniteAndNonzero(alignment) ? alignment : AlignByProducts(direction);
 }
 
 Matrix3 MakeAxisRotation(const Point3& v) {
@@ -256,16 +312,17 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
   const float angle = Length(v);
-  // The identity turned about Z. The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it
-  // survives the product with the identity unless c is -0 or s is zero (-s would be -0).
-  const Matrix3 turn = RotateZMatrix(angle);
+  const Matrix3 turn = RotateZMatrix(angle);  // the identity turned about Z
   const float c = turn[0].x, s = turn[0].y;
-  const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
-                        s != 0.0f;
-  const Matrix3 rotation = survives ? turn : Matrix3() * turn;
   Point3 axis = v;
   const Matrix3 alignment = AlignZToDirection(axis);
-  return Inverse(alignment) * rotation * alignment;
+  const Matrix3 rotation = TurnFromNonzeroTerms(alignment, c, s);
+  if (AllFiniteAndNonzero(rotation)) return rotation;
+  // The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it survives the product with the
+  // identity unless c is -0 or s is zero (-s would be -0).
+  const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
+                        s != 0.0f;
+  return Inverse(alignment) * (survives ? turn : Matrix3() * turn) * alignment;
 }
 
 Matrix3 MakeScaleMatrix(const Point3& k) {

@@ -33,8 +33,23 @@ Matrix3 Rows(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
-// The alignment has no shortcut of its own; the rotations around it are multiplied out here.
-using verrandor::AlignZToDirection;
+// The rotation about a horizontal axis that takes Z onto the direction, every product
+// multiplied out.
+Matrix3 AlignZToDirection(Point3& direction) {
+  if (!(direction.x < 0.0f || direction.x > 0.0f) && !(direction.y < 0.0f || direction.y > 0.0f)) {
+    Matrix3 result;
+    if (direction.z < 0.0f) {
+      result.SetRow(0, Point3(-1.0f, 0.0f, 0.0f));
+      result.SetRow(2, Point3(0.0f, 0.0f, -1.0f));
+    }
+    return result;
+  }
+  direction = Normalize(direction);
+  const Point3 h = Normalize(Point3(-direction.y, direction.x, 0.0f));
+  const Point3 k = direction ^ h;
+  const Point3 b = Normalize(Point3(-h.y, h.x, 0.0f));
+  return Inverse(Rows(h, b, Point3(0.0f, 0.0f, 1.0f))) * Rows(h, k, direction);
+}
 
 Matrix3 MakeAxisRotation(const Point3& v) {
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
