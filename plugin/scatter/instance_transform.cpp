@@ -42,10 +42,11 @@ constexpr LaneMasks kRotationElements = {-1, 0, 0, 0};  // of the last group
 constexpr LaneMasks kAllElements = {-1, -1, -1, -1};
 constexpr uint32_t kExponent = 0x7f800000u, kMagnitude = 0x7fffffffu, kNegativeZero = 0x80000000u;
 
-// Whether a lane of any group, the last one masked, is set.
+// Whether a lane of any group, the last one masked, is set (looked at as two halves).
 bool AnyLane(LaneMasks a, LaneMasks b, LaneMasks c, LaneMasks lastGroupMask) {
-  const LaneMasks any = a | b | (c & lastGroupMask);
-  return (any[0] | any[1] | any[2] | any[3]) != 0;
+  using Halves = uint64_t __attribute__((vector_size(16)));
+  const auto any = reinterpret_cast<Halves>(a | b | (c & lastGroupMask));
+  return (any[0] | any[1]) != 0;
 }
 LaneMasks NotFinite(Lanes words) { return (words & kExponent) == kExponent; }
 
