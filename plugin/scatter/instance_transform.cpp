@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace verrandor {
@@ -20,33 +21,140 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
-// The twelve elements and the flags word of a matrix, and the components of a point, as bits.
-using MatrixWords = std::array<uint32_t, 13>;
+// The components of a point as bits.
 using PointWords = std::array<uint32_t, 3>;
-MatrixWords WordsOf(const Matrix3& m) { return std::bit_cast<MatrixWords>(m); }
 
-// Every bit the same as a new Matrix3, the flags included. (The loops below run over all words
-// without stopping early, which lets the compiler check several words at once.)
+// The twelve elements of a matrix as bits, four at a time (the compiler's vector extension:
+// lane by lane operators, comparisons giving -1 or 0 per lane), and the lanes that hold the
+// rotation part (the first nine elements) or all twelve.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using LaneMasks = int32_t __attribute__((vector_size(16)));
+struct ElementLanes {
+  Lanes group[3];
+};
+ElementLanes LanesOf(const Matrix3& m) {
+  static_assert(sizeof(ElementLanes) == 12 * sizeof(float));
+  ElementLanes lanes;
+  std::memcpy(&lanes, &m, sizeof(lanes));
+  return lanes;
+}
+constexpr LaneMasks kRotationElements = {-1, 0, 0, 0};  // of the last group
+constexpr LaneMasks kAllElements = {-1, -1, -1, -1};
+constexpr uint32_t kExponent = 0x7f800000u, kMagnitude = 0x7fffffffu, kNegativeZero = 0x80000000u;
+
+// Whether a lane of any group, the last one masked, is set (looked at as two halves).
+bool AnyLane(LaneMasks a, LaneMasks b, LaneMasks c, LaneMasks lastGroupMask) {
+  using Halves = uint64_t __attribute__((vector_size(16)));
+  const auto any = reinterpret_cast<Halves>(a | b | (c & lastGroupMask));
+  return (any[0] | any[1]) != 0;
+}
+LaneMasks NotFinite(Lanes words) { return (words & kExponent) == kExponent; }
+
+// Every bit the same as a new Matrix3, the flags included. Its elements, four at a time, are
+// the same group three times: a 1 and three zeros.
+constexpr uint32_t kOne = 0x3f800000u;
+constexpr Lanes kIdentityGroup = {kOne, 0, 0, 0};
+static_assert(std::bit_cast<std::array<uint32_t, 13>>(Matrix3()) ==
+              std::array<uint32_t, 13>{kOne, 0, 0, 0, kOne, 0, 0, 0, kOne, 0, 0, 0, 0});
 bool IsExactIdentity(const Matrix3& m) {
-  static constexpr MatrixWords kIdentity = std::bit_cast<MatrixWords>(Matrix3());
-  const MatrixWords words = WordsOf(m);
-  uint32_t differences = 0;
-  for (size_t i = 0; i < words.size(); ++i) differences |= words[i] ^ kIdentity[i];
-  return differences == 0;
+  const ElementLanes lanes = LanesOf(m);
+  return m.GetFlags() == 0 &&
+         !AnyLane(lanes.group[0] != kIdentityGroup, lanes.group[1] != kIdentityGroup,
+                  lanes.group[2] != kIdentityGroup, kAllElements);
 }
 
 // Whether multiplying m by the identity, on either side, gives back m's elements bit for bit.
 // Each element of such a product is the element times 1 plus the other elements of its row (or
 // column) times 0. That leaves a finite element as it is, except -0, which becomes +0 when a
 // zero term is +0; an element that is infinite or not a number turns the zero terms into NaN.
-bool SurvivesIdentityProduct(const Matrix3& m) {
-  constexpr uint32_t kExponent = 0x7f800000u, kNegativeZero = 0x80000000u;
-  const MatrixWords words = WordsOf(m);
-  uint32_t changes = 0;
-  for (size_t i = 0; i < 12; ++i)  // the elements, not the flags
-    changes |= static_cast<uint32_t>((words[i] & kExponent) == kExponent) |
-               static_cast<uint32_t>(words[i] == kNegativeZero);
-  return changes == 0;
+bool SurvivesIdentityProduct(const Matrix3& m, LaneMasks elements = kAllElements) {
+  const auto changes = [](Lanes words) { return NotFinite(words) | (words == kNegativeZero); };
+  const ElementLanes lanes = LanesOf(m);
+  return !AnyLane(changes(lanes.group[0]), changes(lanes.group[1]), changes(lanes.group[2]),
+                  elements);
+}
+
+// Most rotations here are worked out from the nonzero terms of the host's products: a term
+// whose factor is a known 0 (the Z of a horizontal vector, a rotation's empty corners) is left
+// out, a known factor 1 is not multiplied, and every other operation is done as the host does
+// it, in its order. With finite numbers this changes no value except, possibly, the sign of one
+// that is zero: leaving a zero out of a sum changes nothing unless the sum is zero itself, and
+// a value that is zero both ways stays zero both ways through sums, products and quotients. So
+// where every element comes out finite and nonzero the result is the host's bit for bit (the
+// translation of these rotations is +0 then, as every one of its terms is a zero and the last
+// one added is the +0 of a fresh matrix); otherwise the caller multiplies out as the host does.
+bool AllFiniteAndNonzero(const Matrix3& m) {
+  const auto failures = [](Lanes words) { return NotFinite(words) | ((words & kMagnitude) == 0); };
+  const ElementLanes lanes = LanesOf(m);
+  return !AnyLane(failures(lanes.group[0]), failures(lanes.group[1]), failures(lanes.group[2]),
+                  kRotationElements);
+}
+
+// AlignZToDirection after the normalisation, every product multiplied out: h across the
+// direction d, k = d x h, b across h, and Inverse(h, b, Z) * (h, k, d).
+Matrix3 AlignByProducts(const Point3& d) {
+  const Point3 h = Normalize(Point3(-d.y, d.x, 0.0f));
+  const Point3 k = d ^ h;
+  const Point3 b = Normalize(Point3(-h.y, h.x, 0.0f));
+  const Matrix3 s = RowsMatrix(h, b, Point3(0.0f, 0.0f, 1.0f));
+  const Matrix3 t = RowsMatrix(h, k, d);
+  return Inverse(s) * t;
+}
+
+// The same from its nonzero terms. h and b lie in the XY plane and S's last row is Z, so of
+// Inverse(S) only five elements are not zero: rows (by, -hy, 0), (-bx, hx, 0) and
+// (0, 0, hx by - hy bx), each over the determinant hx by + hy (-bx).
+Matrix3 AlignFromNonzeroTerms(const Point3& d) {
+  const float hLength = std::sqrt((-d.y) * (-d.y) + d.x * d.x);
+  const float hx = -d.y / hLength, hy = d.x / hLength;
+  const Point3 k(-(d.z * hy), d.z * hx, d.x * hy - d.y * hx);
+  const float bLength = std::sqrt((-hy) * (-hy) + hx * hx);
+  const float bx = -hy / bLength, by = hx / bLength;
+  const float inverseDeterminant = 1.0f / (hx * by + hy * (-bx));
+  const float s00 = by * inverseDeterminant, s01 = -hy * inverseDeterminant;
+  const float s10 = -bx * inverseDeterminant, s11 = hx * inverseDeterminant;
+  const float s22 = (hx * by - hy * bx) * inverseDeterminant;
+  return RowsMatrix(Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01),
+                    Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11),
+                    d * s22);
+}
+
+// The rows of the host's Inverse(m) for a matrix without translation, the same operations in
+// the same order; the inverse's translation is a zero then, which none of the rotations' own
+// elements depends on.
+Matrix3 InverseOfRotationPart(const Matrix3& m) {
+  const Point3 a = m[0], b = m[1], c = m[2];
+  const Point3 bc = b ^ c;
+  const float det = a % bc;
+  if (det == 0.0f || !std::isfinite(det)) return Matrix3();
+  const Point3 ca = c ^ a, ab = a ^ b;
+  const float inv = 1.0f / det;
+  return RowsMatrix(Point3(bc.x, ca.x, ab.x) * inv, Point3(bc.y, ca.y, ab.y) * inv,
+                    Point3(bc.z, ca.z, ab.z) * inv);
+}
+
+// Inverse(alignment) * turn * alignment, the turn's rows being (c, s, 0), (-s, c, 0) and Z:
+// a row q of the inverse turns into (c qx + (-s) qy, s qx + c qy, qz).
+Matrix3 TurnFromNonzeroTerms(const Matrix3& alignment, float c, float s) {
+  const Matrix3 inverse = InverseOfRotationPart(alignment);
+  Matrix3 result;
+  for (int i = 0; i < 3; ++i) {
+    const Point3 q = inverse[i];
+    result[i] = alignment.VectorTransform(Point3(c * q.x + (-s) * q.y, s * q.x + c * q.y, q.z));
+  }
+  return result;
+}
+
+// The translation of a product a * m where a has none: m's translation plus m's rows times
+// a's zeros, as the host's product adds them.
+Point3 TranslationAfterUnmovedFactor(const Matrix3& m) { return m.PointTransform(Point3()); }
+
+// offsetTm * m. Most sources have no offset: the identity leaves m's rows as they are when they
+// survive the product with it.
+Matrix3 ApplySourceOffset(const Matrix3& offsetTm, const Matrix3& m) {
+  if (!IsExactIdentity(offsetTm) || !SurvivesIdentityProduct(m, kRotationElements))
+    return offsetTm * m;
+  return Matrix3(m[0], m[1], m[2], TranslationAfterUnmovedFactor(m));
 }
 
 }  // namespace
@@ -61,6 +169,9 @@ FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool has
   if (fixed.mapRotationFixed)
     fixed.mapRotation = MakeAxisRotation(RotationMapVector(settings, NoTransformLookups()));
   fixed.mapRotationIsIdentity = fixed.mapRotationFixed && IsExactIdentity(fixed.mapRotation);
+  // Without the normal the direction is Z plus zeros (or NaN where the normal is not finite)
+  // in X and Y, which AlignZToDirection takes for vertical and upwards: the identity.
+  fixed.normalUnused = settings.useNormal == 0.0f;
   return fixed;
 }
 
@@ -77,7 +188,7 @@ Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedR
   ApplyZRecovery(m, settings.zRecovery);
   ApplyRandomMove(settings, inputs.position, random, m);
   ApplyRandomScale(settings, inputs.scale, random, m);
-  return inputs.offsetTm * m;
+  return ApplySourceOffset(inputs.offsetTm, m);
 }
 
 // T takes a unit step in U (and V) to the world displacement of that step on the face, and Z to
@@ -130,7 +241,7 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
                                   : MakeAxisRotation(RotationMapVector(settings, lookups));
   };
   const Matrix3 a = mapRotation();
-  const Matrix3 alignment = AlignZToDirection(direction);
+  const Matrix3 alignment = fixed.normalUnused ? Matrix3() : AlignZToDirection(direction);
   const Matrix3 b = mapRotation();
   const Matrix3 randomRotation = MakeAxisRotation(randomAngles);
   // Most factors are usually the identity. Multiplying by one changes no bit of a product that
@@ -151,7 +262,7 @@ void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixe
   };
   if (!leavesProduct(fixed.constRotationIsIdentity)) product = fixed.constRotation * product;
   multiply(b, mapIsIdentity);
-  multiply(alignment, IsExactIdentity(alignment));
+  multiply(alignment, fixed.normalUnused || IsExactIdentity(alignment));
   multiply(m, IsExactIdentity(m));
   multiply(a, mapIsIdentity);
   m = product;
@@ -229,7 +340,9 @@ void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenera
   const Point3 k((r3 * from.x + (1.0f - r3) * to.x) * scale,
                  (r2 * from.y + (1.0f - r2) * to.y) * scale,
                  (r1 * from.z + (1.0f - r1) * to.z) * scale);
-  m = MakeScaleMatrix(k) * m;
+  // MakeScaleMatrix(k) * m from its nonzero terms: row i of m times component i of k.
+  const Matrix3 scaled(m[0] * k.x, m[1] * k.y, m[2] * k.z, TranslationAfterUnmovedFactor(m));
+  m = AllFiniteAndNonzero(scaled) ? scaled : MakeScaleMatrix(k) * m;
 }
 
 Matrix3 AlignZToDirection(Point3& direction) {
@@ -242,12 +355,8 @@ Matrix3 AlignZToDirection(Point3& direction) {
     return result;
   }
   direction = Normalize(direction);
-  const Point3 h = Normalize(Point3(-direction.y, direction.x, 0.0f));
-  const Point3 k = direction ^ h;
-  const Point3 b = Normalize(Point3(-h.y, h.x, 0.0f));
-  const Matrix3 s = RowsMatrix(h, b, Point3(0.0f, 0.0f, 1.0f));
-  const Matrix3 t = RowsMatrix(h, k, direction);
-  return Inverse(s) * t;
+  const Matrix3 alignment = AlignFromNonzeroTerms(direction);
+  return AllFiniteAndNonzero(alignment) ? alignment : AlignByProducts(direction);
 }
 
 Matrix3 MakeAxisRotation(const Point3& v) {
@@ -256,16 +365,21 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
   const float angle = Length(v);
-  // The identity turned about Z. The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it
-  // survives the product with the identity unless c is -0 or s is zero (-s would be -0).
-  const Matrix3 turn = RotateZMatrix(angle);
+  const Matrix3 turn = RotateZMatrix(angle);  // the identity turned about Z
   const float c = turn[0].x, s = turn[0].y;
-  const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
-                        s != 0.0f;
-  const Matrix3 rotation = survives ? turn : Matrix3() * turn;
+  // An axis off the vertical is v over its length, the angle: AlignZToDirection's steps from
+  // their nonzero terms, then the turn's, and one check of the result for both.
+  if (!(IsZeroOrNaN(v.x) && IsZeroOrNaN(v.y))) {
+    const Matrix3 rotation = TurnFromNonzeroTerms(AlignFromNonzeroTerms(v / angle), c, s);
+    if (AllFiniteAndNonzero(rotation)) return rotation;
+  }
   Point3 axis = v;
   const Matrix3 alignment = AlignZToDirection(axis);
-  return Inverse(alignment) * rotation * alignment;
+  // The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it survives the product with the
+  // identity unless c is -0 or s is zero (-s would be -0).
+  const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
+                        s != 0.0f;
+  return Inverse(alignment) * (survives ? turn : Matrix3() * turn) * alignment;
 }
 
 Matrix3 MakeScaleMatrix(const Point3& k) {

@@ -75,6 +75,7 @@ struct FixedRotations {
   bool mapRotationFixed = false;  // mapRotation holds the rotation map's rotation
   Matrix3 mapRotation;            // MakeAxisRotation of the rotation map's vector
   bool mapRotationIsIdentity = false;
+  bool normalUnused = false;  // Use_Normal is 0: the alignment to the normal is the identity
 };
 
 FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap);

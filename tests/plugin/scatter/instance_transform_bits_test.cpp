@@ -4,6 +4,7 @@
 // values that are not numbers.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -33,8 +34,23 @@ Matrix3 Rows(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
-// The alignment has no shortcut of its own; the rotations around it are multiplied out here.
-using verrandor::AlignZToDirection;
+// The rotation about a horizontal axis that takes Z onto the direction, every product
+// multiplied out.
+Matrix3 AlignZToDirection(Point3& direction) {
+  if (!(direction.x < 0.0f || direction.x > 0.0f) && !(direction.y < 0.0f || direction.y > 0.0f)) {
+    Matrix3 result;
+    if (direction.z < 0.0f) {
+      result.SetRow(0, Point3(-1.0f, 0.0f, 0.0f));
+      result.SetRow(2, Point3(0.0f, 0.0f, -1.0f));
+    }
+    return result;
+  }
+  direction = Normalize(direction);
+  const Point3 h = Normalize(Point3(-direction.y, direction.x, 0.0f));
+  const Point3 k = direction ^ h;
+  const Point3 b = Normalize(Point3(-h.y, h.x, 0.0f));
+  return Inverse(Rows(h, b, Point3(0.0f, 0.0f, 1.0f))) * Rows(h, k, direction);
+}
 
 Matrix3 MakeAxisRotation(const Point3& v) {
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
@@ -210,6 +226,14 @@ TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
          s.settings.randomScale1 = {1, 0, 1};
          s.settings.randomScale2 = {1, 0, 1};
        }},
+      {"zero scale on one axis under a source offset", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.settings.randomScale1 = {1, 0, 1};
+         s.settings.randomScale2 = {1, 0, 1};
+         // The offset's negative zeros keep the sign of the zero row's zeros in the result.
+         s.inputs.offsetTm = Matrix3(Point3(1, 0, 0), Point3(-0.0f, 1, -0.0f), Point3(0, 0, 1),
+                                     Point3(0, 0, 0));
+       }},
       {"zero uniform scale", [](Scene& s) {
          s.settings.randomRotate = {kPi, 0, kPi};
          s.inputs.scale = 0.0f;
@@ -269,6 +293,21 @@ TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
          s.settings.randomRotate = {kPi, kPi, kPi};
          s.inputs.offsetTm = RotateZMatrix(0.3f) * TransMatrix(Point3(0, -0.0f, 1));
        }},
+      {"negative zero and overflowing scales", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.settings.randomScale1 = {-0.0f, 1, 1e30f};
+         s.settings.randomScale2 = {-0.0f, 1, 1e30f};
+         s.inputs.scale = 1e20f;
+       }},
+      {"normal not finite and not used", [](Scene& s) {
+         s.settings.useNormal = -0.0f;
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.inputs.normal = {kNaN, kInf, -kInf};
+       }},
+      {"source offset of the identity with flags set", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.inputs.offsetTm.SetFlags(2);
+       }},
       {"source offset with negative zeros", [](Scene& s) {
          s.settings.randomRotate = {0, 0, kPi};
          s.inputs.offsetTm = Matrix3(Point3(1, -0.0f, 0), Point3(0, 1, 0), Point3(-0.0f, 0, 1),
@@ -305,15 +344,51 @@ TEST(ComposeInstanceTransformBits, NormalsThatChangeFromOneCandidateToTheNext) {
     }
 }
 
+// Components that bring out every condition of the shortcuts: signed zeros, half and quarter
+// turns (sin exactly 1), angles whose cosine rounds to exactly 1, components so small against
+// the others that they vanish or leave the normal range when normalised, lengths whose square
+// leaves the normal range, infinities and values that are not numbers.
+const float kSpecialComponents[] = {kPi,    kPi / 2, -kPi / 2, 0.3f,   -1e-10f, 1e-5f,  1e-19f,
+                                    1e-30f, 1e-40f,  -1e-45f,  1e19f,  3e19f,   -0.0f,  0.0f,
+                                    1.0f,   -1.0f,   kInf,     -kInf,  kNaN};
+
 // The rotations alone, for vectors whose rotation has exact zeros and signed zeros.
 TEST(MakeAxisRotationBits, SameBitsAsEveryMultiplicationWrittenOut) {
-  const float angles[] = {kPi, kPi / 2, -kPi / 2, 0.3f, -1e-10f, 1e-19f, 1e19f, -0.0f, 0.0f};
-  for (float a : angles)
-    for (float b : angles)
-      for (float c : {0.0f, -0.0f, 1.0f, -kPi}) {
+  for (float a : kSpecialComponents)
+    for (float b : kSpecialComponents)
+      for (float c : {0.0f, -0.0f, 1.0f, -kPi, 1e-30f, kNaN}) {
         const Point3 v(a, b, c);
         EXPECT_EQ(Bits(verrandor::MakeAxisRotation(v)), Bits(plain::MakeAxisRotation(v)))
             << v.x << " " << v.y << " " << v.z;
+      }
+}
+
+// Vectors of random directions and lengths, some with a component replaced by a special one,
+// where a sum of the products can cancel to exactly zero.
+TEST(MakeAxisRotationBits, RandomVectorsAsEveryMultiplicationWrittenOut) {
+  RandGenerator random;
+  random.srand(11);
+  constexpr int kSpecials = sizeof(kSpecialComponents) / sizeof(kSpecialComponents[0]);
+  for (int i = 0; i < 20000; ++i) {
+    Point3 v(random.Rand11() * kPi, random.Rand11() * kPi, random.Rand11() * kPi);
+    if (i % 4 == 0) v[i / 4 % 3] = kSpecialComponents[i / 12 % kSpecials];
+    if (i % 8 == 1) v = v * 1e-18f;  // axes whose normalisation is inexact
+    EXPECT_EQ(Bits(verrandor::MakeAxisRotation(v)), Bits(plain::MakeAxisRotation(v)))
+        << v.x << " " << v.y << " " << v.z;
+  }
+}
+
+// The alignment alone, and the normalised direction it leaves behind.
+TEST(AlignZToDirectionBits, SameBitsAsEveryMultiplicationWrittenOut) {
+  for (float a : kSpecialComponents)
+    for (float b : kSpecialComponents)
+      for (float c : {1.0f, -0.0f, -1.0f, 0.5f, 1e-30f, 1e30f, kNaN}) {
+        Point3 direction(a, b, c), plainDirection(a, b, c);
+        EXPECT_EQ(Bits(verrandor::AlignZToDirection(direction)),
+                  Bits(plain::AlignZToDirection(plainDirection)))
+            << a << " " << b << " " << c;
+        using Words = std::array<uint32_t, 3>;
+        EXPECT_EQ(std::bit_cast<Words>(direction), std::bit_cast<Words>(plainDirection));
       }
 }
 
