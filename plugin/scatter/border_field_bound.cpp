@@ -1,5 +1,6 @@
 #include "scatter/border_field_bound.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -30,6 +31,41 @@ double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo
   return d2;
 }
 
+// Where the query walk of a point of the region takes an inner cell: as one point source for
+// every point (far), by its children for every point (near), or either way. Decided with a
+// margin of a millionth, far above the rounding of the walk's own test.
+enum class Reach { kFar, kNear, kEither };
+
+Reach ReachOf(const BorderFieldLayout::Cell& cell, const double lo[3], const double hi[3]) {
+  double nearest = 0.0, farthest = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double below = lo[k] - cell.centre[k], above = cell.centre[k] - hi[k];
+    const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+    const double reach = std::max(std::abs(lo[k] - cell.centre[k]), std::abs(hi[k] - cell.centre[k]));
+    nearest += gap * gap;
+    farthest += reach * reach;
+  }
+  if (nearest * (1.0 - 1e-6) > cell.farSquared) return Reach::kFar;
+  if (farthest * (1.0 + 1e-6) <= cell.farSquared) return Reach::kNear;
+  return Reach::kEither;
+}
+
+// The point-source term of a far cell at any point of the region is at most its length over the
+// cube of the region's distance to the source (infinity where the region holds the source). The
+// distance is taken a billionth shorter, so that the bound stays above the term as the query
+// rounds it.
+double PointSourceBound(const BorderFieldLayout::Cell& cell, const double lo[3],
+                        const double hi[3]) {
+  double d2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double below = lo[k] - cell.source[k], above = cell.source[k] - hi[k];
+    const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+    d2 += gap * gap;
+  }
+  d2 *= 1.0 - 1e-9;
+  return d2 > 0.0 ? cell.length / (d2 * std::sqrt(d2)) : kInfinity;
+}
+
 // The bound as a float not below it, never 0 (which marks a grid cell not worked out).
 float RoundUpToFloat(double bound) {
   constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
@@ -46,19 +82,23 @@ double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3],
   for (int32_t c = 0; c < count;) {
     const BorderFieldLayout::BoundCell& cell = layout.boundCells[static_cast<size_t>(c)];
     const double d2 = DistanceSquared(cell, lo, hi);
-    // A region that meets a box (or a point that is not a number) has no bound from it.
-    if (!(d2 > 0.0)) {
-      if (cell.leaf) return kInfinity;
-      ++c;
+    const Reach reach = cell.leaf ? Reach::kNear : ReachOf(layout.cells[static_cast<size_t>(c)], lo, hi);
+    double term;
+    if (reach == Reach::kFar) {
+      term = PointSourceBound(layout.cells[static_cast<size_t>(c)], lo, hi);
+    } else if (reach == Reach::kNear && !cell.leaf &&
+               !(d2 > 0.0 && cell.diagonalSquared <= kOpeningSquared * d2)) {
+      ++c;  // opened: its children bound what the query adds for it
       continue;
-    }
-    if (cell.leaf || cell.diagonalSquared <= kOpeningSquared * d2) {
-      bound += cell.length / (d2 * std::sqrt(d2));
-      if (!(bound <= stopAbove)) return kInfinity;
-      c = cell.next;
     } else {
-      ++c;
+      // Taken whole: every term the query adds for the cell, its point source's or its pieces',
+      // comes from within its box. A region that meets the box (or a point that is not a
+      // number) has no bound from it.
+      term = d2 > 0.0 ? cell.length / (d2 * std::sqrt(d2)) : kInfinity;
     }
+    bound += term;
+    if (!(bound <= stopAbove)) return kInfinity;
+    c = cell.next;
   }
   return bound;
 }

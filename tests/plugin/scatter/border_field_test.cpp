@@ -651,6 +651,42 @@ TEST(BorderFieldBound, ThreadsFillingOneGridAgreeWithOneThread) {
   for (const std::vector<float>& bounds : found) EXPECT_EQ(bounds, alone);
 }
 
+// Two short lines at opposite corners of an 11 x 11 square: seen from outside the square, the
+// query takes the whole field as one point source between them, nearer than either line.
+std::vector<BorderLine> TwoCorners() {
+  BorderLine low, high;
+  low.points = {{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}};
+  high.points = {{10, 10, 0}, {10.5f, 10, 0}, {11, 10, 0}};
+  return {low, high};
+}
+
+TEST(BorderFieldBound, HoldsWhereTheQueryTakesACellAsOnePointSource) {
+  const auto root = SplineField(TwoCorners());
+  const verrandor::BorderFieldLayout& layout = *root->layout;
+  constexpr double kNoStop = std::numeric_limits<double>::infinity();
+  RandGenerator generator;
+  generator.srand(7);
+  int below = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Point3 q(generator.Rand11() * 40 + 5, generator.Rand11() * 40 + 5, generator.Rand11() * 10);
+    const double at[3] = {q.x, q.y, q.z};
+    const double potential = Potential(*root, q);
+    below += potential <= verrandor::BorderPotentialBound(layout, at, at, kNoStop) &&
+                     potential <= root->boundGrid->Bound(layout, q, kNoStop)
+                 ? 0
+                 : 1;
+  }
+  EXPECT_EQ(below, 0);
+
+  // There the potential is 6 % above what the pieces' boxes alone allow: with the band's limit
+  // in between, x is below 1 and must not be claimed to be 1.
+  const Point3 q(22.3398f, -14.8917f, 8.35485f);
+  const float distance = 145.1f;
+  const float a = static_cast<float>(Potential(*root, q));
+  EXPECT_LT(std::sqrt(2.0f / a) / distance, 1.0f);
+  EXPECT_FALSE(verrandor::IsBeyondBorderBand(layout, *root->boundGrid, q, distance));
+}
+
 TEST(BorderFieldBound, ProvesXIsOneOnlyWhereItIs) {
   // Border_Distance 0 and below leave no band; a tiny one leaves a thin band, a large one none
   // beyond the border's own box.
