@@ -66,6 +66,30 @@ double PointSourceBound(const BorderFieldLayout::Cell& cell, const double lo[3],
   return d2 > 0.0 ? cell.length / (d2 * std::sqrt(d2)) : kInfinity;
 }
 
+// A near leaf's pieces one by one: each piece's term is at most its length over the cube of the
+// distance to the box around it, grown by the layout's padding.
+double PiecesBound(const BorderFieldLayout& layout, const BorderFieldLayout::Cell& leaf,
+                   const double lo[3], const double hi[3]) {
+  double bound = 0.0;
+  for (auto i = static_cast<size_t>(leaf.firstPiece); i < static_cast<size_t>(leaf.endPiece);
+       ++i) {
+    const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
+    const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double reach = start[k] + direction[k] * layout.length[i];
+      const double low = std::min(start[k], reach) - layout.padding;
+      const double high = std::max(start[k], reach) + layout.padding;
+      const double below = low - hi[k], above = lo[k] - high;
+      const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+      d2 += gap * gap;
+    }
+    if (!(d2 > 0.0)) return kInfinity;
+    bound += layout.length[i] / (d2 * std::sqrt(d2));
+  }
+  return bound;
+}
+
 // The bound as a float not below it, never 0 (which marks a grid cell not worked out).
 float RoundUpToFloat(double bound) {
   constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
@@ -82,14 +106,19 @@ double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3],
   for (int32_t c = 0; c < count;) {
     const BorderFieldLayout::BoundCell& cell = layout.boundCells[static_cast<size_t>(c)];
     const double d2 = DistanceSquared(cell, lo, hi);
-    const Reach reach = cell.leaf ? Reach::kNear : ReachOf(layout.cells[static_cast<size_t>(c)], lo, hi);
+    const BorderFieldLayout::Cell& walked = layout.cells[static_cast<size_t>(c)];
+    const Reach reach = cell.leaf ? Reach::kNear : ReachOf(walked, lo, hi);
+    const bool small = d2 > 0.0 && cell.diagonalSquared <= kOpeningSquared * d2;
     double term;
     if (reach == Reach::kFar) {
-      term = PointSourceBound(layout.cells[static_cast<size_t>(c)], lo, hi);
-    } else if (reach == Reach::kNear && !cell.leaf &&
-               !(d2 > 0.0 && cell.diagonalSquared <= kOpeningSquared * d2)) {
-      ++c;  // opened: its children bound what the query adds for it
-      continue;
+      term = PointSourceBound(walked, lo, hi);
+    } else if (reach == Reach::kNear && !small) {
+      if (cell.leaf) {
+        term = PiecesBound(layout, walked, lo, hi);
+      } else {
+        ++c;  // opened: its children bound what the query adds for it
+        continue;
+      }
     } else {
       // Taken whole: every term the query adds for the cell, its point source's or its pieces',
       // comes from within its box. A region that meets the box (or a point that is not a

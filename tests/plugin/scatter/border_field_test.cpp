@@ -634,6 +634,21 @@ TEST(BorderFieldBound, GivesUpAboveTheLimitAndOnTheBorder) {
   EXPECT_EQ(fresh.Bound(layout, Point3(0.01f, 0.01f, 0), 1.0), cellBound) << "kept for the cell";
 }
 
+TEST(BorderFieldBound, NearALongBorderFollowsItsPieces) {
+  // A point 12 units inside the square's side (the potential about 2 / 12^2) is bounded close
+  // to its potential: the leaf it faces, 6 units of pieces within about 12 units, is bounded
+  // piece by piece rather than by its box.
+  const auto root = SplineField({SquareOutline()});
+  constexpr double kNoStop = std::numeric_limits<double>::infinity();
+  for (const Point3& q : {Point3(0, -13, 0), Point3(7, -13, 0), Point3(-13, 3, 0)}) {
+    const double at[3] = {q.x, q.y, q.z};
+    const double potential = Potential(*root, q);
+    const double bound = verrandor::BorderPotentialBound(*root->layout, at, at, kNoStop);
+    EXPECT_GE(bound, potential) << q.x << ", " << q.y;
+    EXPECT_LT(bound, 1.22 * potential) << q.x << ", " << q.y;
+  }
+}
+
 TEST(BorderFieldBound, ThreadsFillingOneGridAgreeWithOneThread) {
   const BorderLine line = WavyOutline(1000);
   const auto root = SplineField({line});
