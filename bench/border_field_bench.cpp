@@ -127,7 +127,8 @@ void BM_BorderDensityOnPlane(benchmark::State& state) {
   for (auto _ : state) {
     float s = 1.0f;
     Point3 v;
-    benchmark::DoNotOptimize(verrandor::ApplyBorderBehaviour(settings, 0, points[next], generator, s, v));
+    const int kept = verrandor::ApplyBorderBehaviour(settings, 0, points[next], generator, s, v);
+    benchmark::DoNotOptimize(kept);
     next = (next + 1) % points.size();
   }
   state.SetItemsProcessed(state.iterations());

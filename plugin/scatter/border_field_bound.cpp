@@ -19,13 +19,19 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // lie at most 1.5 times farther than the bound assumes.
 constexpr double kOpeningSquared = 0.25;
 
+// Along one axis, the gap between the region's lo .. hi and a box's boxLo .. boxHi (0 where they
+// overlap, or where the region is not a number).
+double Gap(double lo, double hi, double boxLo, double boxHi) {
+  const double below = boxLo - hi, above = lo - boxHi;
+  return below > 0.0 ? below : above > 0.0 ? above : 0.0;
+}
+
 // Squared distance between the region lo .. hi and a cell's box (0 where they meet).
 double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo[3],
                        const double hi[3]) {
   double d2 = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double below = cell.lo[k] - hi[k], above = lo[k] - cell.hi[k];
-    const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+    const double gap = Gap(lo[k], hi[k], cell.lo[k], cell.hi[k]);
     d2 += gap * gap;
   }
   return d2;
@@ -39,9 +45,9 @@ enum class Reach { kFar, kNear, kEither };
 Reach ReachOf(const BorderFieldLayout::Cell& cell, const double lo[3], const double hi[3]) {
   double nearest = 0.0, farthest = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double below = lo[k] - cell.centre[k], above = cell.centre[k] - hi[k];
-    const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
-    const double reach = std::max(std::abs(lo[k] - cell.centre[k]), std::abs(hi[k] - cell.centre[k]));
+    const double gap = Gap(lo[k], hi[k], cell.centre[k], cell.centre[k]);
+    const double reach =
+        std::max(std::abs(lo[k] - cell.centre[k]), std::abs(hi[k] - cell.centre[k]));
     nearest += gap * gap;
     farthest += reach * reach;
   }
@@ -58,8 +64,7 @@ double PointSourceBound(const BorderFieldLayout::Cell& cell, const double lo[3],
                         const double hi[3]) {
   double d2 = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double below = lo[k] - cell.source[k], above = cell.source[k] - hi[k];
-    const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+    const double gap = Gap(lo[k], hi[k], cell.source[k], cell.source[k]);
     d2 += gap * gap;
   }
   d2 *= 1.0 - 1e-9;
@@ -78,10 +83,8 @@ double PiecesBound(const BorderFieldLayout& layout, const BorderFieldLayout::Cel
     double d2 = 0.0;
     for (int k = 0; k < 3; ++k) {
       const double reach = start[k] + direction[k] * layout.length[i];
-      const double low = std::min(start[k], reach) - layout.padding;
-      const double high = std::max(start[k], reach) + layout.padding;
-      const double below = low - hi[k], above = lo[k] - high;
-      const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+      const double gap = Gap(lo[k], hi[k], std::min(start[k], reach) - layout.padding,
+                             std::max(start[k], reach) + layout.padding);
       d2 += gap * gap;
     }
     if (!(d2 > 0.0)) return kInfinity;

@@ -683,7 +683,8 @@ TEST(BorderFieldBound, HoldsWhereTheQueryTakesACellAsOnePointSource) {
   generator.srand(7);
   int below = 0;
   for (int i = 0; i < 4000; ++i) {
-    const Point3 q(generator.Rand11() * 40 + 5, generator.Rand11() * 40 + 5, generator.Rand11() * 10);
+    const Point3 q(generator.Rand11() * 40 + 5, generator.Rand11() * 40 + 5,
+                   generator.Rand11() * 10);
     const double at[3] = {q.x, q.y, q.z};
     const double potential = Potential(*root, q);
     below += potential <= verrandor::BorderPotentialBound(layout, at, at, kNoStop) &&
