@@ -5,6 +5,7 @@
 // (Border_Distance 5) for most points away from the outline, and takes the exact sum for the rest.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "host/rand_generator.h"
 #include "scatter/border_field.h"
 #include "scatter/border_field_bound.h"
+#include "scatter/border_settings.h"
 
 namespace {
 
@@ -87,6 +89,67 @@ void BM_BorderFieldPotentialAnywhere(benchmark::State& state) { Query(state, fal
 void BM_BorderFieldPotentialNearBorder(benchmark::State& state) { Query(state, true, Walk::kPotential); }
 void BM_BorderBandTestAnywhere(benchmark::State& state) { Query(state, false, Walk::kBandTest); }
 
+// The comparison scene's border: the open edges of a 100 x 100 plane of 200 x 200 segments.
+std::vector<verrandor::WorldSegment> PlaneEdges() {
+  std::vector<verrandor::WorldSegment> edges;
+  for (int i = 0; i < 200; ++i) {
+    const float a = -50.0f + 0.5f * static_cast<float>(i), b = a + 0.5f;
+    edges.push_back({{a, -50, 0}, {b, -50, 0}});
+    edges.push_back({{50, a, 0}, {50, b, 0}});
+    edges.push_back({{b, 50, 0}, {a, 50, 0}});
+    edges.push_back({{-50, b, 0}, {-50, a, 0}});
+  }
+  return edges;
+}
+
+// Points on the plane, anywhere or within `band` of its edges.
+std::vector<Point3> PlanePoints(float band) {
+  RandGenerator generator;
+  generator.srand(5);
+  std::vector<Point3> points;
+  while (points.size() < (1 << 16)) {
+    const Point3 p(generator.Rand11() * 50.0f, generator.Rand11() * 50.0f, 0.0f);
+    if (std::max(std::abs(p.x), std::abs(p.y)) >= 50.0f - band) points.push_back(p);
+  }
+  return points;
+}
+
+// Candidates anywhere on the plane through the border density function (Border_Distance 10, the
+// default), as the distribution engine applies it.
+void BM_BorderDensityOnPlane(benchmark::State& state) {
+  verrandor::BorderSettings settings;
+  verrandor::BuildBorderField(settings.borderField, {}, 0, PlaneEdges(), 1);
+  settings.borderDistance = 10.0f;
+  settings.borderFuncOn[verrandor::kBorderDensity] = 1;
+  RandGenerator generator;
+  const std::vector<Point3> points = PlanePoints(50.0f);
+  size_t next = 0;
+  for (auto _ : state) {
+    float s = 1.0f;
+    Point3 v;
+    const int kept = verrandor::ApplyBorderBehaviour(settings, 0, points[next], generator, s, v);
+    benchmark::DoNotOptimize(kept);
+    next = (next + 1) % points.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The potential at points within the border band (10) of the plane, where the band test cannot
+// spare the exact sum.
+void BM_BorderPotentialInPlaneBand(benchmark::State& state) {
+  std::unique_ptr<BorderFieldNode> root;
+  verrandor::BuildBorderField(root, {}, 0, PlaneEdges(), 1);
+  const std::vector<Point3> points = PlanePoints(10.0f);
+  size_t next = 0;
+  for (auto _ : state) {
+    double sum = 0.0;
+    verrandor::QueryBorderPotential(*root, points[next], sum);
+    benchmark::DoNotOptimize(sum);
+    next = (next + 1) % points.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_BorderFieldBuild)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BorderFieldQueryAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldQueryNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
@@ -95,5 +158,7 @@ BENCHMARK(BM_BorderFieldTreeWalkNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldPotentialAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldPotentialNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderBandTestAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_BorderDensityOnPlane);
+BENCHMARK(BM_BorderPotentialInPlaneBand);
 
 }  // namespace

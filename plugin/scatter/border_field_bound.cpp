@@ -1,5 +1,6 @@
 #include "scatter/border_field_bound.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -18,16 +19,78 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // lie at most 1.5 times farther than the bound assumes.
 constexpr double kOpeningSquared = 0.25;
 
+// Along one axis, the gap between the region's lo .. hi and a box's boxLo .. boxHi (0 where they
+// overlap, or where the region is not a number).
+double Gap(double lo, double hi, double boxLo, double boxHi) {
+  const double below = boxLo - hi, above = lo - boxHi;
+  return below > 0.0 ? below : above > 0.0 ? above : 0.0;
+}
+
 // Squared distance between the region lo .. hi and a cell's box (0 where they meet).
 double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo[3],
                        const double hi[3]) {
   double d2 = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double below = cell.lo[k] - hi[k], above = lo[k] - cell.hi[k];
-    const double gap = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+    const double gap = Gap(lo[k], hi[k], cell.lo[k], cell.hi[k]);
     d2 += gap * gap;
   }
   return d2;
+}
+
+// Where the query walk of a point of the region takes an inner cell: as one point source for
+// every point (far), by its children for every point (near), or either way. Decided with a
+// margin of a millionth, far above the rounding of the walk's own test.
+enum class Reach { kFar, kNear, kEither };
+
+Reach ReachOf(const BorderFieldLayout::Cell& cell, const double lo[3], const double hi[3]) {
+  double nearest = 0.0, farthest = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double gap = Gap(lo[k], hi[k], cell.centre[k], cell.centre[k]);
+    const double reach =
+        std::max(std::abs(lo[k] - cell.centre[k]), std::abs(hi[k] - cell.centre[k]));
+    nearest += gap * gap;
+    farthest += reach * reach;
+  }
+  if (nearest * (1.0 - 1e-6) > cell.farSquared) return Reach::kFar;
+  if (farthest * (1.0 + 1e-6) <= cell.farSquared) return Reach::kNear;
+  return Reach::kEither;
+}
+
+// The point-source term of a far cell at any point of the region is at most its length over the
+// cube of the region's distance to the source (infinity where the region holds the source). The
+// distance is taken a billionth shorter, so that the bound stays above the term as the query
+// rounds it.
+double PointSourceBound(const BorderFieldLayout::Cell& cell, const double lo[3],
+                        const double hi[3]) {
+  double d2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double gap = Gap(lo[k], hi[k], cell.source[k], cell.source[k]);
+    d2 += gap * gap;
+  }
+  d2 *= 1.0 - 1e-9;
+  return d2 > 0.0 ? cell.length / (d2 * std::sqrt(d2)) : kInfinity;
+}
+
+// A near leaf's pieces one by one: each piece's term is at most its length over the cube of the
+// distance to the box around it, grown by the layout's padding.
+double PiecesBound(const BorderFieldLayout& layout, const BorderFieldLayout::Cell& leaf,
+                   const double lo[3], const double hi[3]) {
+  double bound = 0.0;
+  for (auto i = static_cast<size_t>(leaf.firstPiece); i < static_cast<size_t>(leaf.endPiece);
+       ++i) {
+    const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
+    const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double reach = start[k] + direction[k] * layout.length[i];
+      const double gap = Gap(lo[k], hi[k], std::min(start[k], reach) - layout.padding,
+                             std::max(start[k], reach) + layout.padding);
+      d2 += gap * gap;
+    }
+    if (!(d2 > 0.0)) return kInfinity;
+    bound += layout.length[i] / (d2 * std::sqrt(d2));
+  }
+  return bound;
 }
 
 // The bound as a float not below it, never 0 (which marks a grid cell not worked out).
@@ -46,19 +109,28 @@ double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3],
   for (int32_t c = 0; c < count;) {
     const BorderFieldLayout::BoundCell& cell = layout.boundCells[static_cast<size_t>(c)];
     const double d2 = DistanceSquared(cell, lo, hi);
-    // A region that meets a box (or a point that is not a number) has no bound from it.
-    if (!(d2 > 0.0)) {
-      if (cell.leaf) return kInfinity;
-      ++c;
-      continue;
-    }
-    if (cell.leaf || cell.diagonalSquared <= kOpeningSquared * d2) {
-      bound += cell.length / (d2 * std::sqrt(d2));
-      if (!(bound <= stopAbove)) return kInfinity;
-      c = cell.next;
+    const BorderFieldLayout::Cell& walked = layout.cells[static_cast<size_t>(c)];
+    const Reach reach = cell.leaf ? Reach::kNear : ReachOf(walked, lo, hi);
+    const bool small = d2 > 0.0 && cell.diagonalSquared <= kOpeningSquared * d2;
+    double term;
+    if (reach == Reach::kFar) {
+      term = PointSourceBound(walked, lo, hi);
+    } else if (reach == Reach::kNear && !small) {
+      if (cell.leaf) {
+        term = PiecesBound(layout, walked, lo, hi);
+      } else {
+        ++c;  // opened: its children bound what the query adds for it
+        continue;
+      }
     } else {
-      ++c;
+      // Taken whole: every term the query adds for the cell, its point source's or its pieces',
+      // comes from within its box. A region that meets the box (or a point that is not a
+      // number) has no bound from it.
+      term = d2 > 0.0 ? cell.length / (d2 * std::sqrt(d2)) : kInfinity;
     }
+    bound += term;
+    if (!(bound <= stopAbove)) return kInfinity;
+    c = cell.next;
   }
   return bound;
 }

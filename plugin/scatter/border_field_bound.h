@@ -5,9 +5,12 @@
 // Every term a query adds is positive and at most (length of a cell's pieces) / d^3, d the
 // distance from the query point to the box around those pieces: a piece's term integrates
 // 1 / r^3 with r >= d over its length, and a far cell's point source lies among its pieces. So
-// the sum over a cut through the octree of length / d^3 bounds the potential from above. The
-// walk opens a cell while its box is large against its distance, and stops as soon as the bound
-// passes what it has to prove.
+// the sum over a cut through the octree of length / d^3 bounds the potential from above, as long
+// as the cut opens no cell the query takes as one point source: that term can exceed what its
+// children's boxes allow (the source lies between them). The walk opens a cell while its box is
+// large against its distance and the query opens it at every point of the region; a cell the
+// query takes as a point source everywhere is bounded by the distance to the source itself. It
+// stops as soon as the bound passes what it has to prove.
 #include <cstdint>
 #include <memory>
 

@@ -634,6 +634,21 @@ TEST(BorderFieldBound, GivesUpAboveTheLimitAndOnTheBorder) {
   EXPECT_EQ(fresh.Bound(layout, Point3(0.01f, 0.01f, 0), 1.0), cellBound) << "kept for the cell";
 }
 
+TEST(BorderFieldBound, NearALongBorderFollowsItsPieces) {
+  // A point 12 units inside the square's side (the potential about 2 / 12^2) is bounded close
+  // to its potential: the leaf it faces, 6 units of pieces within about 12 units, is bounded
+  // piece by piece rather than by its box.
+  const auto root = SplineField({SquareOutline()});
+  constexpr double kNoStop = std::numeric_limits<double>::infinity();
+  for (const Point3& q : {Point3(0, -13, 0), Point3(7, -13, 0), Point3(-13, 3, 0)}) {
+    const double at[3] = {q.x, q.y, q.z};
+    const double potential = Potential(*root, q);
+    const double bound = verrandor::BorderPotentialBound(*root->layout, at, at, kNoStop);
+    EXPECT_GE(bound, potential) << q.x << ", " << q.y;
+    EXPECT_LT(bound, 1.22 * potential) << q.x << ", " << q.y;
+  }
+}
+
 TEST(BorderFieldBound, ThreadsFillingOneGridAgreeWithOneThread) {
   const BorderLine line = WavyOutline(1000);
   const auto root = SplineField({line});
@@ -649,6 +664,43 @@ TEST(BorderFieldBound, ThreadsFillingOneGridAgreeWithOneThread) {
     });
   for (std::thread& thread : threads) thread.join();
   for (const std::vector<float>& bounds : found) EXPECT_EQ(bounds, alone);
+}
+
+// Two short lines at opposite corners of an 11 x 11 square: seen from outside the square, the
+// query takes the whole field as one point source between them, nearer than either line.
+std::vector<BorderLine> TwoCorners() {
+  BorderLine low, high;
+  low.points = {{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}};
+  high.points = {{10, 10, 0}, {10.5f, 10, 0}, {11, 10, 0}};
+  return {low, high};
+}
+
+TEST(BorderFieldBound, HoldsWhereTheQueryTakesACellAsOnePointSource) {
+  const auto root = SplineField(TwoCorners());
+  const verrandor::BorderFieldLayout& layout = *root->layout;
+  constexpr double kNoStop = std::numeric_limits<double>::infinity();
+  RandGenerator generator;
+  generator.srand(7);
+  int below = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Point3 q(generator.Rand11() * 40 + 5, generator.Rand11() * 40 + 5,
+                   generator.Rand11() * 10);
+    const double at[3] = {q.x, q.y, q.z};
+    const double potential = Potential(*root, q);
+    below += potential <= verrandor::BorderPotentialBound(layout, at, at, kNoStop) &&
+                     potential <= root->boundGrid->Bound(layout, q, kNoStop)
+                 ? 0
+                 : 1;
+  }
+  EXPECT_EQ(below, 0);
+
+  // There the potential is 6 % above what the pieces' boxes alone allow: with the band's limit
+  // in between, x is below 1 and must not be claimed to be 1.
+  const Point3 q(22.3398f, -14.8917f, 8.35485f);
+  const float distance = 145.1f;
+  const float a = static_cast<float>(Potential(*root, q));
+  EXPECT_LT(std::sqrt(2.0f / a) / distance, 1.0f);
+  EXPECT_FALSE(verrandor::IsBeyondBorderBand(layout, *root->boundGrid, q, distance));
 }
 
 TEST(BorderFieldBound, ProvesXIsOneOnlyWhereItIs) {
