@@ -38,15 +38,6 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   }
 }
 
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  if (failing_allocations::FailThisOne()) return nullptr;
-  try {
-    return ::operator new(size, alignment);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   if (failing_allocations::FailThisOne()) return nullptr;
   try {

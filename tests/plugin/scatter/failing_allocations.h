@@ -1,8 +1,8 @@
 #pragma once
 // Allocation failure on demand, for the out-of-memory paths: while a FailingAllocations is in
-// scope, the n-th allocation through the no-throw forms of operator new, aligned or not (the
-// ones whose failure the plug-in checks) answers null. Outside such a scope those forms behave
-// as usual. Install only in single-threaded test code; the counting itself is atomic.
+// scope, the n-th allocation through the no-throw forms of operator new (the ones whose failure
+// the plug-in checks) answers null. Outside such a scope those forms behave as usual. Install
+// only in single-threaded test code; the counting itself is atomic.
 #include <atomic>
 
 namespace failing_allocations {

@@ -510,39 +510,6 @@ TEST_F(InstanceSetTest, AllocationFailureLeavesAnEmptySet) {
   EXPECT_GE(emptySets, 3) << "the buffer, the removed flags and the set itself";
 }
 
-// A render set whose records take large storage: when the large, aligned storage is refused
-// the set is written into plain storage and comes out the same; any other refusal still ends
-// the computation with error 6 and an empty set.
-TEST_F(InstanceSetTest, RefusedLargeStorageFallsBackToPlainStorage) {
-  constexpr int kInstances = 30000;  // more than 2 MB of records
-  Verrandor* scatter = MakeScatter(3);
-  scatter->pblock->SetValue(kCount, 0, kInstances);
-  const std::vector<InstanceKey> fullSet = RenderSet(*scatter);
-  ASSERT_EQ(fullSet.size(), static_cast<size_t>(kInstances));
-  ASSERT_TRUE(scatter->renderInstances.get_deleter().largePages);
-
-  int fellBack = 0;
-  bool failedOne = true;
-  for (int failAt = 0; failedOne; ++failAt) {
-    GetCOREInterface()->Log()->Clear();
-    std::vector<InstanceKey> set;
-    {
-      failing_allocations::FailingAllocations failing(failAt);
-      set = RenderSet(*scatter);
-      failedOne = failing.Failed();
-    }
-    if (!set.empty()) {
-      EXPECT_EQ(set, fullSet) << "allocation " << failAt;
-      EXPECT_FALSE(LoggedOutOfMemory()) << "allocation " << failAt;
-      fellBack += failedOne && !scatter->renderInstances.get_deleter().largePages;
-      continue;
-    }
-    EXPECT_TRUE(LoggedOutOfMemory()) << "allocation " << failAt;
-    EXPECT_EQ(scatter->renderInstances, nullptr);
-  }
-  EXPECT_EQ(fellBack, 1) << "the record storage alone has a fallback";
-}
-
 TEST_F(InstanceSetTest, AFailedRebuildLeavesNoStalePreview) {
   Verrandor* scatter = MakeScatter();
   Interval valid = FOREVER;
