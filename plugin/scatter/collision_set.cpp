@@ -13,7 +13,7 @@ bool CollisionSet::Reserve(int count) {
   Free();
   if (count <= 0) return true;
   storage = AllocateRecords<CollisionItem>(count);
-  pointers.reset(new (std::nothrow) CollisionItem*[static_cast<size_t>(count)]);
+  pointers = AllocateRecords<CollisionItem*>(count);
   if (storage == nullptr || pointers == nullptr) {
     Free();
     LogError(kErrorOutOfMemory);

@@ -56,7 +56,7 @@ class CollisionSet {
 
  private:
   RecordArray<CollisionItem> storage;
-  std::unique_ptr<CollisionItem*[]> pointers;
+  RecordArray<CollisionItem*> pointers;
 };
 
 // The sphere of one scattered instance: the source's object-space collision sphere carried by

@@ -23,8 +23,8 @@ struct RenderSphere {
 };
 
 // Slots for one object's spheres: its items of the collision set, their candidates and (when
-// the object receives collisions) their removed flags. Workers claim slots as they do in an
-// instance buffer.
+// the object receives collisions) their removed flags, each flag cleared as its sphere is
+// stored. Workers claim slots as they do in an instance buffer.
 class RenderSphereBuffer {
  public:
   struct Switches {
@@ -48,7 +48,11 @@ class RenderSphereBuffer {
     item.radius = sphere.radius;
     item.penetration = switches.penetration;
     item.generates = switches.generates ? 1 : 0;
-    item.removedFlag = switches.receives ? &removed[slot] : nullptr;
+    item.removedFlag = nullptr;
+    if (switches.receives) {
+      removed[slot] = 0;
+      item.removedFlag = &removed[slot];
+    }
     candidates[slot] = sphere.candidate;
   }
   // How many spheres the workers wrote.

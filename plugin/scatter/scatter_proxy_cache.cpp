@@ -56,8 +56,8 @@ struct RenderedScatter {
 struct RenderSets {
   std::vector<RenderedScatter> scatters;
   CollisionSet set;
-  std::unique_ptr<int32_t[]> candidates;  // by item: the candidate of each instance's sphere
-  std::unique_ptr<int32_t[]> removed;     // by item: the removed flags
+  RecordArray<int32_t> candidates;  // by item: the candidate of each instance's sphere
+  RecordArray<int32_t> removed;     // by item: the removed flags, cleared as spheres are stored
   int64_t itemRoom = 0;                   // the instances' items; the objects' follow
 };
 
@@ -97,9 +97,9 @@ bool ResolveRenderCollisions(RenderSets& sets, TimeValue t) {
   }
   // The last frame's spare records would stay beside the whole collision set: they go first.
   if (sets.itemRoom > 0) ReleaseSpareRenderRecords();
-  const size_t slots = static_cast<size_t>(std::max<int64_t>(sets.itemRoom, 1));
-  sets.candidates.reset(new (std::nothrow) int32_t[slots]);
-  sets.removed.reset(new (std::nothrow) int32_t[slots]());
+  const auto slots = static_cast<int32_t>(sets.itemRoom);
+  sets.candidates = AllocateRecords<int32_t>(slots);
+  sets.removed = AllocateRecords<int32_t>(slots);
   if (sets.candidates == nullptr || sets.removed == nullptr) {
     LogError(kErrorOutOfMemory);
     return false;
