@@ -26,12 +26,12 @@ double Gap(double lo, double hi, double boxLo, double boxHi) {
   return below > 0.0 ? below : above > 0.0 ? above : 0.0;
 }
 
-// Squared distance between the region lo .. hi and a cell's box (0 where they meet).
-double DistanceSquared(const BorderFieldLayout::BoundCell& cell, const double lo[3],
-                       const double hi[3]) {
+// Squared distance between the region lo .. hi and the box boxLo .. boxHi (0 where they meet).
+double DistanceSquared(const double lo[3], const double hi[3], const double boxLo[3],
+                       const double boxHi[3]) {
   double d2 = 0.0;
   for (int k = 0; k < 3; ++k) {
-    const double gap = Gap(lo[k], hi[k], cell.lo[k], cell.hi[k]);
+    const double gap = Gap(lo[k], hi[k], boxLo[k], boxHi[k]);
     d2 += gap * gap;
   }
   return d2;
@@ -62,12 +62,7 @@ Reach ReachOf(const BorderFieldLayout::Cell& cell, const double lo[3], const dou
 // rounds it.
 double PointSourceBound(const BorderFieldLayout::Cell& cell, const double lo[3],
                         const double hi[3]) {
-  double d2 = 0.0;
-  for (int k = 0; k < 3; ++k) {
-    const double gap = Gap(lo[k], hi[k], cell.source[k], cell.source[k]);
-    d2 += gap * gap;
-  }
-  d2 *= 1.0 - 1e-9;
+  const double d2 = DistanceSquared(lo, hi, cell.source, cell.source) * (1.0 - 1e-9);
   return d2 > 0.0 ? cell.length / (d2 * std::sqrt(d2)) : kInfinity;
 }
 
@@ -108,7 +103,7 @@ double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3],
   const auto count = static_cast<int32_t>(layout.boundCells.size());
   for (int32_t c = 0; c < count;) {
     const BorderFieldLayout::BoundCell& cell = layout.boundCells[static_cast<size_t>(c)];
-    const double d2 = DistanceSquared(cell, lo, hi);
+    const double d2 = DistanceSquared(lo, hi, cell.lo, cell.hi);
     const BorderFieldLayout::Cell& walked = layout.cells[static_cast<size_t>(c)];
     const Reach reach = cell.leaf ? Reach::kNear : ReachOf(walked, lo, hi);
     const bool small = d2 > 0.0 && cell.diagonalSquared <= kOpeningSquared * d2;
