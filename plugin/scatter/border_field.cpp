@@ -273,15 +273,14 @@ int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const P
                          RandGenerator& generator, float& s, Point3& v) {
   // Only the three border functions read the field: without any of them the query would
   // change nothing, so it is left out.
-  const int* on = settings.borderFuncOn;
-  if (!(on[kBorderDensity] || on[kBorderScale] || on[kBorderRotate])) {
+  if (!settings.AnyBorderFunctionOn()) {
     v = Point3();
     return 1;
   }
   double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
   v = Point3();
   if (settings.borderField) {
-    if (on[kBorderRotate]) {
+    if (settings.borderFuncOn[kBorderRotate]) {
       QueryBorderField(*settings.borderField, p, sum, vector);
       // On a border line itself the field has no direction: no tilt there.
       if (!std::isinf(sum)) v = FieldVectorToFloat(vector);

@@ -26,6 +26,12 @@ struct BorderSettings {
   float borderDistance = 0.0f;
   int borderFuncOn[3] = {0, 0, 0};
   const ICurve* borderCurve[3] = {nullptr, nullptr, nullptr};  // borrowed from the curve controls
+
+  // Whether any of the three border functions is on: only they read the border field.
+  bool AnyBorderFunctionOn() const {
+    return borderFuncOn[kBorderDensity] || borderFuncOn[kBorderScale] ||
+           borderFuncOn[kBorderRotate];
+  }
 };
 
 }  // namespace verrandor

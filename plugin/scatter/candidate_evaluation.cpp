@@ -34,12 +34,6 @@ class CandidateLookups final : public TransformLookups {
   SCTex* sc;
 };
 
-// Whether any of the three border functions is on: only they read the border field.
-bool AnyBorderFunctionOn(const BorderSettings& border) {
-  const int* on = border.borderFuncOn;
-  return on[kBorderDensity] || on[kBorderScale] || on[kBorderRotate];
-}
-
 // Asks for the cache line at p ahead of its use.
 inline void Prefetch(const void* p) { __builtin_prefetch(p); }
 // Asks for the cache lines of p[0 .. n - 1], n items shorter together than a line: those of
@@ -352,7 +346,7 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
     s *= context.cameraCurve[kCameraScale]->GetValue(context.time, camDist);
   // Without a border function the field is zero and neither draws nor scales.
   Point3 field;
-  if (AnyBorderFunctionOn(context.border) &&
+  if (context.border.AnyBorderFunctionOn() &&
       !ApplyBorderBehaviour(context.border, context.time, p, random, s, field))
     return 0;
   if (!(s >= context.minScale)) return 0;
