@@ -21,6 +21,14 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
+// The axis rows of a matrix without translation, kept apart from the rest of a Matrix3 so
+// that the rotations made per candidate stay in registers.
+struct AxisRows {
+  Point3 x, y, z;
+  Point3 VectorTransform(const Point3& v) const { return x * v.x + y * v.y + z * v.z; }
+  Matrix3 ToMatrix() const { return RowsMatrix(x, y, z); }
+};
+
 // The components of a point as bits.
 using PointWords = std::array<uint32_t, 3>;
 
@@ -89,6 +97,16 @@ bool AllFiniteAndNonzero(const Matrix3& m) {
   return !AnyLane(failures(lanes.group[0]), failures(lanes.group[1]), failures(lanes.group[2]),
                   kRotationElements);
 }
+bool AllFiniteAndNonzero(const AxisRows& rows) {
+  const auto finiteAndNonzero = [](float v) {
+    const uint32_t magnitude = std::bit_cast<uint32_t>(v) & kMagnitude;
+    return magnitude != 0 && magnitude < kExponent;
+  };
+  bool all = true;
+  for (const Point3& row : {rows.x, rows.y, rows.z})
+    for (int axis = 0; axis < 3; ++axis) all &= finiteAndNonzero(row[axis]);
+  return all;
+}
 
 // AlignZToDirection after the normalisation, every product multiplied out: h across the
 // direction d, k = d x h, b across h, and Inverse(h, b, Z) * (h, k, d).
@@ -104,7 +122,7 @@ Matrix3 AlignByProducts(const Point3& d) {
 // The same from its nonzero terms. h and b lie in the XY plane and S's last row is Z, so of
 // Inverse(S) only five elements are not zero: rows (by, -hy, 0), (-bx, hx, 0) and
 // (0, 0, hx by - hy bx), each over the determinant hx by + hy (-bx).
-Matrix3 AlignFromNonzeroTerms(const Point3& d) {
+AxisRows AlignFromNonzeroTerms(const Point3& d) {
   const float hLength = std::sqrt((-d.y) * (-d.y) + d.x * d.x);
   const float hx = -d.y / hLength, hy = d.x / hLength;
   const Point3 k(-(d.z * hy), d.z * hx, d.x * hy - d.y * hx);
@@ -114,35 +132,32 @@ Matrix3 AlignFromNonzeroTerms(const Point3& d) {
   const float s00 = by * inverseDeterminant, s01 = -hy * inverseDeterminant;
   const float s10 = -bx * inverseDeterminant, s11 = hx * inverseDeterminant;
   const float s22 = (hx * by - hy * bx) * inverseDeterminant;
-  return RowsMatrix(Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01),
-                    Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11),
-                    d * s22);
+  return {Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01),
+          Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11), d * s22};
 }
 
 // The rows of the host's Inverse(m) for a matrix without translation, the same operations in
 // the same order; the inverse's translation is a zero then, which none of the rotations' own
 // elements depends on.
-Matrix3 InverseOfRotationPart(const Matrix3& m) {
-  const Point3 a = m[0], b = m[1], c = m[2];
+AxisRows InverseOfRotationPart(const AxisRows& m) {
+  const Point3 &a = m.x, &b = m.y, &c = m.z;
   const Point3 bc = b ^ c;
   const float det = a % bc;
-  if (det == 0.0f || !std::isfinite(det)) return Matrix3();
+  if (det == 0.0f || !std::isfinite(det)) return {Point3::XAxis(), Point3::YAxis(), Point3::ZAxis()};
   const Point3 ca = c ^ a, ab = a ^ b;
   const float inv = 1.0f / det;
-  return RowsMatrix(Point3(bc.x, ca.x, ab.x) * inv, Point3(bc.y, ca.y, ab.y) * inv,
-                    Point3(bc.z, ca.z, ab.z) * inv);
+  return {Point3(bc.x, ca.x, ab.x) * inv, Point3(bc.y, ca.y, ab.y) * inv,
+          Point3(bc.z, ca.z, ab.z) * inv};
 }
 
 // Inverse(alignment) * turn * alignment, the turn's rows being (c, s, 0), (-s, c, 0) and Z:
 // a row q of the inverse turns into (c qx + (-s) qy, s qx + c qy, qz).
-Matrix3 TurnFromNonzeroTerms(const Matrix3& alignment, float c, float s) {
-  const Matrix3 inverse = InverseOfRotationPart(alignment);
-  Matrix3 result;
-  for (int i = 0; i < 3; ++i) {
-    const Point3 q = inverse[i];
-    result[i] = alignment.VectorTransform(Point3(c * q.x + (-s) * q.y, s * q.x + c * q.y, q.z));
-  }
-  return result;
+AxisRows TurnFromNonzeroTerms(const AxisRows& alignment, float c, float s) {
+  const AxisRows inverse = InverseOfRotationPart(alignment);
+  const auto turned = [&](const Point3& q) {
+    return alignment.VectorTransform(Point3(c * q.x + (-s) * q.y, s * q.x + c * q.y, q.z));
+  };
+  return {turned(inverse.x), turned(inverse.y), turned(inverse.z)};
 }
 
 // The translation of a product a * m where a has none: m's translation plus m's rows times
@@ -151,6 +166,18 @@ Point3 TranslationAfterUnmovedFactor(const Matrix3& m) { return m.PointTransform
 
 // offsetTm * m. Most sources have no offset: the identity leaves m's rows as they are when they
 // survive the product with it.
+// MakeAxisRotation(v) for an axis off the vertical, from the nonzero terms of its steps; false
+// where the axis is vertical, v turns nothing or an element comes out zero or not finite.
+bool AxisRotationOffVertical(const Point3& v, AxisRows& rotation) {
+  if (!std::isnormal(v.LengthSquared()) || (IsZeroOrNaN(v.x) && IsZeroOrNaN(v.y))) return false;
+  const float angle = Length(v);
+  // The cosine and sine RotateZMatrix takes, from one call (the same bits as two).
+  float s, c;
+  ::sincosf(angle, &s, &c);
+  rotation = TurnFromNonzeroTerms(AlignFromNonzeroTerms(v / angle), c, s);
+  return AllFiniteAndNonzero(rotation);
+}
+
 Matrix3 ApplySourceOffset(const Matrix3& offsetTm, const Matrix3& m) {
   if (!IsExactIdentity(offsetTm) || !SurvivesIdentityProduct(m, kRotationElements))
     return offsetTm * m;
@@ -172,22 +199,56 @@ FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool has
   // Without the normal the direction is Z plus zeros (or NaN where the normal is not finite)
   // in X and Y, which AlignZToDirection takes for vertical and upwards: the identity.
   fixed.normalUnused = settings.useNormal == 0.0f;
+  fixed.onlyRandomRotation = fixed.constRotationIsIdentity && fixed.mapRotationIsIdentity &&
+                             fixed.normalUnused && settings.usePattern != 1 &&
+                             settings.zRecovery == 0.0f;
   return fixed;
 }
 
+TransformDraws DrawTransformNumbers(RandGenerator& random) {
+  TransformDraws draws;
+  draws.rotation[0] = random.Rand01();
+  draws.rotation[1] = random.Rand01();
+  draws.rotation[2] = random.Rand01();
+  draws.move[0] = random.Rand01();
+  draws.move[1] = random.Rand01();
+  draws.move[2] = random.Rand01();
+  draws.scale[0] = random.Rand01();
+  draws.scale[1] = random.Rand01();
+  draws.scale[2] = random.Rand01();
+  return draws;
+}
+
+// The lookups draw nothing from the candidate's generator, so drawing the nine numbers before
+// the steps uses them as drawing them step by step would.
 Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedRotations& fixed,
                                  const BorderSettings& border,
                                  const InstanceTransformInputs& inputs, RandGenerator& random,
                                  const TransformLookups& lookups) {
+  const TransformDraws draws = DrawTransformNumbers(random);
+  Matrix3 m;
+  // The flat result's rotation part is finite and nonzero: it survives the identity product.
+  if (fixed.onlyRandomRotation && border.borderFuncOn[kBorderRotate] == 0 &&
+      ComposeRandomRotationScaleMove(settings, inputs, draws, m)) {
+    if (!IsExactIdentity(inputs.offsetTm)) return inputs.offsetTm * m;
+    m.SetTrans(TranslationAfterUnmovedFactor(m));
+    return m;
+  }
+  return ComposeInSteps(settings, fixed, border, inputs, draws, lookups);
+}
+
+Matrix3 ComposeInSteps(const TransformSettings& settings, const FixedRotations& fixed,
+                       const BorderSettings& border, const InstanceTransformInputs& inputs,
+                       const TransformDraws& draws, const TransformLookups& lookups) {
   Matrix3 m;
   if (settings.usePattern == 1)
     ApplyPatternTransform(settings, inputs.faceVerts,
                           inputs.normal * std::sqrt(inputs.normalLength), inputs.invUvFrame, m);
-  ApplyRotation(settings, fixed, inputs.normal, random, lookups, m);
+  ApplyRotation(settings, fixed, inputs.normal, draws.rotation, lookups, m);
   ApplyBorderTilt(border, inputs.borderField, lookups, m);
   ApplyZRecovery(m, settings.zRecovery);
-  ApplyRandomMove(settings, inputs.position, random, m);
-  ApplyRandomScale(settings, inputs.scale, random, m);
+  ApplyRandomMove(settings, inputs.position, draws.move, m);
+  ApplyRandomScale(settings, inputs.scale, draws.scale, m);
   return ApplySourceOffset(inputs.offsetTm, m);
 }
 
@@ -226,16 +287,11 @@ void OrthonormalizeAroundBisector(Matrix3& m) {
 // The rotation map acts twice: B in the instance's frame before the normal alignment, and A
 // after everything composed so far, about world axes.
 void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixed,
-                   const Point3& normal, RandGenerator& random, const TransformLookups& lookups,
+                   const Point3& normal, const float draws[3], const TransformLookups& lookups,
                    Matrix3& m) {
   Point3 direction =
       Point3(0.0f, 0.0f, 1.0f) * (1.0f - settings.useNormal) + normal * settings.useNormal;
-  const float r1 = random.Rand01();
-  const float r2 = random.Rand01();
-  const float r3 = random.Rand01();
-  const Point3 randomAngles((2.0f * r3 - 1.0f) * settings.randomRotate.x,
-                            (2.0f * r2 - 1.0f) * settings.randomRotate.y,
-                            (2.0f * r1 - 1.0f) * settings.randomRotate.z);
+  const Point3 randomAngles = RandomAngles(settings, draws);
   const auto mapRotation = [&] {
     return fixed.mapRotationFixed ? fixed.mapRotation
                                   : MakeAxisRotation(RotationMapVector(settings, lookups));
@@ -317,32 +373,43 @@ void ApplyZRecovery(Matrix3& m, float amount) {
 // M has no translation yet, so the offset is expressed in the instance frame built so far,
 // including the pattern frame's scale.
 void ApplyRandomMove(const TransformSettings& settings, const Point3& position,
-                     RandGenerator& random, Matrix3& m) {
-  const float r1 = random.Rand01();
-  const float r2 = random.Rand01();
-  const float r3 = random.Rand01();
-  const Point3& from = settings.randomMove1;
-  const Point3& to = settings.randomMove2;
-  const Point3 offset((1.0f - r3) * from.x + r3 * to.x, (1.0f - r2) * from.y + r2 * to.y,
-                      (1.0f - r1) * from.z + r1 * to.z);
-  m.SetTrans(position + offset * m);
+                     const float draws[3], Matrix3& m) {
+  m.SetTrans(position + RandomOffset(settings, draws) * m);
   m.SetFlags(m.GetFlags() & ~kPosIdentBit);
 }
 
-// The weights are the reverse of the move's: r goes with the "fm" column here.
-void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenerator& random,
+void ApplyRandomScale(const TransformSettings& settings, float scale, const float draws[3],
                       Matrix3& m) {
-  const float r1 = random.Rand01();
-  const float r2 = random.Rand01();
-  const float r3 = random.Rand01();
-  const Point3& from = settings.randomScale1;
-  const Point3& to = settings.randomScale2;
-  const Point3 k((r3 * from.x + (1.0f - r3) * to.x) * scale,
-                 (r2 * from.y + (1.0f - r2) * to.y) * scale,
-                 (r1 * from.z + (1.0f - r1) * to.z) * scale);
+  const Point3 k = RandomScaleFactors(settings, scale, draws);
   // MakeScaleMatrix(k) * m from its nonzero terms: row i of m times component i of k.
   const Matrix3 scaled(m[0] * k.x, m[1] * k.y, m[2] * k.z, TranslationAfterUnmovedFactor(m));
   m = AllFiniteAndNonzero(scaled) ? scaled : MakeScaleMatrix(k) * m;
+}
+
+// The first draw goes to Z, the last to X, in each of the three.
+Point3 RandomAngles(const TransformSettings& settings, const float draws[3]) {
+  const float r1 = draws[0], r2 = draws[1], r3 = draws[2];
+  return Point3((2.0f * r3 - 1.0f) * settings.randomRotate.x,
+                (2.0f * r2 - 1.0f) * settings.randomRotate.y,
+                (2.0f * r1 - 1.0f) * settings.randomRotate.z);
+}
+
+Point3 RandomOffset(const TransformSettings& settings, const float draws[3]) {
+  const float r1 = draws[0], r2 = draws[1], r3 = draws[2];
+  const Point3& from = settings.randomMove1;
+  const Point3& to = settings.randomMove2;
+  return Point3((1.0f - r3) * from.x + r3 * to.x, (1.0f - r2) * from.y + r2 * to.y,
+                (1.0f - r1) * from.z + r1 * to.z);
+}
+
+// The weights are the reverse of the move's: r goes with the "fm" column here.
+Point3 RandomScaleFactors(const TransformSettings& settings, float scale, const float draws[3]) {
+  const float r1 = draws[0], r2 = draws[1], r3 = draws[2];
+  const Point3& from = settings.randomScale1;
+  const Point3& to = settings.randomScale2;
+  return Point3((r3 * from.x + (1.0f - r3) * to.x) * scale,
+                (r2 * from.y + (1.0f - r2) * to.y) * scale,
+                (r1 * from.z + (1.0f - r1) * to.z) * scale);
 }
 
 Matrix3 AlignZToDirection(Point3& direction) {
@@ -355,8 +422,8 @@ Matrix3 AlignZToDirection(Point3& direction) {
     return result;
   }
   direction = Normalize(direction);
-  const Matrix3 alignment = AlignFromNonzeroTerms(direction);
-  return AllFiniteAndNonzero(alignment) ? alignment : AlignByProducts(direction);
+  const AxisRows alignment = AlignFromNonzeroTerms(direction);
+  return AllFiniteAndNonzero(alignment) ? alignment.ToMatrix() : AlignByProducts(direction);
 }
 
 Matrix3 MakeAxisRotation(const Point3& v) {
@@ -364,15 +431,12 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   // (zero, below the normal range, overflowing or not a number) the length is lost or
   // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
-  const float angle = Length(v);
-  const Matrix3 turn = RotateZMatrix(angle);  // the identity turned about Z
-  const float c = turn[0].x, s = turn[0].y;
   // An axis off the vertical is v over its length, the angle: AlignZToDirection's steps from
   // their nonzero terms, then the turn's, and one check of the result for both.
-  if (!(IsZeroOrNaN(v.x) && IsZeroOrNaN(v.y))) {
-    const Matrix3 rotation = TurnFromNonzeroTerms(AlignFromNonzeroTerms(v / angle), c, s);
-    if (AllFiniteAndNonzero(rotation)) return rotation;
-  }
+  AxisRows rotation;
+  if (AxisRotationOffVertical(v, rotation)) return rotation.ToMatrix();
+  const Matrix3 turn = RotateZMatrix(Length(v));  // the identity turned about Z
+  const float c = turn[0].x, s = turn[0].y;
   Point3 axis = v;
   const Matrix3 alignment = AlignZToDirection(axis);
   // The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it survives the product with the
@@ -380,6 +444,32 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
                         s != 0.0f;
   return Inverse(alignment) * (survives ? turn : Matrix3() * turn) * alignment;
+}
+
+// With every rotation but the random one the identity, the rotation step's product is the random
+// rotation itself: one that is finite and nonzero survives the identity products, and its
+// translation is the +0 of a fresh matrix. Z recovery by 0 leaves its X row, finite and nonzero,
+// as it is (each element gets a zero added) and so keeps X's length. The move's offset goes
+// through the rows and the +0 translation. The scale's matrix from its nonzero terms holds when
+// the result's rotation part is finite and nonzero.
+bool ComposeRandomRotationScaleMove(const TransformSettings& settings,
+                                    const InstanceTransformInputs& inputs,
+                                    const TransformDraws& draws, Matrix3& m) {
+  AxisRows rotation;
+  if (!AxisRotationOffVertical(RandomAngles(settings, draws.rotation), rotation)) return false;
+  const Point3 &x = rotation.x, &y = rotation.y, &z = rotation.z;
+
+  const float xLength = Length(x);
+  const Point3 recoveredX = Normalize(x) * xLength;
+  const Point3 recoveredY = Normalize(z ^ recoveredX) * Length(y);
+
+  const Matrix3 moved(recoveredX, recoveredY, z,
+                      inputs.position + RandomOffset(settings, draws.move) *
+                                            Matrix3(recoveredX, recoveredY, z, Point3()));
+
+  const Point3 k = RandomScaleFactors(settings, inputs.scale, draws.scale);
+  m = Matrix3(recoveredX * k.x, recoveredY * k.y, z * k.z, TranslationAfterUnmovedFactor(moved));
+  return AllFiniteAndNonzero(m);
 }
 
 Matrix3 MakeScaleMatrix(const Point3& k) {
