@@ -21,12 +21,39 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
+// A row of a matrix in the four lanes of a register (the compiler's vector extension), X, Y
+// and Z in the first three, the fourth unused. Lane by lane the operators are the very float
+// operations of Point3's, so a row computed here has the bits Point3's arithmetic gives it
+// (no multiply-add is fused in this file).
+using Row = float __attribute__((vector_size(16)));
+Row RowOf(const Point3& p) { return Row{p.x, p.y, p.z, 0.0f}; }
+Point3 PointOf(Row r) { return Point3(r[0], r[1], r[2]); }
+Row Splat(float v) { return Row{v, v, v, v}; }
+Row YZX(Row r) { return __builtin_shufflevector(r, r, 1, 2, 0, 3); }
+Row ZXY(Row r) { return __builtin_shufflevector(r, r, 2, 0, 1, 3); }
+// Point3's a ^ b and a % b.
+Row Cross(Row a, Row b) { return YZX(a) * ZXY(b) - ZXY(a) * YZX(b); }
+float Dot(Row a, Row b) {
+  const Row products = a * b;
+  return products[0] + products[1] + products[2];
+}
+float RowLength(Row r) { return std::sqrt(Dot(r, r)); }
+Row NormalizeRow(Row r) {
+  const float length = RowLength(r);
+  return length > 0.0f ? r / Splat(length) : Row{};
+}
+
 // The axis rows of a matrix without translation, kept apart from the rest of a Matrix3 so
 // that the rotations made per candidate stay in registers.
 struct AxisRows {
-  Point3 x, y, z;
-  Point3 VectorTransform(const Point3& v) const { return x * v.x + y * v.y + z * v.z; }
-  Matrix3 ToMatrix() const { return RowsMatrix(x, y, z); }
+  Row x, y, z;
+  // Point3's VectorTransform, lane by lane.
+  Row VectorTransform(float vx, float vy, float vz) const {
+    return x * Splat(vx) + y * Splat(vy) + z * Splat(vz);
+  }
+  // PointTransform of p with a translation t.
+  Row PointTransform(Row p, Row t) const { return VectorTransform(p[0], p[1], p[2]) + t; }
+  Matrix3 ToMatrix() const { return RowsMatrix(PointOf(x), PointOf(y), PointOf(z)); }
 };
 
 // The components of a point as bits.
@@ -98,14 +125,12 @@ bool AllFiniteAndNonzero(const Matrix3& m) {
                   kRotationElements);
 }
 bool AllFiniteAndNonzero(const AxisRows& rows) {
-  const auto finiteAndNonzero = [](float v) {
-    const uint32_t magnitude = std::bit_cast<uint32_t>(v) & kMagnitude;
-    return magnitude != 0 && magnitude < kExponent;
+  const auto failures = [](Row row) {
+    const Lanes words = reinterpret_cast<Lanes>(row);
+    return NotFinite(words) | ((words & kMagnitude) == 0);
   };
-  bool all = true;
-  for (const Point3& row : {rows.x, rows.y, rows.z})
-    for (int axis = 0; axis < 3; ++axis) all &= finiteAndNonzero(row[axis]);
-  return all;
+  constexpr LaneMasks kAxes = {-1, -1, -1, 0};
+  return !AnyLane(failures(rows.x) & kAxes, failures(rows.y) & kAxes, failures(rows.z), kAxes);
 }
 
 // AlignZToDirection after the normalisation, every product multiplied out: h across the
@@ -132,40 +157,42 @@ AxisRows AlignFromNonzeroTerms(const Point3& d) {
   const float s00 = by * inverseDeterminant, s01 = -hy * inverseDeterminant;
   const float s10 = -bx * inverseDeterminant, s11 = hx * inverseDeterminant;
   const float s22 = (hx * by - hy * bx) * inverseDeterminant;
-  return {Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01),
-          Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11), d * s22};
+  return {RowOf(Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01)),
+          RowOf(Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11)), RowOf(d * s22)};
 }
 
-// The rows of the host's Inverse(m) for a matrix without translation, the same operations in
-// the same order; the inverse's translation is a zero then, which none of the rotations' own
-// elements depends on.
-AxisRows InverseOfRotationPart(const AxisRows& m) {
-  const Point3 &a = m.x, &b = m.y, &c = m.z;
-  const Point3 bc = b ^ c;
-  const float det = a % bc;
-  if (det == 0.0f || !std::isfinite(det)) return {Point3::XAxis(), Point3::YAxis(), Point3::ZAxis()};
-  const Point3 ca = c ^ a, ab = a ^ b;
-  const float inv = 1.0f / det;
-  return {Point3(bc.x, ca.x, ab.x) * inv, Point3(bc.y, ca.y, ab.y) * inv,
-          Point3(bc.z, ca.z, ab.z) * inv};
+// The columns of the host's Inverse(m) for a matrix without translation, the same operations in
+// the same order: for rows a, b, c they are b^c, c^a and a^b over the determinant (the identity
+// where that is zero or not finite). The inverse's translation is a zero then, which none of
+// the rotations' own elements depends on.
+AxisRows InverseColumnsOfRotationPart(const AxisRows& m) {
+  const Row &a = m.x, &b = m.y, &c = m.z;
+  const Row bc = Cross(b, c);
+  const float det = Dot(a, bc);
+  if (det == 0.0f || !std::isfinite(det))
+    return {RowOf(Point3::XAxis()), RowOf(Point3::YAxis()), RowOf(Point3::ZAxis())};
+  const Row inv = Splat(1.0f / det);
+  return {bc * inv, Cross(c, a) * inv, Cross(a, b) * inv};
 }
 
 // Inverse(alignment) * turn * alignment, the turn's rows being (c, s, 0), (-s, c, 0) and Z:
-// a row q of the inverse turns into (c qx + (-s) qy, s qx + c qy, qz).
+// a row q of the inverse turns into (c qx + (-s) qy, s qx + c qy, qz), all three rows at once
+// from the inverse's columns, and then goes through the alignment.
 AxisRows TurnFromNonzeroTerms(const AxisRows& alignment, float c, float s) {
-  const AxisRows inverse = InverseOfRotationPart(alignment);
-  const auto turned = [&](const Point3& q) {
-    return alignment.VectorTransform(Point3(c * q.x + (-s) * q.y, s * q.x + c * q.y, q.z));
+  const AxisRows q = InverseColumnsOfRotationPart(alignment);
+  const Row turnedX = Splat(c) * q.x + Splat(-s) * q.y;
+  const Row turnedY = Splat(s) * q.x + Splat(c) * q.y;
+  const Row& turnedZ = q.z;
+  const auto row = [&](int i) {
+    return alignment.VectorTransform(turnedX[i], turnedY[i], turnedZ[i]);
   };
-  return {turned(inverse.x), turned(inverse.y), turned(inverse.z)};
+  return {row(0), row(1), row(2)};
 }
 
 // The translation of a product a * m where a has none: m's translation plus m's rows times
 // a's zeros, as the host's product adds them.
 Point3 TranslationAfterUnmovedFactor(const Matrix3& m) { return m.PointTransform(Point3()); }
 
-// offsetTm * m. Most sources have no offset: the identity leaves m's rows as they are when they
-// survive the product with it.
 // MakeAxisRotation(v) for an axis off the vertical, from the nonzero terms of its steps; false
 // where the axis is vertical, v turns nothing or an element comes out zero or not finite.
 bool AxisRotationOffVertical(const Point3& v, AxisRows& rotation) {
@@ -178,6 +205,8 @@ bool AxisRotationOffVertical(const Point3& v, AxisRows& rotation) {
   return AllFiniteAndNonzero(rotation);
 }
 
+// offsetTm * m. Most sources have no offset: the identity leaves m's rows as they are when they
+// survive the product with it.
 Matrix3 ApplySourceOffset(const Matrix3& offsetTm, const Matrix3& m) {
   if (!IsExactIdentity(offsetTm) || !SurvivesIdentityProduct(m, kRotationElements))
     return offsetTm * m;
@@ -227,13 +256,9 @@ Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedR
                                  const TransformLookups& lookups) {
   const TransformDraws draws = DrawTransformNumbers(random);
   Matrix3 m;
-  // The flat result's rotation part is finite and nonzero: it survives the identity product.
   if (fixed.onlyRandomRotation && border.borderFuncOn[kBorderRotate] == 0 &&
-      ComposeRandomRotationScaleMove(settings, inputs, draws, m)) {
-    if (!IsExactIdentity(inputs.offsetTm)) return inputs.offsetTm * m;
-    m.SetTrans(TranslationAfterUnmovedFactor(m));
+      ComposeRandomRotationScaleMove(settings, inputs, draws, m))
     return m;
-  }
   return ComposeInSteps(settings, fixed, border, inputs, draws, lookups);
 }
 
@@ -451,25 +476,35 @@ Matrix3 MakeAxisRotation(const Point3& v) {
 // translation is the +0 of a fresh matrix. Z recovery by 0 leaves its X row, finite and nonzero,
 // as it is (each element gets a zero added) and so keeps X's length. The move's offset goes
 // through the rows and the +0 translation. The scale's matrix from its nonzero terms holds when
-// the result's rotation part is finite and nonzero.
+// the result's rotation part is finite and nonzero; then it also survives the product with an
+// identity offset.
 bool ComposeRandomRotationScaleMove(const TransformSettings& settings,
                                     const InstanceTransformInputs& inputs,
                                     const TransformDraws& draws, Matrix3& m) {
   AxisRows rotation;
   if (!AxisRotationOffVertical(RandomAngles(settings, draws.rotation), rotation)) return false;
-  const Point3 &x = rotation.x, &y = rotation.y, &z = rotation.z;
+  const Row &x = rotation.x, &y = rotation.y, &z = rotation.z;
 
-  const float xLength = Length(x);
-  const Point3 recoveredX = Normalize(x) * xLength;
-  const Point3 recoveredY = Normalize(z ^ recoveredX) * Length(y);
+  const Row recoveredX = NormalizeRow(x) * Splat(RowLength(x));
+  const AxisRows recovered{recoveredX, NormalizeRow(Cross(z, recoveredX)) * Splat(RowLength(y)), z};
 
-  const Matrix3 moved(recoveredX, recoveredY, z,
-                      inputs.position + RandomOffset(settings, draws.move) *
-                                            Matrix3(recoveredX, recoveredY, z, Point3()));
+  const Row zero{};
+  const Row moved =
+      RowOf(inputs.position) + recovered.PointTransform(RowOf(RandomOffset(settings, draws.move)), zero);
+  // The scale's and the offset's products add the rows times zero to the translation.
+  const Row scaleTranslation = recovered.PointTransform(zero, moved);
 
   const Point3 k = RandomScaleFactors(settings, inputs.scale, draws.scale);
-  m = Matrix3(recoveredX * k.x, recoveredY * k.y, z * k.z, TranslationAfterUnmovedFactor(moved));
-  return AllFiniteAndNonzero(m);
+  const AxisRows scaled{recovered.x * Splat(k.x), recovered.y * Splat(k.y), z * Splat(k.z)};
+  if (!AllFiniteAndNonzero(scaled)) return false;
+  if (!IsExactIdentity(inputs.offsetTm)) {
+    m = inputs.offsetTm * Matrix3(PointOf(scaled.x), PointOf(scaled.y), PointOf(scaled.z),
+                                  PointOf(scaleTranslation));
+    return true;
+  }
+  m = Matrix3(PointOf(scaled.x), PointOf(scaled.y), PointOf(scaled.z),
+              PointOf(scaled.PointTransform(zero, scaleTranslation)));
+  return true;
 }
 
 Matrix3 MakeScaleMatrix(const Point3& k) {

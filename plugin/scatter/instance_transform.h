@@ -119,10 +119,10 @@ Matrix3 ComposeInSteps(const TransformSettings& settings, const FixedRotations& 
                        const TransformDraws& draws, const TransformLookups& lookups);
 
 // The composition when fixed.onlyRandomRotation holds and the border tilt is off, worked out
-// over plain numbers with the steps' operations in their order: m as the steps leave it before
-// the source offset. False, leaving m undefined, where a value on the way would make the steps
-// take another course: a random rotation that turns nothing or turns about the vertical, or an
-// element of the rotation or of the result's rotation part that is zero or not finite.
+// over plain rows with the steps' operations in their order: the steps' result, bit for bit.
+// False, leaving m undefined, where a value on the way would make the steps take another
+// course: a random rotation that turns nothing or turns about the vertical, or an element of
+// the rotation or of the result's rotation part that is zero or not finite.
 bool ComposeRandomRotationScaleMove(const TransformSettings& settings,
                                     const InstanceTransformInputs& inputs,
                                     const TransformDraws& draws, Matrix3& m);

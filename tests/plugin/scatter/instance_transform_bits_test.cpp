@@ -205,12 +205,7 @@ void ExpectSameBits(const Scene& scene, const char* name, Flat flat = Flat::kAny
         verrandor::ComposeRandomRotationScaleMove(scene.settings, scene.inputs, draws,
                                                   flatResult)) {
       ++flatCount;
-      // With no offset the flat matrix is the result but for the translation's zero terms.
-      if (scene.inputs.offsetTm.IsIdentity() && scene.inputs.offsetTm.GetFlags() == 0)
-        for (int row = 0; row < 3; ++row)
-          ASSERT_EQ(Bits(Matrix3(flatResult[row], Point3(), Point3(), Point3())),
-                    Bits(Matrix3(expected[row], Point3(), Point3(), Point3())))
-              << name << ", seed " << seed << ", row " << row;
+      ASSERT_EQ(Bits(flatResult), Bits(expected)) << name << ", seed " << seed << ": flat";
     }
   }
   if (flat == Flat::kNone) EXPECT_EQ(flatCount, 0) << name;
@@ -463,13 +458,18 @@ TEST(ComposeInstanceTransformBits, RandomSettingsAsEveryMultiplicationWrittenOut
     plainCandidate.srand(i);
     RandGenerator drawn = candidate;
     Matrix3 flat;
-    flatCount += verrandor::ComposeRandomRotationScaleMove(
+    const bool flatServes = verrandor::ComposeRandomRotationScaleMove(
         settings, scene.inputs, verrandor::DrawTransformNumbers(drawn), flat);
+    const Matrix3 expected =
+        plain::Compose(settings, scene.border, scene.inputs, plainCandidate, scene.lookups);
     EXPECT_EQ(Bits(verrandor::ComposeInstanceTransform(settings, fixed, scene.border,
                                                        scene.inputs, candidate, scene.lookups)),
-              Bits(plain::Compose(settings, scene.border, scene.inputs, plainCandidate,
-                                  scene.lookups)))
+              Bits(expected))
         << "case " << i;
+    if (flatServes) {
+      ++flatCount;
+      EXPECT_EQ(Bits(flat), Bits(expected)) << "case " << i << ": flat";
+    }
   }
   EXPECT_GT(flatCount, 1000);
 }
