@@ -256,10 +256,10 @@ Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedR
                                  const TransformLookups& lookups) {
   const TransformDraws draws = DrawTransformNumbers(random);
   Matrix3 m;
-  if (fixed.onlyRandomRotation && border.borderFuncOn[kBorderRotate] == 0 &&
-      ComposeRandomRotationScaleMove(settings, inputs, draws, m))
-    return m;
-  return ComposeInSteps(settings, fixed, border, inputs, draws, lookups);
+  if (!fixed.onlyRandomRotation || border.borderFuncOn[kBorderRotate] != 0 ||
+      !ComposeRandomRotationScaleMove(settings, inputs, draws, m))
+    m = ComposeInSteps(settings, fixed, border, inputs, draws, lookups);
+  return m;
 }
 
 Matrix3 ComposeInSteps(const TransformSettings& settings, const FixedRotations& fixed,

@@ -151,6 +151,14 @@ std::vector<uint32_t> Bits(const Matrix3& m) {
   return bits;
 }
 
+// The same with every NaN as one.
+std::vector<uint32_t> BitsUpToNaNs(const Matrix3& m) {
+  std::vector<uint32_t> bits = Bits(m);
+  for (int i = 0; i < 12; ++i)
+    if ((bits[i] & 0x7fffffffu) > 0x7f800000u) bits[i] = 0x7fc00000u;
+  return bits;
+}
+
 struct Scene {
   TransformSettings settings;
   BorderSettings border;
@@ -208,8 +216,11 @@ void ExpectSameBits(const Scene& scene, const char* name, Flat flat = Flat::kAny
       ASSERT_EQ(Bits(flatResult), Bits(expected)) << name << ", seed " << seed << ": flat";
     }
   }
-  if (flat == Flat::kNone) EXPECT_EQ(flatCount, 0) << name;
-  if (flat == Flat::kAll) EXPECT_EQ(flatCount, kSeeds) << name;
+  if (flat == Flat::kNone) {
+    EXPECT_EQ(flatCount, 0) << name;
+  } else if (flat == Flat::kAll) {
+    EXPECT_EQ(flatCount, kSeeds) << name;
+  }
 }
 
 TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
@@ -460,15 +471,18 @@ TEST(ComposeInstanceTransformBits, RandomSettingsAsEveryMultiplicationWrittenOut
     Matrix3 flat;
     const bool flatServes = verrandor::ComposeRandomRotationScaleMove(
         settings, scene.inputs, verrandor::DrawTransformNumbers(drawn), flat);
-    const Matrix3 expected =
-        plain::Compose(settings, scene.border, scene.inputs, plainCandidate, scene.lookups);
-    EXPECT_EQ(Bits(verrandor::ComposeInstanceTransform(settings, fixed, scene.border,
-                                                       scene.inputs, candidate, scene.lookups)),
-              Bits(expected))
+    const Matrix3 result = verrandor::ComposeInstanceTransform(settings, fixed, scene.border,
+                                                               scene.inputs, candidate,
+                                                               scene.lookups);
+    // Where NaNs meet, which one goes on (and so its sign) is the compiler's choice of operand
+    // order, so the plain composition, compiled apart, is a reference up to the NaNs' bits.
+    EXPECT_EQ(BitsUpToNaNs(result),
+              BitsUpToNaNs(plain::Compose(settings, scene.border, scene.inputs, plainCandidate,
+                                          scene.lookups)))
         << "case " << i;
     if (flatServes) {
       ++flatCount;
-      EXPECT_EQ(Bits(flat), Bits(expected)) << "case " << i << ": flat";
+      EXPECT_EQ(Bits(flat), Bits(result)) << "case " << i << ": flat";
     }
   }
   EXPECT_GT(flatCount, 1000);
