@@ -371,6 +371,37 @@ TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
   }
 }
 
+// The flat composition serves only settings whose rotations but the random one are the
+// identity, without pattern frame and Z recovery.
+TEST(ComposeInstanceTransformBits, FlatOnlyWithoutOtherRotationsPatternAndRecovery) {
+  const struct {
+    const char* name;
+    SceneChange change;
+    bool flat;
+  } cases[] = {
+      {"random rotation", [](Scene&) {}, true},
+      {"Z recovery of -0", [](Scene& s) { s.settings.zRecovery = -0.0f; }, true},
+      {"rotation map without a map", [](Scene& s) { s.settings.useRotationMap[1] = 1; }, true},
+      {"constant rotation", [](Scene& s) { s.settings.constRotate = {0, 0, 0.5f}; }, false},
+      {"normal alignment", [](Scene& s) { s.settings.useNormal = 0.5f; }, false},
+      {"regular pattern", [](Scene& s) { s.settings.usePattern = 1; }, false},
+      {"Z recovery", [](Scene& s) { s.settings.zRecovery = 0.1f; }, false},
+      {"rotation map", [](Scene& s) {
+         s.lookups.hasMap = true;
+         s.settings.useRotationMap[1] = 1;
+       }, false},
+  };
+  for (const auto& c : cases) {
+    Scene scene = NeutralScene();
+    scene.settings.randomRotate = {kPi, kPi, kPi};
+    c.change(scene);
+    EXPECT_EQ(verrandor::PrepareFixedRotations(scene.settings, scene.lookups.hasMap)
+                  .onlyRandomRotation,
+              c.flat)
+        << c.name;
+  }
+}
+
 // Candidates alternate between surfaces of different normals; each gets its own alignment.
 TEST(ComposeInstanceTransformBits, NormalsThatChangeFromOneCandidateToTheNext) {
   Scene scene = NeutralScene();
