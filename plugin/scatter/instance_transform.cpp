@@ -486,11 +486,12 @@ bool ComposeRandomRotationScaleMove(const TransformSettings& settings,
   const Row &x = rotation.x, &y = rotation.y, &z = rotation.z;
 
   const Row recoveredX = NormalizeRow(x) * Splat(RowLength(x));
-  const AxisRows recovered{recoveredX, NormalizeRow(Cross(z, recoveredX)) * Splat(RowLength(y)), z};
+  const Row recoveredY = NormalizeRow(Cross(z, recoveredX)) * Splat(RowLength(y));
+  const AxisRows recovered{recoveredX, recoveredY, z};
 
   const Row zero{};
-  const Row moved =
-      RowOf(inputs.position) + recovered.PointTransform(RowOf(RandomOffset(settings, draws.move)), zero);
+  const Row offset = RowOf(RandomOffset(settings, draws.move));
+  const Row moved = RowOf(inputs.position) + recovered.PointTransform(offset, zero);
   // The scale's and the offset's products add the rows times zero to the translation.
   const Row scaleTranslation = recovered.PointTransform(zero, moved);
 
