@@ -21,6 +21,41 @@ Matrix3 RowsMatrix(const Point3& x, const Point3& y, const Point3& z) {
   return Matrix3(x, y, z, Point3());
 }
 
+// A row of a matrix in the four lanes of a register (the compiler's vector extension), X, Y
+// and Z in the first three, the fourth unused. Lane by lane the operators are the very float
+// operations of Point3's, so a row computed here has the bits Point3's arithmetic gives it
+// (no multiply-add is fused in this file).
+using Row = float __attribute__((vector_size(16)));
+Row RowOf(const Point3& p) { return Row{p.x, p.y, p.z, 0.0f}; }
+Point3 PointOf(Row r) { return Point3(r[0], r[1], r[2]); }
+Row Splat(float v) { return Row{v, v, v, v}; }
+Row YZX(Row r) { return __builtin_shufflevector(r, r, 1, 2, 0, 3); }
+Row ZXY(Row r) { return __builtin_shufflevector(r, r, 2, 0, 1, 3); }
+// Point3's a ^ b and a % b.
+Row Cross(Row a, Row b) { return YZX(a) * ZXY(b) - ZXY(a) * YZX(b); }
+float Dot(Row a, Row b) {
+  const Row products = a * b;
+  return products[0] + products[1] + products[2];
+}
+float RowLength(Row r) { return std::sqrt(Dot(r, r)); }
+Row NormalizeRow(Row r) {
+  const float length = RowLength(r);
+  return length > 0.0f ? r / Splat(length) : Row{};
+}
+
+// The axis rows of a matrix without translation, kept apart from the rest of a Matrix3 so
+// that the rotations made per candidate stay in registers.
+struct AxisRows {
+  Row x, y, z;
+  // Point3's VectorTransform, lane by lane.
+  Row VectorTransform(float vx, float vy, float vz) const {
+    return x * Splat(vx) + y * Splat(vy) + z * Splat(vz);
+  }
+  // PointTransform of p with a translation t.
+  Row PointTransform(Row p, Row t) const { return VectorTransform(p[0], p[1], p[2]) + t; }
+  Matrix3 ToMatrix() const { return RowsMatrix(PointOf(x), PointOf(y), PointOf(z)); }
+};
+
 // The components of a point as bits.
 using PointWords = std::array<uint32_t, 3>;
 
@@ -89,6 +124,14 @@ bool AllFiniteAndNonzero(const Matrix3& m) {
   return !AnyLane(failures(lanes.group[0]), failures(lanes.group[1]), failures(lanes.group[2]),
                   kRotationElements);
 }
+bool AllFiniteAndNonzero(const AxisRows& rows) {
+  const auto failures = [](Row row) {
+    const Lanes words = reinterpret_cast<Lanes>(row);
+    return NotFinite(words) | ((words & kMagnitude) == 0);
+  };
+  constexpr LaneMasks kAxes = {-1, -1, -1, 0};
+  return !AnyLane(failures(rows.x) & kAxes, failures(rows.y) & kAxes, failures(rows.z), kAxes);
+}
 
 // AlignZToDirection after the normalisation, every product multiplied out: h across the
 // direction d, k = d x h, b across h, and Inverse(h, b, Z) * (h, k, d).
@@ -104,7 +147,7 @@ Matrix3 AlignByProducts(const Point3& d) {
 // The same from its nonzero terms. h and b lie in the XY plane and S's last row is Z, so of
 // Inverse(S) only five elements are not zero: rows (by, -hy, 0), (-bx, hx, 0) and
 // (0, 0, hx by - hy bx), each over the determinant hx by + hy (-bx).
-Matrix3 AlignFromNonzeroTerms(const Point3& d) {
+AxisRows AlignFromNonzeroTerms(const Point3& d) {
   const float hLength = std::sqrt((-d.y) * (-d.y) + d.x * d.x);
   const float hx = -d.y / hLength, hy = d.x / hLength;
   const Point3 k(-(d.z * hy), d.z * hx, d.x * hy - d.y * hx);
@@ -114,40 +157,53 @@ Matrix3 AlignFromNonzeroTerms(const Point3& d) {
   const float s00 = by * inverseDeterminant, s01 = -hy * inverseDeterminant;
   const float s10 = -bx * inverseDeterminant, s11 = hx * inverseDeterminant;
   const float s22 = (hx * by - hy * bx) * inverseDeterminant;
-  return RowsMatrix(Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01),
-                    Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11),
-                    d * s22);
+  return {RowOf(Point3(hx * s00 + k.x * s01, hy * s00 + k.y * s01, k.z * s01)),
+          RowOf(Point3(hx * s10 + k.x * s11, hy * s10 + k.y * s11, k.z * s11)), RowOf(d * s22)};
 }
 
-// The rows of the host's Inverse(m) for a matrix without translation, the same operations in
-// the same order; the inverse's translation is a zero then, which none of the rotations' own
-// elements depends on.
-Matrix3 InverseOfRotationPart(const Matrix3& m) {
-  const Point3 a = m[0], b = m[1], c = m[2];
-  const Point3 bc = b ^ c;
-  const float det = a % bc;
-  if (det == 0.0f || !std::isfinite(det)) return Matrix3();
-  const Point3 ca = c ^ a, ab = a ^ b;
-  const float inv = 1.0f / det;
-  return RowsMatrix(Point3(bc.x, ca.x, ab.x) * inv, Point3(bc.y, ca.y, ab.y) * inv,
-                    Point3(bc.z, ca.z, ab.z) * inv);
+// The columns of the host's Inverse(m) for a matrix without translation, the same operations in
+// the same order: for rows a, b, c they are b^c, c^a and a^b over the determinant (the identity
+// where that is zero or not finite). The inverse's translation is a zero then, which none of
+// the rotations' own elements depends on.
+AxisRows InverseColumnsOfRotationPart(const AxisRows& m) {
+  const Row &a = m.x, &b = m.y, &c = m.z;
+  const Row bc = Cross(b, c);
+  const float det = Dot(a, bc);
+  if (det == 0.0f || !std::isfinite(det))
+    return {RowOf(Point3::XAxis()), RowOf(Point3::YAxis()), RowOf(Point3::ZAxis())};
+  const Row inv = Splat(1.0f / det);
+  return {bc * inv, Cross(c, a) * inv, Cross(a, b) * inv};
 }
 
 // Inverse(alignment) * turn * alignment, the turn's rows being (c, s, 0), (-s, c, 0) and Z:
-// a row q of the inverse turns into (c qx + (-s) qy, s qx + c qy, qz).
-Matrix3 TurnFromNonzeroTerms(const Matrix3& alignment, float c, float s) {
-  const Matrix3 inverse = InverseOfRotationPart(alignment);
-  Matrix3 result;
-  for (int i = 0; i < 3; ++i) {
-    const Point3 q = inverse[i];
-    result[i] = alignment.VectorTransform(Point3(c * q.x + (-s) * q.y, s * q.x + c * q.y, q.z));
-  }
-  return result;
+// a row q of the inverse turns into (c qx + (-s) qy, s qx + c qy, qz), all three rows at once
+// from the inverse's columns, and then goes through the alignment.
+AxisRows TurnFromNonzeroTerms(const AxisRows& alignment, float c, float s) {
+  const AxisRows q = InverseColumnsOfRotationPart(alignment);
+  const Row turnedX = Splat(c) * q.x + Splat(-s) * q.y;
+  const Row turnedY = Splat(s) * q.x + Splat(c) * q.y;
+  const Row& turnedZ = q.z;
+  const auto row = [&](int i) {
+    return alignment.VectorTransform(turnedX[i], turnedY[i], turnedZ[i]);
+  };
+  return {row(0), row(1), row(2)};
 }
 
 // The translation of a product a * m where a has none: m's translation plus m's rows times
 // a's zeros, as the host's product adds them.
 Point3 TranslationAfterUnmovedFactor(const Matrix3& m) { return m.PointTransform(Point3()); }
+
+// MakeAxisRotation(v) for an axis off the vertical, from the nonzero terms of its steps; false
+// where the axis is vertical, v turns nothing or an element comes out zero or not finite.
+bool AxisRotationOffVertical(const Point3& v, AxisRows& rotation) {
+  if (!std::isnormal(v.LengthSquared()) || (IsZeroOrNaN(v.x) && IsZeroOrNaN(v.y))) return false;
+  const float angle = Length(v);
+  // The cosine and sine RotateZMatrix takes, from one call (the same bits as two).
+  float s, c;
+  ::sincosf(angle, &s, &c);
+  rotation = TurnFromNonzeroTerms(AlignFromNonzeroTerms(v / angle), c, s);
+  return AllFiniteAndNonzero(rotation);
+}
 
 // offsetTm * m. Most sources have no offset: the identity leaves m's rows as they are when they
 // survive the product with it.
@@ -172,22 +228,52 @@ FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool has
   // Without the normal the direction is Z plus zeros (or NaN where the normal is not finite)
   // in X and Y, which AlignZToDirection takes for vertical and upwards: the identity.
   fixed.normalUnused = settings.useNormal == 0.0f;
+  fixed.onlyRandomRotation = fixed.constRotationIsIdentity && fixed.mapRotationIsIdentity &&
+                             fixed.normalUnused && settings.usePattern != 1 &&
+                             settings.zRecovery == 0.0f;
   return fixed;
 }
 
+TransformDraws DrawTransformNumbers(RandGenerator& random) {
+  TransformDraws draws;
+  draws.rotation[0] = random.Rand01();
+  draws.rotation[1] = random.Rand01();
+  draws.rotation[2] = random.Rand01();
+  draws.move[0] = random.Rand01();
+  draws.move[1] = random.Rand01();
+  draws.move[2] = random.Rand01();
+  draws.scale[0] = random.Rand01();
+  draws.scale[1] = random.Rand01();
+  draws.scale[2] = random.Rand01();
+  return draws;
+}
+
+// The lookups draw nothing from the candidate's generator, so drawing the nine numbers before
+// the steps uses them as drawing them step by step would.
 Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedRotations& fixed,
                                  const BorderSettings& border,
                                  const InstanceTransformInputs& inputs, RandGenerator& random,
                                  const TransformLookups& lookups) {
+  const TransformDraws draws = DrawTransformNumbers(random);
+  Matrix3 m;
+  if (!fixed.onlyRandomRotation || border.borderFuncOn[kBorderRotate] != 0 ||
+      !ComposeRandomRotationScaleMove(settings, inputs, draws, m))
+    m = ComposeInSteps(settings, fixed, border, inputs, draws, lookups);
+  return m;
+}
+
+Matrix3 ComposeInSteps(const TransformSettings& settings, const FixedRotations& fixed,
+                       const BorderSettings& border, const InstanceTransformInputs& inputs,
+                       const TransformDraws& draws, const TransformLookups& lookups) {
   Matrix3 m;
   if (settings.usePattern == 1)
     ApplyPatternTransform(settings, inputs.faceVerts,
                           inputs.normal * std::sqrt(inputs.normalLength), inputs.invUvFrame, m);
-  ApplyRotation(settings, fixed, inputs.normal, random, lookups, m);
+  ApplyRotation(settings, fixed, inputs.normal, draws.rotation, lookups, m);
   ApplyBorderTilt(border, inputs.borderField, lookups, m);
   ApplyZRecovery(m, settings.zRecovery);
-  ApplyRandomMove(settings, inputs.position, random, m);
-  ApplyRandomScale(settings, inputs.scale, random, m);
+  ApplyRandomMove(settings, inputs.position, draws.move, m);
+  ApplyRandomScale(settings, inputs.scale, draws.scale, m);
   return ApplySourceOffset(inputs.offsetTm, m);
 }
 
@@ -226,16 +312,11 @@ void OrthonormalizeAroundBisector(Matrix3& m) {
 // The rotation map acts twice: B in the instance's frame before the normal alignment, and A
 // after everything composed so far, about world axes.
 void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixed,
-                   const Point3& normal, RandGenerator& random, const TransformLookups& lookups,
+                   const Point3& normal, const float draws[3], const TransformLookups& lookups,
                    Matrix3& m) {
   Point3 direction =
       Point3(0.0f, 0.0f, 1.0f) * (1.0f - settings.useNormal) + normal * settings.useNormal;
-  const float r1 = random.Rand01();
-  const float r2 = random.Rand01();
-  const float r3 = random.Rand01();
-  const Point3 randomAngles((2.0f * r3 - 1.0f) * settings.randomRotate.x,
-                            (2.0f * r2 - 1.0f) * settings.randomRotate.y,
-                            (2.0f * r1 - 1.0f) * settings.randomRotate.z);
+  const Point3 randomAngles = RandomAngles(settings, draws);
   const auto mapRotation = [&] {
     return fixed.mapRotationFixed ? fixed.mapRotation
                                   : MakeAxisRotation(RotationMapVector(settings, lookups));
@@ -317,32 +398,43 @@ void ApplyZRecovery(Matrix3& m, float amount) {
 // M has no translation yet, so the offset is expressed in the instance frame built so far,
 // including the pattern frame's scale.
 void ApplyRandomMove(const TransformSettings& settings, const Point3& position,
-                     RandGenerator& random, Matrix3& m) {
-  const float r1 = random.Rand01();
-  const float r2 = random.Rand01();
-  const float r3 = random.Rand01();
-  const Point3& from = settings.randomMove1;
-  const Point3& to = settings.randomMove2;
-  const Point3 offset((1.0f - r3) * from.x + r3 * to.x, (1.0f - r2) * from.y + r2 * to.y,
-                      (1.0f - r1) * from.z + r1 * to.z);
-  m.SetTrans(position + offset * m);
+                     const float draws[3], Matrix3& m) {
+  m.SetTrans(position + RandomOffset(settings, draws) * m);
   m.SetFlags(m.GetFlags() & ~kPosIdentBit);
 }
 
-// The weights are the reverse of the move's: r goes with the "fm" column here.
-void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenerator& random,
+void ApplyRandomScale(const TransformSettings& settings, float scale, const float draws[3],
                       Matrix3& m) {
-  const float r1 = random.Rand01();
-  const float r2 = random.Rand01();
-  const float r3 = random.Rand01();
-  const Point3& from = settings.randomScale1;
-  const Point3& to = settings.randomScale2;
-  const Point3 k((r3 * from.x + (1.0f - r3) * to.x) * scale,
-                 (r2 * from.y + (1.0f - r2) * to.y) * scale,
-                 (r1 * from.z + (1.0f - r1) * to.z) * scale);
+  const Point3 k = RandomScaleFactors(settings, scale, draws);
   // MakeScaleMatrix(k) * m from its nonzero terms: row i of m times component i of k.
   const Matrix3 scaled(m[0] * k.x, m[1] * k.y, m[2] * k.z, TranslationAfterUnmovedFactor(m));
   m = AllFiniteAndNonzero(scaled) ? scaled : MakeScaleMatrix(k) * m;
+}
+
+// The first draw goes to Z, the last to X, in each of the three.
+Point3 RandomAngles(const TransformSettings& settings, const float draws[3]) {
+  const float r1 = draws[0], r2 = draws[1], r3 = draws[2];
+  return Point3((2.0f * r3 - 1.0f) * settings.randomRotate.x,
+                (2.0f * r2 - 1.0f) * settings.randomRotate.y,
+                (2.0f * r1 - 1.0f) * settings.randomRotate.z);
+}
+
+Point3 RandomOffset(const TransformSettings& settings, const float draws[3]) {
+  const float r1 = draws[0], r2 = draws[1], r3 = draws[2];
+  const Point3& from = settings.randomMove1;
+  const Point3& to = settings.randomMove2;
+  return Point3((1.0f - r3) * from.x + r3 * to.x, (1.0f - r2) * from.y + r2 * to.y,
+                (1.0f - r1) * from.z + r1 * to.z);
+}
+
+// The weights are the reverse of the move's: r goes with the "fm" column here.
+Point3 RandomScaleFactors(const TransformSettings& settings, float scale, const float draws[3]) {
+  const float r1 = draws[0], r2 = draws[1], r3 = draws[2];
+  const Point3& from = settings.randomScale1;
+  const Point3& to = settings.randomScale2;
+  return Point3((r3 * from.x + (1.0f - r3) * to.x) * scale,
+                (r2 * from.y + (1.0f - r2) * to.y) * scale,
+                (r1 * from.z + (1.0f - r1) * to.z) * scale);
 }
 
 Matrix3 AlignZToDirection(Point3& direction) {
@@ -355,8 +447,8 @@ Matrix3 AlignZToDirection(Point3& direction) {
     return result;
   }
   direction = Normalize(direction);
-  const Matrix3 alignment = AlignFromNonzeroTerms(direction);
-  return AllFiniteAndNonzero(alignment) ? alignment : AlignByProducts(direction);
+  const AxisRows alignment = AlignFromNonzeroTerms(direction);
+  return AllFiniteAndNonzero(alignment) ? alignment.ToMatrix() : AlignByProducts(direction);
 }
 
 Matrix3 MakeAxisRotation(const Point3& v) {
@@ -364,15 +456,12 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   // (zero, below the normal range, overflowing or not a number) the length is lost or
   // inexact, so v would give a collapsed or distorted matrix: such a vector turns nothing.
   if (!std::isnormal(v.LengthSquared())) return Matrix3();
-  const float angle = Length(v);
-  const Matrix3 turn = RotateZMatrix(angle);  // the identity turned about Z
-  const float c = turn[0].x, s = turn[0].y;
   // An axis off the vertical is v over its length, the angle: AlignZToDirection's steps from
   // their nonzero terms, then the turn's, and one check of the result for both.
-  if (!(IsZeroOrNaN(v.x) && IsZeroOrNaN(v.y))) {
-    const Matrix3 rotation = TurnFromNonzeroTerms(AlignFromNonzeroTerms(v / angle), c, s);
-    if (AllFiniteAndNonzero(rotation)) return rotation;
-  }
+  AxisRows rotation;
+  if (AxisRotationOffVertical(v, rotation)) return rotation.ToMatrix();
+  const Matrix3 turn = RotateZMatrix(Length(v));  // the identity turned about Z
+  const float c = turn[0].x, s = turn[0].y;
   Point3 axis = v;
   const Matrix3 alignment = AlignZToDirection(axis);
   // The turn's rows are (c, s, 0), (-s, c, 0) and Z, so it survives the product with the
@@ -380,6 +469,43 @@ Matrix3 MakeAxisRotation(const Point3& v) {
   const bool survives = std::isfinite(c) && std::isfinite(s) && !(c == 0.0f && std::signbit(c)) &&
                         s != 0.0f;
   return Inverse(alignment) * (survives ? turn : Matrix3() * turn) * alignment;
+}
+
+// With every rotation but the random one the identity, the rotation step's product is the random
+// rotation itself: one that is finite and nonzero survives the identity products, and its
+// translation is the +0 of a fresh matrix. Z recovery by 0 leaves its X row, finite and nonzero,
+// as it is (each element gets a zero added) and so keeps X's length. The move's offset goes
+// through the rows and the +0 translation. The scale's matrix from its nonzero terms holds when
+// the result's rotation part is finite and nonzero; then it also survives the product with an
+// identity offset.
+bool ComposeRandomRotationScaleMove(const TransformSettings& settings,
+                                    const InstanceTransformInputs& inputs,
+                                    const TransformDraws& draws, Matrix3& m) {
+  AxisRows rotation;
+  if (!AxisRotationOffVertical(RandomAngles(settings, draws.rotation), rotation)) return false;
+  const Row &x = rotation.x, &y = rotation.y, &z = rotation.z;
+
+  const Row recoveredX = NormalizeRow(x) * Splat(RowLength(x));
+  const Row recoveredY = NormalizeRow(Cross(z, recoveredX)) * Splat(RowLength(y));
+  const AxisRows recovered{recoveredX, recoveredY, z};
+
+  const Row zero{};
+  const Row offset = RowOf(RandomOffset(settings, draws.move));
+  const Row moved = RowOf(inputs.position) + recovered.PointTransform(offset, zero);
+  // The scale's and the offset's products add the rows times zero to the translation.
+  const Row scaleTranslation = recovered.PointTransform(zero, moved);
+
+  const Point3 k = RandomScaleFactors(settings, inputs.scale, draws.scale);
+  const AxisRows scaled{recovered.x * Splat(k.x), recovered.y * Splat(k.y), z * Splat(k.z)};
+  if (!AllFiniteAndNonzero(scaled)) return false;
+  if (!IsExactIdentity(inputs.offsetTm)) {
+    m = inputs.offsetTm * Matrix3(PointOf(scaled.x), PointOf(scaled.y), PointOf(scaled.z),
+                                  PointOf(scaleTranslation));
+    return true;
+  }
+  m = Matrix3(PointOf(scaled.x), PointOf(scaled.y), PointOf(scaled.z),
+              PointOf(scaled.PointTransform(zero, scaleTranslation)));
+  return true;
 }
 
 Matrix3 MakeScaleMatrix(const Point3& k) {

@@ -76,6 +76,9 @@ struct FixedRotations {
   Matrix3 mapRotation;            // MakeAxisRotation of the rotation map's vector
   bool mapRotationIsIdentity = false;
   bool normalUnused = false;  // Use_Normal is 0: the alignment to the normal is the identity
+  // Every rotation but the random one is the identity, and there is no pattern frame and no
+  // Z recovery: the composition can take the flat path (ComposeRandomRotationScaleMove).
+  bool onlyRandomRotation = false;
 };
 
 FixedRotations PrepareFixedRotations(const TransformSettings& settings, bool hasRotationMap);
@@ -92,28 +95,58 @@ struct InstanceTransformInputs {
   Matrix3 offsetTm;        // the chosen source object's offset transform
 };
 
+// The nine numbers a candidate draws from its generator, three each for the rotation, the
+// move and the scale, each three in the order drawn.
+struct TransformDraws {
+  float rotation[3];
+  float move[3];
+  float scale[3];
+};
+TransformDraws DrawTransformNumbers(RandGenerator& random);
+
 // The whole composition, M starting as the identity. Draws 9 numbers from the candidate's
 // generator: rotation, move and scale, three each. The border tilt reads the rotate switch
-// and Border_Distance of the border settings.
+// and Border_Distance of the border settings. Takes the flat path where it applies and the
+// steps otherwise; both give the same bits.
 Matrix3 ComposeInstanceTransform(const TransformSettings& settings, const FixedRotations& fixed,
                                  const BorderSettings& border,
                                  const InstanceTransformInputs& inputs, RandGenerator& random,
                                  const TransformLookups& lookups);
 
+// The composition step by step, from the candidate's draws.
+Matrix3 ComposeInSteps(const TransformSettings& settings, const FixedRotations& fixed,
+                       const BorderSettings& border, const InstanceTransformInputs& inputs,
+                       const TransformDraws& draws, const TransformLookups& lookups);
+
+// The composition when fixed.onlyRandomRotation holds and the border tilt is off, worked out
+// over plain rows with the steps' operations in their order: the steps' result, bit for bit.
+// False, leaving m undefined, where a value on the way would make the steps take another
+// course: a random rotation that turns nothing or turns about the vertical, or an element of
+// the rotation or of the result's rotation part that is zero or not finite.
+bool ComposeRandomRotationScaleMove(const TransformSettings& settings,
+                                    const InstanceTransformInputs& inputs,
+                                    const TransformDraws& draws, Matrix3& m);
+
 // The steps of the composition; each replaces m.
 void ApplyPatternTransform(const TransformSettings& settings, const Point3 faceVerts[3],
                            const Point3& normalRow, const Matrix3& invUvFrame, Matrix3& m);
 void ApplyRotation(const TransformSettings& settings, const FixedRotations& fixed,
-                   const Point3& normal, RandGenerator& random, const TransformLookups& lookups,
+                   const Point3& normal, const float draws[3], const TransformLookups& lookups,
                    Matrix3& m);
 Point3 RotationMapVector(const TransformSettings& settings, const TransformLookups& lookups);
 void ApplyBorderTilt(const BorderSettings& border, Point3 field, const TransformLookups& lookups,
                      Matrix3& m);
 void ApplyZRecovery(Matrix3& m, float amount);
 void ApplyRandomMove(const TransformSettings& settings, const Point3& position,
-                     RandGenerator& random, Matrix3& m);
-void ApplyRandomScale(const TransformSettings& settings, float scale, RandGenerator& random,
+                     const float draws[3], Matrix3& m);
+void ApplyRandomScale(const TransformSettings& settings, float scale, const float draws[3],
                       Matrix3& m);
+
+// What the three draws of each step make: the random angles about X, Y and Z, the move's
+// offset and the per-axis scale (times the uniform scale).
+Point3 RandomAngles(const TransformSettings& settings, const float draws[3]);
+Point3 RandomOffset(const TransformSettings& settings, const float draws[3]);
+Point3 RandomScaleFactors(const TransformSettings& settings, float scale, const float draws[3]);
 
 // Rows 0 and 1 become a right-handed orthonormal pair around the bisector of X and Y projected
 // onto the plane of Z; row 2 becomes unit Z; the translation is untouched.

@@ -151,6 +151,14 @@ std::vector<uint32_t> Bits(const Matrix3& m) {
   return bits;
 }
 
+// The same with every NaN as one.
+std::vector<uint32_t> BitsUpToNaNs(const Matrix3& m) {
+  std::vector<uint32_t> bits = Bits(m);
+  for (int i = 0; i < 12; ++i)
+    if ((bits[i] & 0x7fffffffu) > 0x7f800000u) bits[i] = 0x7fc00000u;
+  return bits;
+}
+
 struct Scene {
   TransformSettings settings;
   BorderSettings border;
@@ -171,21 +179,47 @@ Scene NeutralScene() {
   return scene;
 }
 
+// How many of a scene's candidates the flat composition serves.
+enum class Flat { kNone, kAll, kAny };
+
+// The composition against the plain one, and against the steps from the same draws; the flat
+// composition serves the candidates it is meant to and gives the steps' bits for them too.
 // Generators seeded one after the other make draws near 0, 0.5 and 1 too, where the random
 // angles and weights come out as signed zeros or exact values.
-void ExpectSameBits(const Scene& scene, const char* name) {
+void ExpectSameBits(const Scene& scene, const char* name, Flat flat = Flat::kAny) {
   const FixedRotations fixed =
       verrandor::PrepareFixedRotations(scene.settings, scene.lookups.hasMap);
-  for (int seed = 0; seed < 400; ++seed) {
+  int flatCount = 0;
+  constexpr int kSeeds = 400;
+  for (int seed = 0; seed < kSeeds; ++seed) {
     RandGenerator random, plainRandom;
     random.srand(seed);
     plainRandom.srand(seed);
+    RandGenerator drawn = random;
+    const verrandor::TransformDraws draws = verrandor::DrawTransformNumbers(drawn);
     const Matrix3 fast = verrandor::ComposeInstanceTransform(scene.settings, fixed, scene.border,
                                                              scene.inputs, random, scene.lookups);
     const Matrix3 expected =
         plain::Compose(scene.settings, scene.border, scene.inputs, plainRandom, scene.lookups);
     ASSERT_EQ(Bits(fast), Bits(expected)) << name << ", seed " << seed;
     ASSERT_EQ(random.rand(), plainRandom.rand()) << name << ": the same draws";
+    ASSERT_EQ(Bits(verrandor::ComposeInSteps(scene.settings, fixed, scene.border, scene.inputs,
+                                             draws, scene.lookups)),
+              Bits(expected))
+        << name << ", seed " << seed << ": the steps";
+
+    Matrix3 flatResult;
+    if (fixed.onlyRandomRotation && scene.border.borderFuncOn[verrandor::kBorderRotate] == 0 &&
+        verrandor::ComposeRandomRotationScaleMove(scene.settings, scene.inputs, draws,
+                                                  flatResult)) {
+      ++flatCount;
+      ASSERT_EQ(Bits(flatResult), Bits(expected)) << name << ", seed " << seed << ": flat";
+    }
+  }
+  if (flat == Flat::kNone) {
+    EXPECT_EQ(flatCount, 0) << name;
+  } else if (flat == Flat::kAll) {
+    EXPECT_EQ(flatCount, kSeeds) << name;
   }
 }
 
@@ -193,13 +227,17 @@ TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
   const struct {
     const char* name;
     SceneChange change;
+    Flat flat = Flat::kAny;
   } cases[] = {
-      {"new object", [](Scene&) {}},
+      {"new object (a rotation that turns nothing)", [](Scene&) {}, Flat::kNone},
       {"random rotation on all axes",
-       [](Scene& s) { s.settings.randomRotate = {kPi, kPi, kPi}; }},
+       [](Scene& s) { s.settings.randomRotate = {kPi, kPi, kPi}; }, Flat::kAll},
       {"random rotation about Z alone (signed zeros in the axis)",
-       [](Scene& s) { s.settings.randomRotate = {0, 0, kPi / 2}; }},
-      {"random rotation about X alone", [](Scene& s) { s.settings.randomRotate = {kPi, 0, 0}; }},
+       [](Scene& s) { s.settings.randomRotate = {0, 0, kPi / 2}; }, Flat::kNone},
+      {"random rotation about X alone (zeros in the rotation)",
+       [](Scene& s) { s.settings.randomRotate = {kPi, 0, 0}; }, Flat::kNone},
+      {"random rotation about an axis that normalises to vertical",
+       [](Scene& s) { s.settings.randomRotate = {1e-30f, 1e-30f, kPi}; }, Flat::kNone},
       {"negative zero settings",
        [](Scene& s) {
          s.settings.randomRotate = {-0.0f, -0.0f, kPi};
@@ -225,7 +263,7 @@ TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
          s.settings.randomRotate = {kPi, kPi, kPi};
          s.settings.randomScale1 = {1, 0, 1};
          s.settings.randomScale2 = {1, 0, 1};
-       }},
+       }, Flat::kNone},
       {"zero scale on one axis under a source offset", [](Scene& s) {
          s.settings.randomRotate = {kPi, kPi, kPi};
          s.settings.randomScale1 = {1, 0, 1};
@@ -237,16 +275,28 @@ TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
       {"zero uniform scale", [](Scene& s) {
          s.settings.randomRotate = {kPi, 0, kPi};
          s.inputs.scale = 0.0f;
-       }},
+       }, Flat::kNone},
       {"infinite scale", [](Scene& s) {
          s.settings.randomRotate = {kPi, kPi, kPi};
          s.inputs.scale = kInf;
-       }},
+       }, Flat::kNone},
+      {"position at the origin, moves of signed zeros", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.settings.randomMove1 = {-0.0f, 0.0f, -0.0f};
+         s.settings.randomMove2 = {-0.0f, -0.0f, 0.0f};
+         s.inputs.position = {-0.0f, 0.0f, -0.0f};
+       }, Flat::kAll},
+      {"position and move not finite", [](Scene& s) {
+         s.settings.randomRotate = {kPi, kPi, kPi};
+         s.settings.randomMove2 = {kInf, 0, 0};
+         s.inputs.position = {0, kNaN, -kInf};
+       }, Flat::kAll},
       {"position not a number", [](Scene& s) {
          s.settings.randomRotate = {0, 0, kPi};
          s.inputs.position = {kNaN, 1, -0.0f};
        }},
-      {"rotation too large to turn", [](Scene& s) { s.settings.randomRotate = {1e30f, 0, 0}; }},
+      {"rotation too large to turn",
+       [](Scene& s) { s.settings.randomRotate = {1e30f, 0, 0}; }, Flat::kNone},
       {"normal alignment, half and whole",
        [](Scene& s) {
          s.settings.useNormal = 0.5f;
@@ -317,7 +367,38 @@ TEST(ComposeInstanceTransformBits, SameBitsAsEveryMultiplicationWrittenOut) {
   for (const auto& c : cases) {
     Scene scene = NeutralScene();
     c.change(scene);
-    ExpectSameBits(scene, c.name);
+    ExpectSameBits(scene, c.name, c.flat);
+  }
+}
+
+// The flat composition serves only settings whose rotations but the random one are the
+// identity, without pattern frame and Z recovery.
+TEST(ComposeInstanceTransformBits, FlatOnlyWithoutOtherRotationsPatternAndRecovery) {
+  const struct {
+    const char* name;
+    SceneChange change;
+    bool flat;
+  } cases[] = {
+      {"random rotation", [](Scene&) {}, true},
+      {"Z recovery of -0", [](Scene& s) { s.settings.zRecovery = -0.0f; }, true},
+      {"rotation map without a map", [](Scene& s) { s.settings.useRotationMap[1] = 1; }, true},
+      {"constant rotation", [](Scene& s) { s.settings.constRotate = {0, 0, 0.5f}; }, false},
+      {"normal alignment", [](Scene& s) { s.settings.useNormal = 0.5f; }, false},
+      {"regular pattern", [](Scene& s) { s.settings.usePattern = 1; }, false},
+      {"Z recovery", [](Scene& s) { s.settings.zRecovery = 0.1f; }, false},
+      {"rotation map", [](Scene& s) {
+         s.lookups.hasMap = true;
+         s.settings.useRotationMap[1] = 1;
+       }, false},
+  };
+  for (const auto& c : cases) {
+    Scene scene = NeutralScene();
+    scene.settings.randomRotate = {kPi, kPi, kPi};
+    c.change(scene);
+    EXPECT_EQ(verrandor::PrepareFixedRotations(scene.settings, scene.lookups.hasMap)
+                  .onlyRandomRotation,
+              c.flat)
+        << c.name;
   }
 }
 
@@ -390,6 +471,69 @@ TEST(AlignZToDirectionBits, SameBitsAsEveryMultiplicationWrittenOut) {
         using Words = std::array<uint32_t, 3>;
         EXPECT_EQ(std::bit_cast<Words>(direction), std::bit_cast<Words>(plainDirection));
       }
+}
+
+
+// Random settings and inputs of the flat composition's configuration, some values replaced by
+// special ones, against the plain composition.
+TEST(ComposeInstanceTransformBits, RandomSettingsAsEveryMultiplicationWrittenOut) {
+  RandGenerator random;
+  random.srand(23);
+  constexpr int kSpecials = sizeof(kSpecialComponents) / sizeof(kSpecialComponents[0]);
+  const auto value = [&](float range, int i) {
+    return i % 7 == 0 ? kSpecialComponents[random.rand() % kSpecials] : random.Rand11() * range;
+  };
+  int flatCount = 0;
+  for (int i = 0; i < 4000; ++i) {
+    Scene scene = NeutralScene();
+    TransformSettings& settings = scene.settings;
+    settings.randomRotate = {value(2 * kPi, i), value(2 * kPi, i + 1), value(2 * kPi, i + 2)};
+    settings.randomMove1 = {value(10, i + 3), value(10, i + 4), value(10, i + 5)};
+    settings.randomMove2 = {value(10, i + 6), 0, value(10, i)};
+    settings.randomScale1 = {value(2, i + 1), value(2, i + 2), 1};
+    settings.randomScale2 = {1, value(2, i + 3), value(2, i + 4)};
+    scene.inputs.position = {value(100, i + 5), value(100, i + 6), i % 3 == 0 ? 0.0f : 1.0f};
+    scene.inputs.scale = value(3, i);
+    const FixedRotations fixed = verrandor::PrepareFixedRotations(settings, false);
+    RandGenerator candidate, plainCandidate;
+    candidate.srand(i);
+    plainCandidate.srand(i);
+    RandGenerator drawn = candidate;
+    Matrix3 flat;
+    const bool flatServes = verrandor::ComposeRandomRotationScaleMove(
+        settings, scene.inputs, verrandor::DrawTransformNumbers(drawn), flat);
+    const Matrix3 result = verrandor::ComposeInstanceTransform(settings, fixed, scene.border,
+                                                               scene.inputs, candidate,
+                                                               scene.lookups);
+    // Where NaNs meet, which one goes on (and so its sign) is the compiler's choice of operand
+    // order, so the plain composition, compiled apart, is a reference up to the NaNs' bits.
+    EXPECT_EQ(BitsUpToNaNs(result),
+              BitsUpToNaNs(plain::Compose(settings, scene.border, scene.inputs, plainCandidate,
+                                          scene.lookups)))
+        << "case " << i;
+    if (flatServes) {
+      ++flatCount;
+      EXPECT_EQ(Bits(flat), Bits(result)) << "case " << i << ": flat";
+    }
+  }
+  EXPECT_GT(flatCount, 1000);
+}
+
+// The rotation takes its cosine and sine from one sincosf call, the host's turn from two
+// calls. Both must agree bit for bit over the angles the rotations can have and beyond (the
+// calls go through pointers, so the compiler cannot merge the two into one).
+TEST(SineAndCosine, OneCallGivesTheBitsOfTwo) {
+  float (*volatile sine)(float) = sinf;
+  float (*volatile cosine)(float) = cosf;
+  void (*volatile both)(float, float*, float*) = sincosf;
+  const uint32_t last = std::bit_cast<uint32_t>(1e6f);
+  for (uint32_t word = 0; word < last; word += 997) {
+    const float angle = std::bit_cast<float>(word);
+    float s, c;
+    both(angle, &s, &c);
+    ASSERT_EQ(std::bit_cast<uint32_t>(s), std::bit_cast<uint32_t>(sine(angle))) << angle;
+    ASSERT_EQ(std::bit_cast<uint32_t>(c), std::bit_cast<uint32_t>(cosine(angle))) << angle;
+  }
 }
 
 }  // namespace
