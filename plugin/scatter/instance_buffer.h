@@ -50,6 +50,8 @@ class InstanceBuffer {
     records = owned.get();
     capacity = slots;
     room = spareRoom;
+    // Another computation wrote into this storage: its pages are there.
+    mappedSlots.store(slots, std::memory_order_relaxed);
     return true;
   }
   // Makes the buffer write into `slots` records of storage the caller owns, from `storage` on.
@@ -57,19 +59,27 @@ class InstanceBuffer {
     Free();
     records = storage;
     capacity = slots;
+    mappedSlots.store(slots, std::memory_order_relaxed);
   }
   void Free() {
     owned.reset();
     records = nullptr;
     capacity = room = 0;
     count.store(0);
+    mappedSlots.store(0, std::memory_order_relaxed);
   }
   // The records the buffer's own storage has room for (at least capacity).
   int32_t Room() const { return room; }
 
   // Claims n consecutive slots and answers the first; the claimer writes those below
-  // capacity. Every claim counts, so count may end above capacity.
-  int32_t ClaimSlots(int32_t n) { return count.fetch_add(n); }
+  // capacity. Every claim counts, so count may end above capacity. In storage of its own
+  // that no computation wrote before, the claim also maps in the pages of the slots ahead
+  // of it, so that the claimers write into present pages.
+  int32_t ClaimSlots(int32_t n) {
+    const int32_t first = count.fetch_add(n);
+    MapAhead(first + n);
+    return first;
+  }
   void Store(int32_t slot, const Record& record) { std::construct_at(&records[slot], record); }
   // Writes records[0 .. n - 1] into the slots first .. first + n - 1, past the caches: the
   // records are read long after (by the renderer), and writing around the caches neither reads
@@ -97,9 +107,32 @@ class InstanceBuffer {
   std::atomic<int32_t> count{0};
 
  private:
+  // Fresh pages are mapped in a window at a time, one window ahead of the claims: a fault per
+  // page costs far more than the same pages mapped in one call, and the slots mapped beyond
+  // those written stay within two windows (a computation that keeps few of its candidates
+  // takes no more memory than before).
+  static constexpr int32_t kMapWindowSlots =
+      static_cast<int32_t>((size_t{1} << 20) / sizeof(Record) + 1);
+  // Makes sure the slots below min(end + one window, capacity) lie in mapped pages; the
+  // claimer that moves the mark maps the window it moved it over.
+  void MapAhead(int32_t end) {
+    int32_t mapped = mappedSlots.load(std::memory_order_relaxed);
+    const int32_t wanted = std::min(capacity, end > capacity - kMapWindowSlots
+                                                  ? capacity
+                                                  : end + kMapWindowSlots);
+    while (mapped < wanted) {
+      const int32_t next = mapped > capacity - kMapWindowSlots ? capacity
+                                                               : mapped + kMapWindowSlots;
+      if (!mappedSlots.compare_exchange_weak(mapped, next, std::memory_order_relaxed)) continue;
+      MapInPages(&records[mapped], sizeof(Record) * static_cast<size_t>(next - mapped));
+      mapped = next;
+    }
+  }
+
   RecordArray<Record> owned;  // the storage Init made or Reuse took
   int32_t room = 0;           // of owned
   Record* records = nullptr;  // where the records go
+  std::atomic<int32_t> mappedSlots{0};  // the slots below lie in mapped pages
 };
 
 // Allocation of the buffers of the two sets; both log error 6 when memory runs out. A render

@@ -23,4 +23,9 @@ RecordArray<Record> AllocateRecords(int32_t count) {
       static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
 }
 
+// Makes the memory pages under [begin, begin + bytes) present in one call, instead of one fault
+// at the first write into each fresh page; their contents stay as they are. Nothing happens
+// where the system cannot do it (the pages then come at their first write, as always).
+void MapInPages(void* begin, size_t bytes);
+
 }  // namespace verrandor
