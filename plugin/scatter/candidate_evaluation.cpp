@@ -117,6 +117,13 @@ void FaceCorners(const DistributionContext& context, int face, Point3 corners[3]
   }
 }
 
+// Whether the evaluation reads a face's corners where the context stores them: at random
+// positions, where the transform does not read them (their lines were asked for a batch
+// ahead). Else they are copied into the transform's inputs first.
+bool CornersReadInPlace(const DistributionContext& context) {
+  return context.faceCorners != nullptr && context.usePattern != kRegularPattern;
+}
+
 // Step 7: the density map keeps the candidate with the probability it gives (one draw after
 // the map).
 bool PassesDensityMap(const DistributionContext& context, SCTex& sc, RandGenerator& random) {
@@ -265,8 +272,16 @@ void LocatePlacements(const DistributionContext& context, int count,
   }
 }
 
+const Point3* PlacedCorners(const DistributionContext& context,
+                            const CandidatePlacement& placement) {
+  return CornersReadInPlace(context)
+             ? &context.faceCorners[static_cast<size_t>(placement.face) * 3]
+             : placement.transform.faceVerts;
+}
+
 void FetchCorners(const DistributionContext& context, int count,
                   CandidatePlacement* placements) {
+  if (CornersReadInPlace(context)) return;
   for (int k = 0; k < count; ++k)
     if (placements[k].placed)
       FaceCorners(context, placements[k].face, placements[k].transform.faceVerts);
@@ -294,7 +309,7 @@ int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlaceme
   out.seed = where.seed;
   const float x0 = where.x0, x1 = where.x1, x2 = 1.0f - x0 - x1;
   InstanceTransformInputs& inputs = where.transform;
-  const Point3* corners = inputs.faceVerts;
+  const Point3* corners = PlacedCorners(context, where);
   Point3 p = corners[0] * x0 + corners[1] * x1 + corners[2] * x2;
 
   // 3. In spline mode with a surface, points above the surface drop onto it.

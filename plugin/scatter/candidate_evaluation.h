@@ -73,8 +73,10 @@ struct CandidatePlacement {
   int face = 0;
   float x0 = 0.0f, x1 = 0.0f;
   double target = 0.0;  // the face draw in the face table (random positions)
-  // The transform's inputs, filled where they are known: the face's world corners and (regular
-  // pattern) the inverted UV frame of the face by the placement, the rest by the evaluation.
+  // The transform's inputs, filled where they are known: on the regular pattern the face's
+  // world corners and its inverted UV frame by the placement, the rest by the evaluation. At
+  // random positions the corners are read where the context stores them (PlacedCorners) and
+  // are copied here only when it stores none.
   InstanceTransformInputs transform;
 };
 
@@ -89,13 +91,17 @@ void PlaceCandidates(const DistributionContext& context, const int32_t* candidat
 
 // Step 1 in its three stages, which PlaceCandidates runs one after the other: the draws (asking
 // for the face table entries they lead to), the faces (asking for the faces' corners and map
-// faces), and the corners, read for all the batch together so that their reads overlap. Run a
-// batch or two apart, each stage finds in the cache what the one before asked for.
+// faces), and the corners, copied for all the batch together where the transform reads them
+// (regular pattern, or no stored corners). Run a batch or two apart, each stage finds in the
+// cache what the one before asked for.
 void DrawPlacements(const DistributionContext& context, const int32_t* candidates, int count,
                     CandidatePlacement* placements);
 void LocatePlacements(const DistributionContext& context, int count,
                       CandidatePlacement* placements);
 void FetchCorners(const DistributionContext& context, int count, CandidatePlacement* placements);
+// The world corners of a placed candidate's face (after FetchCorners).
+const Point3* PlacedCorners(const DistributionContext& context,
+                            const CandidatePlacement& placement);
 
 // Steps 2 to 16 of a placed candidate, drawing on with its generator; as EvaluateCandidate.
 int EvaluatePlacedCandidate(const DistributionContext& context, CandidatePlacement& placement,

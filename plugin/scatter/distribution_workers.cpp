@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <new>
@@ -120,19 +121,24 @@ void ReportDropped(int32_t dropped) {
 
 }  // namespace
 
-// A float is not finite exactly when all its exponent bits are set; the 15 values (the
-// transform's 12, side by side in its four rows, and the colour's 3) are tested four at a time.
+// A float is not finite exactly when all its exponent bits are set; the 15 values are tested
+// four at a time: the transform's 12, side by side in its four rows, and the colour's 3 with
+// the seed after them, whose lane the mask leaves out.
 bool IsFinite(const CandidateInstance& instance) {
   static_assert(sizeof(Point3) == 3 * sizeof(float));
+  static_assert(offsetof(CandidateInstance, seed) ==
+                offsetof(CandidateInstance, color) + sizeof(Point3));
   const __m128i exponent = _mm_set1_epi32(0x7f800000);
-  const auto notFinite = [&](const void* values) {
+  const auto notFinite = [&](const void* values, __m128i mask) {
     const __m128i bits = _mm_loadu_si128(static_cast<const __m128i*>(values));
-    return _mm_cmpeq_epi32(_mm_and_si128(bits, exponent), exponent);
+    return _mm_cmpeq_epi32(_mm_and_si128(bits, mask), exponent);
   };
   const auto* tm = reinterpret_cast<const char*>(&instance.tm[0]);
-  const float last[4] = {instance.tm[3].z, instance.color.x, instance.color.y, instance.color.z};
-  const __m128i any = _mm_or_si128(_mm_or_si128(notFinite(tm), notFinite(tm + 16)),
-                                   _mm_or_si128(notFinite(tm + 32), notFinite(last)));
+  const __m128i colorOnly = _mm_setr_epi32(0x7f800000, 0x7f800000, 0x7f800000, 0);
+  const __m128i rows =
+      _mm_or_si128(_mm_or_si128(notFinite(tm, exponent), notFinite(tm + 16, exponent)),
+                   notFinite(tm + 32, exponent));
+  const __m128i any = _mm_or_si128(rows, notFinite(&instance.color, colorOnly));
   return _mm_movemask_epi8(any) == 0;
 }
 

@@ -77,4 +77,27 @@ TEST(RandGenerator, ScriptAnswersAndRecordsCalls) {
   EXPECT_EQ(script.Calls()[3].value, unscripted);
 }
 
+TEST(RandGenerator, ScriptReachesGeneratorsMadeOrSeededWhileItIsInstalled) {
+  RandGenerator before, twin;
+  before.srand(5);
+  twin.srand(5);
+  RandGenerator outlives;
+  {
+    rand_testing::ScopedRandScript script({0.25f, 0.25f});
+    RandGenerator made;
+    EXPECT_EQ(before.Rand01(), twin.Rand01()) << "seeded before the script: not scripted";
+    EXPECT_EQ(made.Rand01(), 0.25f);
+    before.srand(5);
+    EXPECT_EQ(before.Rand01(), 0.25f) << "seeded again under the script";
+    outlives.srand(6);
+    ASSERT_EQ(script.Calls().size(), 4u);
+    EXPECT_EQ(script.Calls()[3].seed, 6);
+  }
+  // Its script is gone: the generator draws its own sequence again.
+  RandGenerator plain;
+  plain.srand(6);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(outlives.Rand11(), plain.Rand11());
+  EXPECT_EQ(outlives.rand(), plain.rand());
+}
+
 }  // namespace

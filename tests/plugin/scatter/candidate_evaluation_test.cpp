@@ -178,33 +178,50 @@ TEST_F(CandidateTest, DrawsInTheOrderOfTheTable) {
 TEST_F(CandidateTest, ABatchPlacesEachCandidateAsItIsPlacedAlone) {
   std::vector<int32_t> candidates;
   for (int i = 0; i < kPlacementBatch; ++i) candidates.push_back(i * i * 37 % context.count);
-  CandidatePlacement batch[kPlacementBatch];
-  std::vector<rand_testing::Record> calls;
-  {
-    rand_testing::ScopedRandScript script;
-    PlaceCandidates(context, candidates.data(), kPlacementBatch, batch);
-    calls = script.Calls();
-  }
-  ASSERT_EQ(calls.size(), 3 + 6 * candidates.size());
-  EXPECT_EQ(calls[0].call, Call::Srand);
-  EXPECT_EQ(calls[0].seed, context.seed);
-  const int r0 = static_cast<int>(calls[2].value);
-  for (int k = 0; k < kPlacementBatch; ++k) {
-    SCOPED_TRACE(k);
-    const rand_testing::Record* own = &calls[3 + 6 * k];
-    EXPECT_EQ(own[0].call, Call::Srand);
-    EXPECT_EQ(own[0].seed, r0 ^ candidates[k]) << "reseeded with r0 XOR i";
-    CandidatePlacement alone;
-    PlaceCandidates(context, &candidates[k], 1, &alone);
-    EXPECT_EQ(batch[k].candidate, candidates[k]);
-    EXPECT_EQ(batch[k].seed, alone.seed);
-    EXPECT_EQ(batch[k].face, alone.face);
-    EXPECT_EQ(std::bit_cast<uint32_t>(batch[k].x0), std::bit_cast<uint32_t>(alone.x0));
-    EXPECT_EQ(std::bit_cast<uint32_t>(batch[k].x1), std::bit_cast<uint32_t>(alone.x1));
-    EXPECT_EQ(std::bit_cast<uint64_t>(batch[k].target), std::bit_cast<uint64_t>(alone.target));
-    for (int c = 0; c < 3; ++c)
-      EXPECT_EQ(batch[k].transform.faceVerts[c], alone.transform.faceVerts[c]);
-    EXPECT_EQ(batch[k].random.rand(), alone.random.rand()) << "the generators go on alike";
+  // Without stored corners, and with them (then read in place).
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored corners" : "corners of the mesh");
+    if (stored) {
+      const int faces = context.faceTable.faceCount;
+      context.faceCorners.reset(new Point3[static_cast<size_t>(faces) * 3]);
+      for (int f = 0; f < faces; ++f)
+        for (int c = 0; c < 3; ++c)
+          context.faceCorners[f * 3 + c] = context.verts[context.faces[f].v[c]];
+    }
+    CandidatePlacement batch[kPlacementBatch];
+    std::vector<rand_testing::Record> calls;
+    {
+      rand_testing::ScopedRandScript script;
+      PlaceCandidates(context, candidates.data(), kPlacementBatch, batch);
+      calls = script.Calls();
+    }
+    ASSERT_EQ(calls.size(), 3 + 6 * candidates.size());
+    EXPECT_EQ(calls[0].call, Call::Srand);
+    EXPECT_EQ(calls[0].seed, context.seed);
+    const int r0 = static_cast<int>(calls[2].value);
+    for (int k = 0; k < kPlacementBatch; ++k) {
+      SCOPED_TRACE(k);
+      const rand_testing::Record* own = &calls[3 + 6 * k];
+      EXPECT_EQ(own[0].call, Call::Srand);
+      EXPECT_EQ(own[0].seed, r0 ^ candidates[k]) << "reseeded with r0 XOR i";
+      CandidatePlacement alone;
+      PlaceCandidates(context, &candidates[k], 1, &alone);
+      EXPECT_EQ(batch[k].candidate, candidates[k]);
+      EXPECT_EQ(batch[k].seed, alone.seed);
+      EXPECT_EQ(batch[k].face, alone.face);
+      EXPECT_EQ(std::bit_cast<uint32_t>(batch[k].x0), std::bit_cast<uint32_t>(alone.x0));
+      EXPECT_EQ(std::bit_cast<uint32_t>(batch[k].x1), std::bit_cast<uint32_t>(alone.x1));
+      EXPECT_EQ(std::bit_cast<uint64_t>(batch[k].target), std::bit_cast<uint64_t>(alone.target));
+      for (int c = 0; c < 3; ++c) {
+        const Point3 corner = context.verts[context.faces[alone.face].v[c]];
+        EXPECT_EQ(PlacedCorners(context, batch[k])[c], corner);
+        EXPECT_EQ(PlacedCorners(context, alone)[c], corner);
+      }
+      if (stored) {
+        EXPECT_EQ(PlacedCorners(context, batch[k]), &context.faceCorners[alone.face * 3]);
+      }
+      EXPECT_EQ(batch[k].random.rand(), alone.random.rand()) << "the generators go on alike";
+    }
   }
 }
 

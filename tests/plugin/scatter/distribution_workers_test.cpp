@@ -29,6 +29,8 @@ TEST(InstanceFiniteness, EachValueIsTestedInItsPlace) {
   CandidateInstance plain;
   plain.color = Point3(0.36f, 0.36f, 0.36f);
   plain.tm.SetTrans(Point3(1.0f, -2.0f, 3.0f));
+  // Integers beside the values whose bits would read as an infinity or a NaN are not values.
+  plain.seed = plain.animSample = plain.sourceIndex = -1;
   ASSERT_TRUE(IsFinite(plain));
   for (const auto& c : cases) {
     for (int place = 0; place < 15; ++place) {

@@ -11,7 +11,9 @@
 //
 // The generator is defined here, inline: callers draw many numbers in their hot loops, and a
 // call into the host library per draw would cost more than the draw. Only the test script
-// (rand_testing.h) lives in the library.
+// (rand_testing.h) lives in the library. A generator follows the script installed when it was
+// made or last seeded, so a draw tests only its own member, which stays in a register where
+// the generator does; the shared hook is read once per seeding, not once per draw.
 #include <atomic>
 #include <cstdint>
 
@@ -19,36 +21,44 @@ namespace rand_testing {
 class ScopedRandScript;
 // The installed script, or null; set only by ScopedRandScript.
 extern std::atomic<ScopedRandScript*> activeScript;
-// Record a call in the script and give its answer (the scripted value while any is left).
-void ScriptSrand(ScopedRandScript& script, int seed);
-int ScriptRand(ScopedRandScript& script, int value);
-float ScriptRand01(ScopedRandScript& script, float value);
-float ScriptRand11(ScopedRandScript& script, float value);
+// Record a call in a generator's script and give its answer (the scripted value while any is
+// left). A script that is no longer installed is left alone and the call answers its own
+// value: a generator may outlive the script it was made under. The script is passed by value,
+// so that the generator's members never have their address taken and stay in registers.
+void ScriptSrand(ScopedRandScript* script, int seed);
+int ScriptRand(ScopedRandScript* script, int value);
+float ScriptRand01(ScopedRandScript* script, float value);
+float ScriptRand11(ScopedRandScript* script, float value);
 }  // namespace rand_testing
 
 class RandGenerator {
  public:
-  RandGenerator() { Seed(0); }
+  RandGenerator() : script(InstalledScript()) { Seed(0); }
 
   void srand(int seed) {
     Seed(seed);
-    if (auto* script = Script()) rand_testing::ScriptSrand(*script, seed);
+    script = InstalledScript();
+    if (script != nullptr) [[unlikely]]
+      rand_testing::ScriptSrand(script, seed);
   }
   int rand() {
     const int value = static_cast<int>(Next() >> 1);
-    auto* script = Script();
-    return script != nullptr ? rand_testing::ScriptRand(*script, value) : value;
+    if (script != nullptr) [[unlikely]]
+      return rand_testing::ScriptRand(script, value);
+    return value;
   }
   float Rand01() {
     const float value = (static_cast<float>(Next() >> 9) + 0.5f) * kUnit23;
-    auto* script = Script();
-    return script != nullptr ? rand_testing::ScriptRand01(*script, value) : value;
+    if (script != nullptr) [[unlikely]]
+      return rand_testing::ScriptRand01(script, value);
+    return value;
   }
   float Rand11() {
     // (x + 0.5) * 2^-22 - 1 is exact in float for 23-bit x, odd over 2^23, never 0.
     const float value = (static_cast<float>(Next() >> 9) + 0.5f) * (2.0f * kUnit23) - 1.0f;
-    auto* script = Script();
-    return script != nullptr ? rand_testing::ScriptRand11(*script, value) : value;
+    if (script != nullptr) [[unlikely]]
+      return rand_testing::ScriptRand11(script, value);
+    return value;
   }
 
  private:
@@ -56,7 +66,7 @@ class RandGenerator {
   static constexpr uint64_t kIncrement = (54ULL << 1) | 1ULL;
   static constexpr float kUnit23 = 1.0f / 8388608.0f;  // 2^-23
 
-  static rand_testing::ScopedRandScript* Script() {
+  static rand_testing::ScopedRandScript* InstalledScript() {
     return rand_testing::activeScript.load(std::memory_order_relaxed);
   }
   void Seed(int seed) {
@@ -74,4 +84,5 @@ class RandGenerator {
   }
 
   uint64_t state = 0;
+  rand_testing::ScopedRandScript* script = nullptr;  // the script this generator follows
 };

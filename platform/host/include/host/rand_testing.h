@@ -1,8 +1,10 @@
 #pragma once
-// Test hook of the random generator: while a script is installed, every generator in the
-// process records its calls and answers from the scripted values while any are left (a
-// scripted value is a unit float in (0, 1); rand() answers it scaled to 0 .. 2^31-1,
-// Rand11() answers 2v - 1). Install only in single-threaded tests.
+// Test hook of the random generator: while a script is installed, every generator made or
+// seeded (srand) since it was installed records its calls and answers from the scripted
+// values while any are left (a scripted value is a unit float in (0, 1); rand() answers it
+// scaled to 0 .. 2^31-1, Rand11() answers 2v - 1). A generator made and seeded before the
+// script was installed draws on unscripted. Install only in single-threaded tests, before the
+// generators to be scripted are made or seeded.
 #include <vector>
 
 namespace rand_testing {
