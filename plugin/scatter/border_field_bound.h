@@ -25,6 +25,23 @@ struct BorderFieldLayout;
 double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3], const double hi[3],
                             double stopAbove);
 
+// What a query at any point of a region can sum, bounded from below and from above.
+struct PotentialRange {
+  double low = 0.0;
+  double high = 0.0;
+};
+
+// The range of the potential over the region lo .. hi, for every point of it, as the query sums
+// it: every term is bounded by (its length) / d^3 between the nearest and the farthest distance d
+// from the region to where the term's pieces or point source lie. The query's terms stray from
+// these exact integrals by their rounding and by the float direction of a piece, which is not
+// quite of unit length: `slack` is taken off and added to every squared distance for that, and
+// both ends are widened by a millionth. high is infinite where the region meets a piece's box.
+// Cells are opened down to pieces unless the query takes them as one point source at every point
+// of the region or they are small against their distance.
+PotentialRange BorderPotentialRange(const BorderFieldLayout& layout, const double lo[3],
+                                    const double hi[3], double slack);
+
 // Bounds over the cells of a grid laid over the octree's cube, each worked out the first time a
 // query falls into its cell and kept for the next (any number of threads at once).
 class BorderBoundGrid {
@@ -39,6 +56,11 @@ class BorderBoundGrid {
   // grid are bounded on their own.
   float Bound(const BorderFieldLayout& layout, const Point3& q, double stopAbove) const;
 
+  // The range of the potential a query at q sums, from q's grid cell, as floats: low not above
+  // and high not below the exact range's ends. False outside the grid (or for a point that is not
+  // a number).
+  bool Range(const BorderFieldLayout& layout, const Point3& q, float& low, float& high) const;
+
   static constexpr int kCellsPerEdge = 64;
 
  private:
@@ -51,6 +73,16 @@ class BorderBoundGrid {
     void operator()(uint32_t* bits) const;
   };
   std::unique_ptr<uint32_t[], FreeBits> bits_;
+  // Each cell's range: the float bits of high above those of low, with the top bit set once
+  // worked out (high is never negative, so its own sign bit is free).
+  struct FreeRanges {
+    void operator()(uint64_t* ranges) const;
+  };
+  std::unique_ptr<uint64_t[], FreeRanges> ranges_;
+  double slack_;  // for BorderPotentialRange: squared distances within the grid are far below
+                  // the cube's edge squared
+
+  bool CellOf(const double at[3], size_t& cell, double lo[3], double hi[3]) const;
 };
 
 // Whether the border value x = min(sqrt(2 / potential) / borderDistance, 1) is exactly 1 at q, as
