@@ -94,14 +94,12 @@ bool DensityDecidedByBounds(const BorderSettings& settings, const Point3& p, flo
     else return false;
     return true;
   };
-  if (curve.Over(0.0f, 1.0f, gLow, gHigh) && decides()) return true;
+  if (curve.OverWhole(gLow, gHigh) && decides()) return true;
   if (!settings.borderField) return false;
   const BorderFieldNode& root = *settings.borderField;
-  float low, high;
-  if (!root.boundGrid->Range(*root.layout, p, low, high)) return false;
-  const float xLow = BorderValue(high, settings.borderDistance);
-  const float xHigh = BorderValue(low, settings.borderDistance);
-  return curve.Over(xLow, xHigh, gLow, gHigh) && decides();
+  float xLow, xHigh;
+  return root.boundGrid->BorderValueRange(*root.layout, p, settings.borderDistance, xLow, xHigh) &&
+         curve.Over(xLow, xHigh, gLow, gHigh) && decides();
 }
 
 }  // namespace

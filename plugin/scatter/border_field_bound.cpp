@@ -8,12 +8,16 @@
 #include <limits>
 #include <new>
 
+#include "scatter/border_field.h"
 #include "scatter/border_field_layout.h"
 
 namespace verrandor {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The bits of a NaN no caller passes as Border_Distance: no range worked out yet.
+constexpr uint32_t kNoDistance = 0x7fc01234u;
 
 // A cell is taken whole once its box's diagonal is at most half its distance: its pieces then
 // lie at most 1.5 times farther than the bound assumes.
@@ -93,6 +97,10 @@ double PiecesBound(const BorderFieldLayout& layout, const BorderFieldLayout::Cel
   return bound;
 }
 
+// A box is taken whole for a range once its diagonal is at most 0.15 times its distance: its
+// terms then differ by at most a factor of 1.15^3.
+constexpr double kRangeOpeningSquared = 0.0225;
+
 // Squared largest distance between a point of the region lo .. hi and one of the box.
 double FarthestSquared(const double lo[3], const double hi[3], const double boxLo[3],
                        const double boxHi[3]) {
@@ -125,6 +133,15 @@ void Add(PotentialRange& sum, const PotentialRange& term) {
 PotentialRange CellRange(const BorderFieldLayout& layout, int32_t c, const double lo[3],
                          const double hi[3], double slack) {
   const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
+  const BorderFieldLayout::BoundCell& box = layout.boundCells[static_cast<size_t>(c)];
+  // A box small against its distance is taken whole, whatever the query makes of it: its length
+  // lies between the least and the most its terms add up to, every one of them within the box.
+  const double d2 = DistanceSquared(lo, hi, box.lo, box.hi);
+  if (d2 > 0.0 && box.diagonalSquared <= kRangeOpeningSquared * d2) {
+    const PotentialRange low = TermRange(box.lengthLow, lo, hi, box.lo, box.hi, slack);
+    const PotentialRange high = TermRange(box.lengthHigh, lo, hi, box.lo, box.hi, slack);
+    return {low.low, high.high};
+  }
   PotentialRange range;
   if (cell.IsLeaf()) {
     for (auto i = static_cast<size_t>(cell.firstPiece); i < static_cast<size_t>(cell.endPiece);
@@ -210,7 +227,8 @@ BorderBoundGrid::BorderBoundGrid(const Point3& cubeMin, float cubeEdge)
       inverseCellEdge_(1.0 / cellEdge_),
       // The squared distances of the query's terms stray from the exact ones by far less than a
       // millionth of the squared extent of what they span (the cube's diagonal at most).
-      slack_(1e-9 * static_cast<double>(cubeEdge) * cubeEdge) {
+      slack_(1e-9 * static_cast<double>(cubeEdge) * cubeEdge),
+      rangeDistance_(kNoDistance) {
   constexpr size_t cells = size_t{kCellsPerEdge} * kCellsPerEdge * kCellsPerEdge;
   bits_.reset(static_cast<uint32_t*>(std::calloc(cells, sizeof(uint32_t))));
   ranges_.reset(static_cast<uint64_t*>(std::calloc(cells, sizeof(uint64_t))));
@@ -222,56 +240,67 @@ BorderBoundGrid::~BorderBoundGrid() = default;
 void BorderBoundGrid::FreeBits::operator()(uint32_t* bits) const { std::free(bits); }
 void BorderBoundGrid::FreeRanges::operator()(uint64_t* ranges) const { std::free(ranges); }
 
-// The index of q's grid cell and the cell grown by a thousandth of its edge, so that it surely
-// holds every point whose coordinates round into it. False outside the grid (or for a point that
-// is not a number).
-bool BorderBoundGrid::CellOf(const double at[3], size_t& cell, double lo[3], double hi[3]) const {
-  int index[3];
+// The index of q's grid cell; false outside the grid (or for a point that is not a number).
+bool BorderBoundGrid::CellOf(const double at[3], size_t& cell) const {
+  size_t index[3];
   for (int k = 0; k < 3; ++k) {
     const double position = (at[k] - origin_[k]) * inverseCellEdge_;
     if (!(position >= 0.0 && position < kCellsPerEdge)) return false;
-    index[k] = static_cast<int>(position);  // position >= 0: truncation is the floor
+    index[k] = static_cast<size_t>(position);  // position >= 0: truncation is the floor
   }
-  cell = (static_cast<size_t>(index[2]) * kCellsPerEdge + static_cast<size_t>(index[1])) *
-             kCellsPerEdge +
-         static_cast<size_t>(index[0]);
+  cell = (index[2] * kCellsPerEdge + index[1]) * kCellsPerEdge + index[0];
+  return true;
+}
+
+// The grid cell grown by a thousandth of its edge, so that it surely holds every point whose
+// coordinates round into it.
+void BorderBoundGrid::CellRegion(size_t cell, double lo[3], double hi[3]) const {
+  const size_t index[3] = {cell % kCellsPerEdge, cell / kCellsPerEdge % kCellsPerEdge,
+                           cell / kCellsPerEdge / kCellsPerEdge};
   const double margin = 1e-3 * cellEdge_;
   for (int k = 0; k < 3; ++k) {
-    lo[k] = origin_[k] + index[k] * cellEdge_ - margin;
-    hi[k] = origin_[k] + (index[k] + 1) * cellEdge_ + margin;
+    lo[k] = origin_[k] + static_cast<double>(index[k]) * cellEdge_ - margin;
+    hi[k] = origin_[k] + static_cast<double>(index[k] + 1) * cellEdge_ + margin;
   }
-  return true;
 }
 
 float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q,
                              double stopAbove) const {
   const double at[3] = {q.x, q.y, q.z};
   size_t cell;
-  double lo[3], hi[3];
   // Outside the grid: the point's own bound.
-  if (!CellOf(at, cell, lo, hi))
-    return RoundUpToFloat(BorderPotentialBound(layout, at, at, stopAbove));
+  if (!CellOf(at, cell)) return RoundUpToFloat(BorderPotentialBound(layout, at, at, stopAbove));
   std::atomic_ref<uint32_t> slot(bits_[cell]);
   uint32_t bits = slot.load(std::memory_order_relaxed);
   if (bits == 0) {
     // Threads that meet here work out the same bits.
+    double lo[3], hi[3];
+    CellRegion(cell, lo, hi);
     bits = std::bit_cast<uint32_t>(RoundUpToFloat(BorderPotentialBound(layout, lo, hi, stopAbove)));
     slot.store(bits, std::memory_order_relaxed);
   }
   return std::bit_cast<float>(bits);
 }
 
-bool BorderBoundGrid::Range(const BorderFieldLayout& layout, const Point3& q, float& low,
-                            float& high) const {
+bool BorderBoundGrid::BorderValueRange(const BorderFieldLayout& layout, const Point3& q,
+                                       float borderDistance, float& xLow, float& xHigh) const {
   // A cell's range costs about as much as a few exact sums, so it is worked out only once the
   // cell has seen that many queries: computations too small to reach a cell often (previews)
   // do not pay for it. Until then the slot counts the queries.
   constexpr uint64_t kQueriesBeforeRange = 4;
   constexpr uint64_t kWorkedOut = uint64_t{1} << 63;
+  const auto distance = std::bit_cast<uint32_t>(borderDistance);
+  uint32_t served = rangeDistance_.load(std::memory_order_relaxed);
+  if (served != distance) {
+    // The first distance asked for is served; another thread may have set the same one.
+    if (served != kNoDistance ||
+        (!rangeDistance_.compare_exchange_strong(served, distance, std::memory_order_relaxed) &&
+         served != distance))
+      return false;
+  }
   const double at[3] = {q.x, q.y, q.z};
   size_t cell;
-  double lo[3], hi[3];
-  if (!CellOf(at, cell, lo, hi)) return false;
+  if (!CellOf(at, cell)) return false;
   std::atomic_ref<uint64_t> slot(ranges_[cell]);
   uint64_t value = slot.load(std::memory_order_relaxed);
   if (!(value & kWorkedOut)) {
@@ -280,15 +309,19 @@ bool BorderBoundGrid::Range(const BorderFieldLayout& layout, const Point3& q, fl
       slot.compare_exchange_strong(value, value + 1, std::memory_order_relaxed);
       return false;
     }
-    // Threads that meet here work out the same bits.
+    // Threads that meet here work out the same bits. The potential's float lies between the
+    // ends rounded outwards, and x falls as the potential grows.
+    double lo[3], hi[3];
+    CellRegion(cell, lo, hi);
     const PotentialRange range = BorderPotentialRange(layout, lo, hi, slack_);
-    value = kWorkedOut |
-            uint64_t{std::bit_cast<uint32_t>(RoundUpToFloat(range.high))} << 32 |
-            std::bit_cast<uint32_t>(RoundDownToFloat(range.low));
+    const float low = BorderValue(RoundUpToFloat(range.high), borderDistance);
+    const float high = BorderValue(RoundDownToFloat(range.low), borderDistance);
+    value = kWorkedOut | uint64_t{std::bit_cast<uint32_t>(high)} << 32 |
+            std::bit_cast<uint32_t>(low);
     slot.store(value, std::memory_order_relaxed);
   }
-  low = std::bit_cast<float>(static_cast<uint32_t>(value));
-  high = std::bit_cast<float>(static_cast<uint32_t>(value >> 32 & 0x7fffffffu));
+  xLow = std::bit_cast<float>(static_cast<uint32_t>(value));
+  xHigh = std::bit_cast<float>(static_cast<uint32_t>(value >> 32 & 0x7fffffffu));
   return true;
 }
 

@@ -11,6 +11,7 @@
 // large against its distance and the query opens it at every point of the region; a cell the
 // query takes as a point source everywhere is bounded by the distance to the source itself. It
 // stops as soon as the bound passes what it has to prove.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -56,10 +57,12 @@ class BorderBoundGrid {
   // grid are bounded on their own.
   float Bound(const BorderFieldLayout& layout, const Point3& q, double stopAbove) const;
 
-  // The range of the potential a query at q sums, from q's grid cell, as floats: low not above
-  // and high not below the exact range's ends. False outside the grid (or for a point that is not
-  // a number).
-  bool Range(const BorderFieldLayout& layout, const Point3& q, float& low, float& high) const;
+  // The range of the border value x (BorderValue, border_field.h) of the potential a query at q
+  // sums, from q's grid cell: xLow <= x <= xHigh. A grid serves one Border_Distance, the first it
+  // is asked with; false for any other, and outside the grid (or for a point that is not a
+  // number).
+  bool BorderValueRange(const BorderFieldLayout& layout, const Point3& q, float borderDistance,
+                        float& xLow, float& xHigh) const;
 
   static constexpr int kCellsPerEdge = 64;
 
@@ -73,8 +76,8 @@ class BorderBoundGrid {
     void operator()(uint32_t* bits) const;
   };
   std::unique_ptr<uint32_t[], FreeBits> bits_;
-  // Each cell's range: the float bits of high above those of low, with the top bit set once
-  // worked out (high is never negative, so its own sign bit is free).
+  // Each cell's range of x: the float bits of xHigh above those of xLow, with the top bit set
+  // once worked out (x is never negative, so the sign bit of xHigh is free).
   struct FreeRanges {
     void operator()(uint64_t* ranges) const;
   };
@@ -82,7 +85,10 @@ class BorderBoundGrid {
   double slack_;  // for BorderPotentialRange: squared distances within the grid are far below
                   // the cube's edge squared
 
-  bool CellOf(const double at[3], size_t& cell, double lo[3], double hi[3]) const;
+  mutable std::atomic<uint32_t> rangeDistance_;  // the bits of the Border_Distance of the ranges
+
+  bool CellOf(const double at[3], size_t& cell) const;
+  void CellRegion(size_t cell, double lo[3], double hi[3]) const;
 };
 
 // Whether the border value x = min(sqrt(2 / potential) / borderDistance, 1) is exactly 1 at q, as

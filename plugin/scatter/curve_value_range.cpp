@@ -38,7 +38,7 @@ CurveValueRange::CurveValueRange(const ICurve* curve, TimeValue t) : curve_(curv
   if (curve == nullptr) return;  // the constant 1
   const int count = curve->GetNumPts();
   if (count == 0) {
-    firstLow_ = firstHigh_ = 0.0f;
+    firstLow_ = firstHigh_ = wholeLow_ = wholeHigh_ = 0.0f;
     return;
   }
   std::vector<CurvePoint> points;
@@ -46,7 +46,7 @@ CurveValueRange::CurveValueRange(const ICurve* curve, TimeValue t) : curve_(curv
   for (int i = 0; i < count; ++i) {
     points.push_back(curve->GetPoint(t, i));
     if (!IsModest(points.back())) {
-      known_ = false;
+      known_ = wholeKnown_ = false;
       return;
     }
   }
@@ -66,6 +66,7 @@ CurveValueRange::CurveValueRange(const ICurve* curve, TimeValue t) : curve_(curv
     WidenedHull({a.p.y, a.p.y + a.out.y, b.p.y + b.in.y, b.p.y}, segment.low, segment.high);
     segments_.push_back(segment);
   }
+  wholeKnown_ = Over(0.0f, 1.0f, wholeLow_, wholeHigh_);
 }
 
 bool CurveValueRange::Over(float xLow, float xHigh, float& low, float& high) const {

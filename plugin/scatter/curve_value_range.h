@@ -26,6 +26,13 @@ class CurveValueRange {
   // Whether the values over x in [xLow, xHigh] are known to lie within [low, high].
   bool Over(float xLow, float xHigh, float& low, float& high) const;
 
+  // Over every x the border value takes (0 .. 1), worked out once.
+  bool OverWhole(float& low, float& high) const {
+    low = wholeLow_;
+    high = wholeHigh_;
+    return wholeKnown_;
+  }
+
   // The curve the range was read from.
   const ICurve* Curve() const { return curve_; }
 
@@ -40,6 +47,8 @@ class CurveValueRange {
   float firstX_ = 0.0f, firstLow_ = 1.0f, firstHigh_ = 1.0f;  // below every point
   float lastX_ = 0.0f, lastLow_ = 1.0f, lastHigh_ = 1.0f;     // at and after the last point
   std::vector<Segment> segments_;
+  bool wholeKnown_ = true;
+  float wholeLow_ = 1.0f, wholeHigh_ = 1.0f;
 };
 
 }  // namespace verrandor

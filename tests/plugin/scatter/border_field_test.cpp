@@ -819,21 +819,44 @@ TEST(BorderValue, NeverGrowsWithTheSum) {
   }
 }
 
-TEST(BorderFieldRange, HoldsThePotentialOfEveryPointOfItsCell) {
+TEST(BorderFieldRange, HoldsThePotentialOfEveryPointOfItsRegion) {
   for (const BorderLine& line : BoundShapes()) {
     const auto root = SplineField({line});
     int outside = 0, finite = 0;
     for (const Point3& q : QueryPointsAround(line)) {
-      float low = 0.0f, high = 0.0f;
-      bool known = false;
-      for (int query = 0; query < 8 && !known; ++query) known = root->boundGrid->Range(*root->layout, q, low, high);
-      if (!known) continue;
-      const double potential = Potential(*root, q);
-      outside += potential >= low && potential <= high ? 0 : 1;
-      finite += std::isfinite(high) && low > 0.0f ? 1 : 0;
+      for (double size : {0.0, 0.3, 2.0}) {
+        const double lo[3] = {q.x - size, q.y - size, q.z - size}, hi[3] = {q.x + size, q.y + size, q.z + size};
+        const verrandor::PotentialRange range = verrandor::BorderPotentialRange(*root->layout, lo, hi, 1e-6);
+        const double potential = Potential(*root, q);
+        outside += potential >= range.low && potential <= range.high ? 0 : 1;
+        finite += std::isfinite(range.high) && range.low > 0.0 ? 1 : 0;
+      }
     }
     EXPECT_EQ(outside, 0) << line.points.size() << " points";
     EXPECT_GT(finite, 100) << line.points.size() << " points";
+  }
+}
+
+TEST(BorderFieldRange, TheGridHoldsTheBorderValueOfEveryPointOfItsCells) {
+  for (const BorderLine& line : BoundShapes()) {
+    const auto root = SplineField({line});
+    const float distance = 6.0f;
+    int outside = 0, known = 0;
+    for (const Point3& q : QueryPointsAround(line)) {
+      float xLow = 0.0f, xHigh = 0.0f;
+      bool served = false;
+      for (int query = 0; query < 8 && !served; ++query)
+        served = root->boundGrid->BorderValueRange(*root->layout, q, distance, xLow, xHigh);
+      if (!served) continue;
+      ++known;
+      const float x = verrandor::BorderValue(Potential(*root, q), distance);
+      outside += x >= xLow && x <= xHigh ? 0 : 1;
+    }
+    EXPECT_EQ(outside, 0) << line.points.size() << " points";
+    EXPECT_GT(known, 100) << line.points.size() << " points";
+    // A grid serves the first Border_Distance it is asked with.
+    float xLow, xHigh;
+    EXPECT_FALSE(root->boundGrid->BorderValueRange(*root->layout, line.points[0], 2.0f * distance, xLow, xHigh));
   }
 }
 
@@ -865,13 +888,13 @@ TEST(BorderBehaviour, DensityDecidedByBoundsKeepsExactlyWhatTheSumKeeps) {
                                ? 0
                                : 1;
             // Whether the bounds tell, from the grid's range of x at p and the curve's over it.
-            float low, high, gLow, gHigh;
+            float xLow, xHigh, gLow, gHigh;
             RandGenerator draw;
             draw.srand(seed);
             const float u = draw.Rand01();
-            if (bounded.settings.borderField->boundGrid->Range(*bounded.settings.borderField->layout, p, low, high) &&
-                bounded.settings.densityRange.Over(verrandor::BorderValue(high, distance),
-                                                   verrandor::BorderValue(low, distance), gLow, gHigh))
+            const BorderFieldNode& root = *bounded.settings.borderField;
+            if (root.boundGrid->BorderValueRange(*root.layout, p, distance, xLow, xHigh) &&
+                bounded.settings.densityRange.Over(xLow, xHigh, gLow, gHigh))
               decided += u <= gLow || u > gHigh ? 1 : 0;
           }
         }
