@@ -153,7 +153,7 @@ void BM_BorderDensityOnPlane(benchmark::State& state) {
 void BM_BorderRangeGridOnPlane(benchmark::State& state) {
   std::unique_ptr<BorderFieldNode> root;
   verrandor::BuildBorderField(root, {}, 0, PlaneEdges(), 1);
-  const double edge = (root->box.pmax.x - root->box.pmin.x) / verrandor::BorderBoundGrid::kCellsPerEdge;
+  const double edge = (root->box.pmax.x - root->box.pmin.x) / verrandor::BorderBoundGrid::kRangeCellsPerEdge;
   for (auto _ : state) {
     int cells = 0;
     for (double x = -50.0; x < 50.0; x += edge) {

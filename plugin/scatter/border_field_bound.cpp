@@ -223,15 +223,17 @@ PotentialRange BorderPotentialRange(const BorderFieldLayout& layout, const doubl
 
 BorderBoundGrid::BorderBoundGrid(const Point3& cubeMin, float cubeEdge)
     : origin_{cubeMin.x, cubeMin.y, cubeMin.z},
-      cellEdge_(static_cast<double>(cubeEdge) / kCellsPerEdge),
-      inverseCellEdge_(1.0 / cellEdge_),
+      boundCells_{kCellsPerEdge, static_cast<double>(cubeEdge) / kCellsPerEdge,
+                  1.0 / (static_cast<double>(cubeEdge) / kCellsPerEdge)},
+      rangeCells_{kRangeCellsPerEdge, static_cast<double>(cubeEdge) / kRangeCellsPerEdge,
+                  1.0 / (static_cast<double>(cubeEdge) / kRangeCellsPerEdge)},
       // The squared distances of the query's terms stray from the exact ones by far less than a
       // millionth of the squared extent of what they span (the cube's diagonal at most).
       slack_(1e-9 * static_cast<double>(cubeEdge) * cubeEdge),
       rangeDistance_(kNoDistance) {
-  constexpr size_t cells = size_t{kCellsPerEdge} * kCellsPerEdge * kCellsPerEdge;
-  bits_.reset(static_cast<uint32_t*>(std::calloc(cells, sizeof(uint32_t))));
-  ranges_.reset(static_cast<uint64_t*>(std::calloc(cells, sizeof(uint64_t))));
+  auto cubed = [](size_t n) { return n * n * n; };
+  bits_.reset(static_cast<uint32_t*>(std::calloc(cubed(kCellsPerEdge), sizeof(uint32_t))));
+  ranges_.reset(static_cast<uint64_t*>(std::calloc(cubed(kRangeCellsPerEdge), sizeof(uint64_t))));
   if (!bits_ || !ranges_) throw std::bad_alloc();
 }
 
@@ -240,27 +242,30 @@ BorderBoundGrid::~BorderBoundGrid() = default;
 void BorderBoundGrid::FreeBits::operator()(uint32_t* bits) const { std::free(bits); }
 void BorderBoundGrid::FreeRanges::operator()(uint64_t* ranges) const { std::free(ranges); }
 
-// The index of q's grid cell; false outside the grid (or for a point that is not a number).
-bool BorderBoundGrid::CellOf(const double at[3], size_t& cell) const {
+// The index of q's cell of a grid; false outside the grid (or for a point that is not a
+// number).
+bool BorderBoundGrid::CellOf(const Cells& cells, const double at[3], size_t& cell) const {
+  const auto perEdge = static_cast<size_t>(cells.perEdge);
   size_t index[3];
   for (int k = 0; k < 3; ++k) {
-    const double position = (at[k] - origin_[k]) * inverseCellEdge_;
-    if (!(position >= 0.0 && position < kCellsPerEdge)) return false;
+    const double position = (at[k] - origin_[k]) * cells.inverseEdge;
+    if (!(position >= 0.0 && position < cells.perEdge)) return false;
     index[k] = static_cast<size_t>(position);  // position >= 0: truncation is the floor
   }
-  cell = (index[2] * kCellsPerEdge + index[1]) * kCellsPerEdge + index[0];
+  cell = (index[2] * perEdge + index[1]) * perEdge + index[0];
   return true;
 }
 
-// The grid cell grown by a thousandth of its edge, so that it surely holds every point whose
+// The cell grown by a thousandth of its edge, so that it surely holds every point whose
 // coordinates round into it.
-void BorderBoundGrid::CellRegion(size_t cell, double lo[3], double hi[3]) const {
-  const size_t index[3] = {cell % kCellsPerEdge, cell / kCellsPerEdge % kCellsPerEdge,
-                           cell / kCellsPerEdge / kCellsPerEdge};
-  const double margin = 1e-3 * cellEdge_;
+void BorderBoundGrid::CellRegion(const Cells& cells, size_t cell, double lo[3],
+                                 double hi[3]) const {
+  const auto perEdge = static_cast<size_t>(cells.perEdge);
+  const size_t index[3] = {cell % perEdge, cell / perEdge % perEdge, cell / perEdge / perEdge};
+  const double margin = 1e-3 * cells.edge;
   for (int k = 0; k < 3; ++k) {
-    lo[k] = origin_[k] + static_cast<double>(index[k]) * cellEdge_ - margin;
-    hi[k] = origin_[k] + static_cast<double>(index[k] + 1) * cellEdge_ + margin;
+    lo[k] = origin_[k] + static_cast<double>(index[k]) * cells.edge - margin;
+    hi[k] = origin_[k] + static_cast<double>(index[k] + 1) * cells.edge + margin;
   }
 }
 
@@ -269,13 +274,14 @@ float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q,
   const double at[3] = {q.x, q.y, q.z};
   size_t cell;
   // Outside the grid: the point's own bound.
-  if (!CellOf(at, cell)) return RoundUpToFloat(BorderPotentialBound(layout, at, at, stopAbove));
+  if (!CellOf(boundCells_, at, cell))
+    return RoundUpToFloat(BorderPotentialBound(layout, at, at, stopAbove));
   std::atomic_ref<uint32_t> slot(bits_[cell]);
   uint32_t bits = slot.load(std::memory_order_relaxed);
   if (bits == 0) {
     // Threads that meet here work out the same bits.
     double lo[3], hi[3];
-    CellRegion(cell, lo, hi);
+    CellRegion(boundCells_, cell, lo, hi);
     bits = std::bit_cast<uint32_t>(RoundUpToFloat(BorderPotentialBound(layout, lo, hi, stopAbove)));
     slot.store(bits, std::memory_order_relaxed);
   }
@@ -287,7 +293,7 @@ bool BorderBoundGrid::BorderValueRange(const BorderFieldLayout& layout, const Po
   // A cell's range costs about as much as a few exact sums, so it is worked out only once the
   // cell has seen that many queries: computations too small to reach a cell often (previews)
   // do not pay for it. Until then the slot counts the queries.
-  constexpr uint64_t kQueriesBeforeRange = 4;
+  constexpr uint64_t kQueriesBeforeRange = 8;
   constexpr uint64_t kWorkedOut = uint64_t{1} << 63;
   const auto distance = std::bit_cast<uint32_t>(borderDistance);
   uint32_t served = rangeDistance_.load(std::memory_order_relaxed);
@@ -300,7 +306,7 @@ bool BorderBoundGrid::BorderValueRange(const BorderFieldLayout& layout, const Po
   }
   const double at[3] = {q.x, q.y, q.z};
   size_t cell;
-  if (!CellOf(at, cell)) return false;
+  if (!CellOf(rangeCells_, at, cell)) return false;
   std::atomic_ref<uint64_t> slot(ranges_[cell]);
   uint64_t value = slot.load(std::memory_order_relaxed);
   if (!(value & kWorkedOut)) {
@@ -312,7 +318,7 @@ bool BorderBoundGrid::BorderValueRange(const BorderFieldLayout& layout, const Po
     // Threads that meet here work out the same bits. The potential's float lies between the
     // ends rounded outwards, and x falls as the potential grows.
     double lo[3], hi[3];
-    CellRegion(cell, lo, hi);
+    CellRegion(rangeCells_, cell, lo, hi);
     const PotentialRange range = BorderPotentialRange(layout, lo, hi, slack_);
     const float low = BorderValue(RoundUpToFloat(range.high), borderDistance);
     const float high = BorderValue(RoundDownToFloat(range.low), borderDistance);

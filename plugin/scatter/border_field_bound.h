@@ -65,11 +65,20 @@ class BorderBoundGrid {
                         float& xLow, float& xHigh) const;
 
   static constexpr int kCellsPerEdge = 64;
+  // The ranges of x take a finer grid: they decide most where x changes fastest, near the
+  // border, and a cell's range costs only about two exact sums.
+  static constexpr int kRangeCellsPerEdge = 128;
 
  private:
   double origin_[3];
-  double cellEdge_;
-  double inverseCellEdge_;
+  // A grid's cells over the cube.
+  struct Cells {
+    int perEdge;
+    double edge;
+    double inverseEdge;
+  };
+  Cells boundCells_;
+  Cells rangeCells_;
   // Each cell's bound as the bits of a float rounded up; 0 while not yet worked out. Zeroed pages
   // from calloc: cells no query reaches cost no memory.
   struct FreeBits {
@@ -87,8 +96,8 @@ class BorderBoundGrid {
 
   mutable std::atomic<uint32_t> rangeDistance_;  // the bits of the Border_Distance of the ranges
 
-  bool CellOf(const double at[3], size_t& cell) const;
-  void CellRegion(size_t cell, double lo[3], double hi[3]) const;
+  bool CellOf(const Cells& cells, const double at[3], size_t& cell) const;
+  void CellRegion(const Cells& cells, size_t cell, double lo[3], double hi[3]) const;
 };
 
 // Whether the border value x = min(sqrt(2 / potential) / borderDistance, 1) is exactly 1 at q, as

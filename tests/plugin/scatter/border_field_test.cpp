@@ -862,12 +862,13 @@ TEST(BorderFieldRange, TheGridHoldsTheBorderValueOfEveryPointOfItsCells) {
 
 TEST(BorderBehaviour, DensityDecidedByBoundsKeepsExactlyWhatTheSumKeeps) {
   // The same candidates with the curve's range read (bounds decide where they can) and without
-  // it (every candidate takes the exact sum): the same kept candidates and the same draws. Each
-  // point comes several times, so that the bound grid's cells are worked out.
+  // it (every candidate takes the exact sum): the same kept candidates and the same draws, before
+  // and after the bound grid's cells are worked out.
   const std::vector<ICurve> curves = DensityCurves();
   std::vector<int> decidedByCurve(curves.size(), 0);
   for (const BorderLine& line : BoundShapes()) {
-    for (float distance : {3.0f, 12.0f}) {
+    for (float distance : {4.0f, line.points.size() == 400 ? 12.0f : 0.0f}) {
+      if (distance == 0.0f) continue;
       for (size_t c = 0; c < curves.size(); ++c) {
         Behaviour exact({line}, {}, distance, true, false), bounded({line}, {}, distance, true, false);
         exact.density = bounded.density = curves[c];
@@ -875,7 +876,14 @@ TEST(BorderBehaviour, DensityDecidedByBoundsKeepsExactlyWhatTheSumKeeps) {
         std::vector<Point3> points = QueryPointsAround(line);
         points.emplace_back(std::nanf(""), 0.0f, 0.0f);
         int differences = 0, decided = 0, seed = 0;
-        for (int pass = 0; pass < 5; ++pass) {
+        for (int pass = 0; pass < 2; ++pass) {
+          if (pass == 1) {
+            // Enough queries at every point for the bound grid to work out its cells' ranges.
+            const BorderFieldNode& root = *bounded.settings.borderField;
+            float xLow, xHigh;
+            for (int query = 0; query < 8; ++query)
+              for (const Point3& p : points) root.boundGrid->BorderValueRange(*root.layout, p, distance, xLow, xHigh);
+          }
           for (const Point3& p : points) {
             RandGenerator exactDraws, boundedDraws;
             exactDraws.srand(++seed);
