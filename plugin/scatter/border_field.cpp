@@ -87,6 +87,9 @@ float PotentialToFloat(double sum) {
 bool DensityDecidedByBounds(const BorderSettings& settings, const Point3& p, float u, int& kept) {
   const CurveValueRange& curve = settings.densityRange;
   if (curve.Curve() != settings.borderCurve[kBorderDensity]) return false;
+  // x lies in 0 .. 1, except with an infinite Border_Distance, where a vanishing potential gives
+  // infinity over infinity: not a number, which the curve reads as left of its first point.
+  if (std::isinf(settings.borderDistance)) return false;
   float gLow, gHigh;
   auto decides = [&] {
     if (u <= gLow) kept = 1;       // g(x) >= gLow >= u

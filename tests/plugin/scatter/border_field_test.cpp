@@ -915,4 +915,24 @@ TEST(BorderBehaviour, DensityDecidedByBoundsKeepsExactlyWhatTheSumKeeps) {
   for (size_t c = 0; c < curves.size(); ++c) EXPECT_EQ(decidedByCurve[c] > 0, c != 5) << "curve " << c;
 }
 
+
+TEST(BorderBehaviour, AnInfiniteBorderDistanceTakesTheExactSum) {
+  // Far enough from the border the potential is below 2 / the largest float: x is then infinity
+  // over infinity, not a number, and the curve gives its first point's value (0.1), which lies
+  // outside its values over 0 .. 1 (0.9).
+  Behaviour exact({StraightLine(-1, 1, 2)}, {}, std::numeric_limits<float>::infinity(), true, false);
+  Behaviour bounded({StraightLine(-1, 1, 2)}, {}, std::numeric_limits<float>::infinity(), true, false);
+  exact.density = bounded.density =
+      CurveThrough({{{-2, 0.1f}, {}, {}}, {{-1, 0.9f}, {}, {}}, {{1, 0.9f}, {}, {}}});
+  bounded.settings.densityRange = verrandor::CurveValueRange(&bounded.density, 0);
+  int differences = 0;
+  for (int seed = 1; seed <= 200; ++seed) {
+    float s;
+    Point3 v;
+    const Point3 p(1e14f, 0.0f, 0.0f);
+    differences += exact.Apply(p, seed, s, v) == bounded.Apply(p, seed, s, v) ? 0 : 1;
+  }
+  EXPECT_EQ(differences, 0);
+}
+
 }  // namespace
