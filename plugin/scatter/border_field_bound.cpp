@@ -157,7 +157,8 @@ PotentialRange CellRange(const BorderFieldLayout& layout, int32_t c, const doubl
       reach == Reach::kNear ? PotentialRange{}
                             : TermRange(cell.length, lo, hi, cell.source, cell.source, slack);
   if (reach == Reach::kFar) return source;
-  for (int32_t child = c + 1; child < cell.next; child = layout.cells[static_cast<size_t>(child)].next)
+  for (int32_t child = c + 1; child < cell.next;
+       child = layout.cells[static_cast<size_t>(child)].next)
     Add(range, CellRange(layout, child, lo, hi, slack));
   if (reach == Reach::kNear) return range;
   return {std::min(range.low, source.low), std::max(range.high, source.high)};
