@@ -114,13 +114,27 @@ std::vector<Point3> PlanePoints(float band) {
   return points;
 }
 
-// Candidates anywhere on the plane through the border density function (Border_Distance 10, the
-// default), as the distribution engine applies it.
+// The default Density Function curve: a step from 0 to 1 at x = 0.5.
+ICurve StepCurve() {
+  ICurve curve;
+  for (const Point2 point : {Point2(0, 0), Point2(0.5f, 0), Point2(0.5f, 1), Point2(1, 1)})
+    curve.Insert(curve.GetNumPts(), CurvePoint{point, {}, {}, CURVE_POINT_CORNER});
+  return curve;
+}
+
+// Candidates anywhere on the plane through the border density function with the default curve
+// (Border_Distance 10, the default), as the distribution engine applies it: with the curve's
+// range read, so that bounds decide where they can (argument 1), or every candidate by the
+// exact sum (0). The points come round again and again, so that the bound grid is soon worked
+// out, as in a large computation.
 void BM_BorderDensityOnPlane(benchmark::State& state) {
   verrandor::BorderSettings settings;
   verrandor::BuildBorderField(settings.borderField, {}, 0, PlaneEdges(), 1);
   settings.borderDistance = 10.0f;
   settings.borderFuncOn[verrandor::kBorderDensity] = 1;
+  const ICurve curve = StepCurve();
+  settings.borderCurve[verrandor::kBorderDensity] = &curve;
+  if (state.range(0)) settings.densityRange = verrandor::CurveValueRange(&curve, 0);
   RandGenerator generator;
   const std::vector<Point3> points = PlanePoints(50.0f);
   size_t next = 0;
@@ -132,6 +146,25 @@ void BM_BorderDensityOnPlane(benchmark::State& state) {
     next = (next + 1) % points.size();
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+// The range of the potential over every cell of the bound grid on the plane: what a computation
+// with the border density function spends filling the grid once.
+void BM_BorderRangeGridOnPlane(benchmark::State& state) {
+  std::unique_ptr<BorderFieldNode> root;
+  verrandor::BuildBorderField(root, {}, 0, PlaneEdges(), 1);
+  const double edge = (root->box.pmax.x - root->box.pmin.x) / verrandor::BorderBoundGrid::kRangeCellsPerEdge;
+  for (auto _ : state) {
+    int cells = 0;
+    for (double x = -50.0; x < 50.0; x += edge) {
+      for (double y = -50.0; y < 50.0; y += edge) {
+        const double lo[3] = {x, y, -0.5 * edge}, hi[3] = {x + edge, y + edge, 0.5 * edge};
+        benchmark::DoNotOptimize(verrandor::BorderPotentialRange(*root->layout, lo, hi, 1e-9 * edge * edge));
+        ++cells;
+      }
+    }
+    state.counters["cells"] = cells;
+  }
 }
 
 // The potential at points within the border band (10) of the plane, where the band test cannot
@@ -158,7 +191,8 @@ BENCHMARK(BM_BorderFieldTreeWalkNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldPotentialAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderFieldPotentialNearBorder)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_BorderBandTestAnywhere)->Arg(10)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_BorderDensityOnPlane);
+BENCHMARK(BM_BorderDensityOnPlane)->Arg(0)->Arg(1);
+BENCHMARK(BM_BorderRangeGridOnPlane)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BorderPotentialInPlaneBand);
 
 }  // namespace

@@ -81,7 +81,44 @@ float PotentialToFloat(double sum) {
                                                  : static_cast<float>(sum);
 }
 
+// Keeps or drops a candidate by the density curve with its draw u, when bounds of the potential
+// prove how g(x) >= u comes out: over the whole range of x (0 .. 1) first, then over the range
+// the border value takes in p's cell of the bound grid. Returns false when they cannot tell.
+bool DensityDecidedByBounds(const BorderSettings& settings, const Point3& p, float u, int& kept) {
+  const CurveValueRange& curve = settings.densityRange;
+  if (curve.Curve() != settings.borderCurve[kBorderDensity]) return false;
+  // x lies in 0 .. 1, except with an infinite Border_Distance, where a vanishing potential gives
+  // infinity over infinity: not a number, which the curve reads as left of its first point.
+  if (std::isinf(settings.borderDistance)) return false;
+  float gLow, gHigh;
+  auto decides = [&] {
+    if (u <= gLow) kept = 1;       // g(x) >= gLow >= u
+    else if (u > gHigh) kept = 0;  // g(x) <= gHigh < u
+    else return false;
+    return true;
+  };
+  if (curve.OverWhole(gLow, gHigh) && decides()) return true;
+  if (!settings.borderField) return false;
+  const BorderFieldNode& root = *settings.borderField;
+  float xLow, xHigh;
+  return root.boundGrid->BorderValueRange(*root.layout, p, settings.borderDistance, xLow, xHigh) &&
+         curve.Over(xLow, xHigh, gLow, gHigh) && decides();
+}
+
 }  // namespace
+
+// Each step from the sum to x keeps or reverses order the same way for every argument, so a
+// larger sum never gives a larger x: the float conversion rounds monotonically (and all sums
+// beyond the largest float give infinity), 2 / a falls as a grows (a correctly rounded division
+// is monotonic), the square root and the division by a positive distance keep order, and min
+// with 1 too. A sum of 0 (or NaN, or a distance that is not positive) gives 1, the largest value
+// x takes. So bounds low <= sum <= high give BorderValue(high) <= x <= BorderValue(low).
+float BorderValue(double sum, float borderDistance) {
+  const float a = PotentialToFloat(sum);
+  float x = 1.0f;
+  if (a > 0.0f && borderDistance > 0.0f) x = std::min(std::sqrt(2.0f / a) / borderDistance, 1.0f);
+  return x;
+}
 
 BorderFieldNode::BorderFieldNode() = default;
 BorderFieldNode::~BorderFieldNode() = default;
@@ -277,8 +314,19 @@ int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const P
     v = Point3();
     return 1;
   }
-  double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
   v = Point3();
+  const bool densityOnly =
+      !settings.borderFuncOn[kBorderScale] && !settings.borderFuncOn[kBorderRotate];
+  // With the density function alone, its draw (which nothing before it needs) comes first: often
+  // bounds then tell the candidate's fate without the sum.
+  float u = 0.0f;
+  if (densityOnly) {
+    u = generator.Rand01();
+    int kept;
+    if (DensityDecidedByBounds(settings, p, u, kept)) return kept;
+  }
+
+  double sum = 0.0, vector[3] = {0.0, 0.0, 0.0};
   if (settings.borderField) {
     if (settings.borderFuncOn[kBorderRotate]) {
       QueryBorderField(*settings.borderField, p, sum, vector);
@@ -295,16 +343,13 @@ int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const P
 
   // About the distance to the border over Border_Distance: sqrt(2 / sum) is the distance D to
   // a long straight border. Without a positive distance there is no band and x stays 1.
-  const float a = PotentialToFloat(sum);
-  float x = 1.0f;
-  if (a > 0.0f && settings.borderDistance > 0.0f)
-    x = std::min(std::sqrt(2.0f / a) / settings.borderDistance, 1.0f);
+  const float x = BorderValue(sum, settings.borderDistance);
 
   Interval forever = FOREVER;
   if (settings.borderFuncOn[kBorderDensity]) {
     const ICurve* curve = settings.borderCurve[kBorderDensity];
     const float g = curve ? curve->GetValue(time, x, forever, FALSE) : 1.0f;
-    const float u = generator.Rand01();
+    if (!densityOnly) u = generator.Rand01();
     if (!(g >= u)) return 0;
   }
   if (settings.borderFuncOn[kBorderScale] && settings.borderCurve[kBorderScale])

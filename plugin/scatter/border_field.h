@@ -94,12 +94,18 @@ void AccumulateSegment(const BorderSegment& segment, const Point3& q, double& su
 
 // Queries the field at p for a candidate: x = sqrt(2 / sum) / borderDistance, at most 1 (about
 // the distance to the border over Border_Distance). With the density entry set, draws one
-// Rand01 after the density curve and returns 0 when the curve's value is below it; with the
-// scale entry set, multiplies s by the scale curve. With the rotate entry set, the field vector
-// goes to v (zero on a border line itself); without it only the potential is queried and v is
-// zero. With none of the three entries set nothing reads the field: it is not queried.
+// Rand01 (the candidate's only draw here) and returns 0 when the density curve's value at x is
+// below it; with the scale entry set, multiplies s by the scale curve. With the density entry
+// alone, bounds of x and the curve's range over them often decide that test without the exact
+// sum, with the same outcome. With the rotate entry set, the field vector goes to v (zero on a
+// border line itself); without it only the potential is queried and v is zero. With none of
+// the three entries set nothing reads the field: it is not queried.
 int ApplyBorderBehaviour(const BorderSettings& settings, TimeValue time, const Point3& p,
                          RandGenerator& generator, float& s, Point3& v);
+
+// The border value of a potential sum: x = min(sqrt(2 / sum) / borderDistance, 1) in float, 1
+// for a sum of 0 or a distance that is not positive. Never larger for a larger sum.
+float BorderValue(double sum, float borderDistance);
 
 // Parts of the build, exposed for tests.
 void SetBorderSegment(BorderSegment& segment, const Point3& start, const Point3& end);

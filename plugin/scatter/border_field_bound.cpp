@@ -8,12 +8,16 @@
 #include <limits>
 #include <new>
 
+#include "scatter/border_field.h"
 #include "scatter/border_field_layout.h"
 
 namespace verrandor {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The bits of a NaN no caller passes as Border_Distance: no range worked out yet.
+constexpr uint32_t kNoDistance = 0x7fc01234u;
 
 // A cell is taken whole once its box's diagonal is at most half its distance: its pieces then
 // lie at most 1.5 times farther than the bound assumes.
@@ -68,24 +72,103 @@ double PointSourceBound(const BorderFieldLayout::Cell& cell, const double lo[3],
 
 // A near leaf's pieces one by one: each piece's term is at most its length over the cube of the
 // distance to the box around it, grown by the layout's padding.
+// The box around piece i, grown by the layout's padding.
+void PieceBox(const BorderFieldLayout& layout, size_t i, double boxLo[3], double boxHi[3]) {
+  const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
+  const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
+  for (int k = 0; k < 3; ++k) {
+    const double reach = start[k] + direction[k] * layout.length[i];
+    boxLo[k] = std::min(start[k], reach) - layout.padding;
+    boxHi[k] = std::max(start[k], reach) + layout.padding;
+  }
+}
+
 double PiecesBound(const BorderFieldLayout& layout, const BorderFieldLayout::Cell& leaf,
                    const double lo[3], const double hi[3]) {
   double bound = 0.0;
   for (auto i = static_cast<size_t>(leaf.firstPiece); i < static_cast<size_t>(leaf.endPiece);
        ++i) {
-    const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
-    const double direction[3] = {layout.directionX[i], layout.directionY[i], layout.directionZ[i]};
-    double d2 = 0.0;
-    for (int k = 0; k < 3; ++k) {
-      const double reach = start[k] + direction[k] * layout.length[i];
-      const double gap = Gap(lo[k], hi[k], std::min(start[k], reach) - layout.padding,
-                             std::max(start[k], reach) + layout.padding);
-      d2 += gap * gap;
-    }
+    double boxLo[3], boxHi[3];
+    PieceBox(layout, i, boxLo, boxHi);
+    const double d2 = DistanceSquared(lo, hi, boxLo, boxHi);
     if (!(d2 > 0.0)) return kInfinity;
     bound += layout.length[i] / (d2 * std::sqrt(d2));
   }
   return bound;
+}
+
+// A box is taken whole for a range once its diagonal is at most 0.15 times its distance: its
+// terms then differ by at most a factor of 1.15^3.
+constexpr double kRangeOpeningSquared = 0.0225;
+
+// Squared largest distance between a point of the region lo .. hi and one of the box.
+double FarthestSquared(const double lo[3], const double hi[3], const double boxLo[3],
+                       const double boxHi[3]) {
+  double d2 = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double reach = std::max(hi[k] - boxLo[k], boxHi[k] - lo[k]);
+    d2 += reach * reach;
+  }
+  return d2;
+}
+
+// The range of a term of the given length whose points lie in the box, over the region.
+PotentialRange TermRange(double length, const double lo[3], const double hi[3],
+                         const double boxLo[3], const double boxHi[3], double slack) {
+  const double nearest = DistanceSquared(lo, hi, boxLo, boxHi) - slack;
+  const double farthest = FarthestSquared(lo, hi, boxLo, boxHi) + slack;
+  return {length / (farthest * std::sqrt(farthest)),
+          nearest > 0.0 ? length / (nearest * std::sqrt(nearest)) : kInfinity};
+}
+
+void Add(PotentialRange& sum, const PotentialRange& term) {
+  sum.low += term.low;
+  sum.high += term.high;
+}
+
+// The range of what the query adds for cell c and its subtree: a leaf's pieces one by one, an
+// inner cell's point source where the query takes it so, its children where the query opens it,
+// and the wider of both where the region holds points of either kind. Every length is the one
+// the query's term uses.
+PotentialRange CellRange(const BorderFieldLayout& layout, int32_t c, const double lo[3],
+                         const double hi[3], double slack) {
+  const BorderFieldLayout::Cell& cell = layout.cells[static_cast<size_t>(c)];
+  const BorderFieldLayout::BoundCell& box = layout.boundCells[static_cast<size_t>(c)];
+  // A box small against its distance is taken whole, whatever the query makes of it: its length
+  // lies between the least and the most its terms add up to, every one of them within the box.
+  const double d2 = DistanceSquared(lo, hi, box.lo, box.hi);
+  if (d2 > 0.0 && box.diagonalSquared <= kRangeOpeningSquared * d2) {
+    const PotentialRange low = TermRange(box.lengthLow, lo, hi, box.lo, box.hi, slack);
+    const PotentialRange high = TermRange(box.lengthHigh, lo, hi, box.lo, box.hi, slack);
+    return {low.low, high.high};
+  }
+  PotentialRange range;
+  if (cell.IsLeaf()) {
+    for (auto i = static_cast<size_t>(cell.firstPiece); i < static_cast<size_t>(cell.endPiece);
+         ++i) {
+      double boxLo[3], boxHi[3];
+      PieceBox(layout, i, boxLo, boxHi);
+      Add(range, TermRange(layout.length[i], lo, hi, boxLo, boxHi, slack));
+    }
+    return range;
+  }
+  const Reach reach = ReachOf(cell, lo, hi);
+  const PotentialRange source =
+      reach == Reach::kNear ? PotentialRange{}
+                            : TermRange(cell.length, lo, hi, cell.source, cell.source, slack);
+  if (reach == Reach::kFar) return source;
+  for (int32_t child = c + 1; child < cell.next;
+       child = layout.cells[static_cast<size_t>(child)].next)
+    Add(range, CellRange(layout, child, lo, hi, slack));
+  if (reach == Reach::kNear) return range;
+  return {std::min(range.low, source.low), std::max(range.high, source.high)};
+}
+
+// The float not above the value (0 for values not above 0).
+float RoundDownToFloat(double value) {
+  if (!(value > 0.0)) return 0.0f;
+  const auto rounded = static_cast<float>(value);
+  return static_cast<double>(rounded) > value ? std::nextafter(rounded, 0.0f) : rounded;
 }
 
 // The bound as a float not below it, never 0 (which marks a grid cell not worked out).
@@ -130,51 +213,123 @@ double BorderPotentialBound(const BorderFieldLayout& layout, const double lo[3],
   return bound;
 }
 
+PotentialRange BorderPotentialRange(const BorderFieldLayout& layout, const double lo[3],
+                                    const double hi[3], double slack) {
+  PotentialRange range;
+  const auto count = static_cast<int32_t>(layout.cells.size());
+  for (int32_t c = 0; c < count; c = layout.cells[static_cast<size_t>(c)].next)
+    Add(range, CellRange(layout, c, lo, hi, slack));
+  return {range.low * (1.0 - 1e-6), range.high * (1.0 + 1e-6)};
+}
+
 BorderBoundGrid::BorderBoundGrid(const Point3& cubeMin, float cubeEdge)
     : origin_{cubeMin.x, cubeMin.y, cubeMin.z},
-      cellEdge_(static_cast<double>(cubeEdge) / kCellsPerEdge),
-      inverseCellEdge_(1.0 / cellEdge_) {
-  constexpr size_t cells = size_t{kCellsPerEdge} * kCellsPerEdge * kCellsPerEdge;
-  bits_.reset(static_cast<uint32_t*>(std::calloc(cells, sizeof(uint32_t))));
-  if (!bits_) throw std::bad_alloc();
+      boundCells_{kCellsPerEdge, static_cast<double>(cubeEdge) / kCellsPerEdge,
+                  1.0 / (static_cast<double>(cubeEdge) / kCellsPerEdge)},
+      rangeCells_{kRangeCellsPerEdge, static_cast<double>(cubeEdge) / kRangeCellsPerEdge,
+                  1.0 / (static_cast<double>(cubeEdge) / kRangeCellsPerEdge)},
+      // The squared distances of the query's terms stray from the exact ones by far less than a
+      // millionth of the squared extent of what they span (the cube's diagonal at most).
+      slack_(1e-9 * static_cast<double>(cubeEdge) * cubeEdge),
+      rangeDistance_(kNoDistance) {
+  auto cubed = [](size_t n) { return n * n * n; };
+  bits_.reset(static_cast<uint32_t*>(std::calloc(cubed(kCellsPerEdge), sizeof(uint32_t))));
+  ranges_.reset(static_cast<uint64_t*>(std::calloc(cubed(kRangeCellsPerEdge), sizeof(uint64_t))));
+  if (!bits_ || !ranges_) throw std::bad_alloc();
 }
 
 BorderBoundGrid::~BorderBoundGrid() = default;
 
 void BorderBoundGrid::FreeBits::operator()(uint32_t* bits) const { std::free(bits); }
+void BorderBoundGrid::FreeRanges::operator()(uint64_t* ranges) const { std::free(ranges); }
+
+// The index of q's cell of a grid; false outside the grid (or for a point that is not a
+// number).
+bool BorderBoundGrid::CellOf(const Cells& cells, const double at[3], size_t& cell) const {
+  const auto perEdge = static_cast<size_t>(cells.perEdge);
+  size_t index[3];
+  for (int k = 0; k < 3; ++k) {
+    const double position = (at[k] - origin_[k]) * cells.inverseEdge;
+    if (!(position >= 0.0 && position < cells.perEdge)) return false;
+    index[k] = static_cast<size_t>(position);  // position >= 0: truncation is the floor
+  }
+  cell = (index[2] * perEdge + index[1]) * perEdge + index[0];
+  return true;
+}
+
+// The cell grown by a thousandth of its edge, so that it surely holds every point whose
+// coordinates round into it.
+void BorderBoundGrid::CellRegion(const Cells& cells, size_t cell, double lo[3],
+                                 double hi[3]) const {
+  const auto perEdge = static_cast<size_t>(cells.perEdge);
+  const size_t index[3] = {cell % perEdge, cell / perEdge % perEdge, cell / perEdge / perEdge};
+  const double margin = 1e-3 * cells.edge;
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = origin_[k] + static_cast<double>(index[k]) * cells.edge - margin;
+    hi[k] = origin_[k] + static_cast<double>(index[k] + 1) * cells.edge + margin;
+  }
+}
 
 float BorderBoundGrid::Bound(const BorderFieldLayout& layout, const Point3& q,
                              double stopAbove) const {
   const double at[3] = {q.x, q.y, q.z};
-  int index[3];
-  for (int k = 0; k < 3; ++k) {
-    // Rounding may put a point next to a cell's face into the neighbour: the cell's bound
-    // covers a margin around it.
-    const double cell = (at[k] - origin_[k]) * inverseCellEdge_;
-    if (!(cell >= 0.0 && cell < kCellsPerEdge)) {
-      // Outside the grid (or not a number): the point's own bound.
-      return RoundUpToFloat(BorderPotentialBound(layout, at, at, stopAbove));
-    }
-    index[k] = static_cast<int>(cell);  // cell >= 0: truncation is the floor
-  }
-  std::atomic_ref<uint32_t> slot(
-      bits_[(static_cast<size_t>(index[2]) * kCellsPerEdge + static_cast<size_t>(index[1])) *
-                kCellsPerEdge +
-            static_cast<size_t>(index[0])]);
+  size_t cell;
+  // Outside the grid: the point's own bound.
+  if (!CellOf(boundCells_, at, cell))
+    return RoundUpToFloat(BorderPotentialBound(layout, at, at, stopAbove));
+  std::atomic_ref<uint32_t> slot(bits_[cell]);
   uint32_t bits = slot.load(std::memory_order_relaxed);
   if (bits == 0) {
-    // The grid cell grown by a thousandth of its edge, so that it surely holds every point whose
-    // coordinates round into it. Threads that meet here work out the same bits.
+    // Threads that meet here work out the same bits.
     double lo[3], hi[3];
-    const double margin = 1e-3 * cellEdge_;
-    for (int k = 0; k < 3; ++k) {
-      lo[k] = origin_[k] + index[k] * cellEdge_ - margin;
-      hi[k] = origin_[k] + (index[k] + 1) * cellEdge_ + margin;
-    }
+    CellRegion(boundCells_, cell, lo, hi);
     bits = std::bit_cast<uint32_t>(RoundUpToFloat(BorderPotentialBound(layout, lo, hi, stopAbove)));
     slot.store(bits, std::memory_order_relaxed);
   }
   return std::bit_cast<float>(bits);
+}
+
+bool BorderBoundGrid::BorderValueRange(const BorderFieldLayout& layout, const Point3& q,
+                                       float borderDistance, float& xLow, float& xHigh) const {
+  // A cell's range costs about as much as a few exact sums, so it is worked out only once the
+  // cell has seen that many queries: computations too small to reach a cell often (previews)
+  // do not pay for it. Until then the slot counts the queries.
+  constexpr uint64_t kQueriesBeforeRange = 8;
+  constexpr uint64_t kWorkedOut = uint64_t{1} << 63;
+  const auto distance = std::bit_cast<uint32_t>(borderDistance);
+  uint32_t served = rangeDistance_.load(std::memory_order_relaxed);
+  if (served != distance) {
+    // The first distance asked for is served; another thread may have set the same one.
+    if (served != kNoDistance ||
+        (!rangeDistance_.compare_exchange_strong(served, distance, std::memory_order_relaxed) &&
+         served != distance))
+      return false;
+  }
+  const double at[3] = {q.x, q.y, q.z};
+  size_t cell;
+  if (!CellOf(rangeCells_, at, cell)) return false;
+  std::atomic_ref<uint64_t> slot(ranges_[cell]);
+  uint64_t value = slot.load(std::memory_order_relaxed);
+  if (!(value & kWorkedOut)) {
+    if (value + 1 < kQueriesBeforeRange) {
+      // A count lost to another thread's update only delays the range.
+      slot.compare_exchange_strong(value, value + 1, std::memory_order_relaxed);
+      return false;
+    }
+    // Threads that meet here work out the same bits. The potential's float lies between the
+    // ends rounded outwards, and x falls as the potential grows.
+    double lo[3], hi[3];
+    CellRegion(rangeCells_, cell, lo, hi);
+    const PotentialRange range = BorderPotentialRange(layout, lo, hi, slack_);
+    const float low = BorderValue(RoundUpToFloat(range.high), borderDistance);
+    const float high = BorderValue(RoundDownToFloat(range.low), borderDistance);
+    value = kWorkedOut | uint64_t{std::bit_cast<uint32_t>(high)} << 32 |
+            std::bit_cast<uint32_t>(low);
+    slot.store(value, std::memory_order_relaxed);
+  }
+  xLow = std::bit_cast<float>(static_cast<uint32_t>(value));
+  xHigh = std::bit_cast<float>(static_cast<uint32_t>(value >> 32 & 0x7fffffffu));
+  return true;
 }
 
 // x is exactly 1 when the potential's float a is at most 2 / borderDistance^2: then

@@ -70,12 +70,25 @@ void LayOutCell(const BorderFieldNode& node, BorderFieldLayout& layout) {
     AddPieces(node, layout);
     cell.endPiece = static_cast<int32_t>(layout.length.size());
     BoxPieces(node, layout.boundCells[at]);
+    double pieces = 0.0;
+    for (auto i = static_cast<size_t>(cell.firstPiece); i < static_cast<size_t>(cell.endPiece); ++i)
+      pieces += layout.length[i];
+    layout.boundCells[at].lengthLow = layout.boundCells[at].lengthHigh = pieces;
   } else {
     const auto firstChild = layout.cells.size();
     for (const auto& child : node.children) LayOutCell(*child, layout);
+    // Rounding makes a cell's length and the lengths of its children's pieces differ a little:
+    // a query may take either.
+    BorderFieldLayout::BoundCell& box = layout.boundCells[at];
+    double low = 0.0, high = 0.0;
     for (size_t c = firstChild; c < layout.cells.size();
-         c = static_cast<size_t>(layout.boundCells[c].next))
-      GrowBox(layout.boundCells[at], layout.boundCells[c].lo, layout.boundCells[c].hi);
+         c = static_cast<size_t>(layout.boundCells[c].next)) {
+      GrowBox(box, layout.boundCells[c].lo, layout.boundCells[c].hi);
+      low += layout.boundCells[c].lengthLow;
+      high += layout.boundCells[c].lengthHigh;
+    }
+    box.lengthLow = std::min(low, box.length);
+    box.lengthHigh = std::max(high, box.length);
   }
   const auto next = static_cast<int32_t>(layout.cells.size());
   layout.cells[at].next = layout.boundCells[at].next = next;

@@ -35,6 +35,10 @@ struct BorderFieldLayout {
     double hi[3];
     double length;
     double diagonalSquared;
+    // The least and the most length a query's terms for the cell's subtree can add up to (its
+    // own length, its pieces' or any mix of its descendants').
+    double lengthLow;
+    double lengthHigh;
     int32_t next;
     bool leaf;
   };

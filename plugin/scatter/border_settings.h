@@ -7,6 +7,7 @@
 #include "host/curve.h"
 #include "scatter/border_field.h"
 #include "scatter/border_region.h"
+#include "scatter/curve_value_range.h"
 
 namespace verrandor {
 
@@ -26,6 +27,9 @@ struct BorderSettings {
   float borderDistance = 0.0f;
   int borderFuncOn[3] = {0, 0, 0};
   const ICurve* borderCurve[3] = {nullptr, nullptr, nullptr};  // borrowed from the curve controls
+  // The density curve's values over intervals of x, read once per computation; it serves only
+  // while it was read from borderCurve[kBorderDensity].
+  CurveValueRange densityRange;
 
   // Whether any of the three border functions is on: only they read the border field.
   bool AnyBorderFunctionOn() const {

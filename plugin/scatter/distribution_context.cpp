@@ -159,6 +159,7 @@ void ReadBorderBehaviour(DistributionContext& context, const BlockReader& atTime
     border.borderFuncOn[entry] = atTime.Int(kBorderFuncOn, entry);
     border.borderCurve[entry] = FirstCurve(atZero, kBorderFunc, entry);
   }
+  border.densityRange = CurveValueRange(border.borderCurve[kBorderDensity], context.time);
 }
 
 void ReadCameraBehaviour(DistributionContext& context, const BlockReader& atTime,

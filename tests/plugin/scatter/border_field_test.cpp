@@ -12,6 +12,7 @@
 #include "scatter/border_field_bound.h"
 #include "scatter/border_field_layout.h"
 #include "scatter/border_settings.h"
+#include "scatter/curve_value_range.h"
 
 namespace {
 
@@ -748,6 +749,190 @@ TEST(BorderBehaviour, WithoutTheRotateFunctionTheBoundsChangeNoBit) {
       EXPECT_EQ(differences, 0) << line.points.size() << " points, Border_Distance " << distance;
     }
   }
+}
+
+
+// ---- Deciding the density curve's test by bounds ----
+
+ICurve CurveThrough(std::vector<CurvePoint> points) {
+  ICurve curve;
+  for (const CurvePoint& point : points) curve.Insert(curve.GetNumPts(), point);
+  return curve;
+}
+
+// Density curves of every kind: the default step at 0.5, a ramp, tangents that overshoot 0 .. 1,
+// a curve that falls and rises, points out of order, a NaN point, no points.
+std::vector<ICurve> DensityCurves() {
+  const float nan = std::nanf("");
+  return {CurveThrough({{{0, 0}, {}, {}}, {{0.5f, 0}, {}, {}}, {{0.5f, 1}, {}, {}}, {{1, 1}, {}, {}}}),
+          LinearCurve(0, 1),
+          CurveThrough({{{0, 0}, {}, {0.3f, 1.5f}}, {{1, 1}, {-0.3f, 0.8f}, {}}}),
+          CurveThrough({{{0.1f, 0.9f}, {}, {0.1f, -0.5f}}, {{0.4f, 0.1f}, {-0.1f, 0}, {0.1f, 0}},
+                        {{0.7f, 0.8f}, {-0.1f, 0.3f}, {0.05f, -0.4f}}, {{0.9f, 0.3f}, {}, {}}}),
+          CurveThrough({{{0.6f, 0.2f}, {}, {}}, {{0.2f, 0.7f}, {}, {}}, {{0.9f, 1}, {}, {}}}),
+          CurveThrough({{{0, 0}, {}, {}}, {{0.5f, nan}, {}, {}}, {{1, 1}, {}, {}}}),
+          ICurve()};
+}
+
+TEST(CurveValueRange, HoldsEveryValueOverItsInterval) {
+  RandGenerator generator;
+  generator.srand(11);
+  const std::vector<ICurve> curves = DensityCurves();
+  for (size_t c = 0; c < curves.size(); ++c) {
+    const verrandor::CurveValueRange range(&curves[c], 0);
+    int outside = 0, known = 0;
+    for (int i = 0; i < 400; ++i) {
+      float xLow = generator.Rand01() * 1.4f - 0.2f, xHigh = xLow + generator.Rand01() * generator.Rand01();
+      if (i % 4 == 0) xHigh = xLow;
+      float low, high;
+      if (!range.Over(xLow, xHigh, low, high)) continue;
+      ++known;
+      for (int k = 0; k <= 64; ++k) {
+        const float x = k == 64 ? xHigh : xLow + (xHigh - xLow) * static_cast<float>(k) / 64.0f;
+        const float g = curves[c].GetValue(0, x);
+        outside += g >= low && g <= high ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "curve " << c;
+    EXPECT_EQ(known > 0, c != 5) << "curve " << c;  // only the NaN point leaves every interval open
+  }
+  float low, high;
+  ASSERT_TRUE(verrandor::CurveValueRange().Over(0, 1, low, high));  // no curve: the constant 1
+  EXPECT_EQ(low, 1.0f);
+  EXPECT_EQ(high, 1.0f);
+}
+
+TEST(BorderValue, NeverGrowsWithTheSum) {
+  std::vector<double> sums = {0.0, 1e-320, 1e-300, 1e-45, 1e-30, std::numeric_limits<float>::max(),
+                              3.4028235677973366e38, 1e300, std::numeric_limits<double>::infinity()};
+  RandGenerator generator;
+  generator.srand(2);
+  for (int i = 0; i < 20000; ++i) sums.push_back(std::exp2(generator.Rand11() * 140.0));
+  // Neighbouring doubles around a float's halfway point round either way.
+  for (int i = 0; i < 200; ++i) sums.push_back(std::nextafter(0.0125 + 1e-9 * i, 1.0));
+  std::sort(sums.begin(), sums.end());
+  for (float distance : {-1.0f, 0.0f, 1e-3f, 0.5f, 10.0f, 1e4f, std::nanf("")}) {
+    int rises = 0;
+    for (size_t i = 1; i < sums.size(); ++i)
+      rises += verrandor::BorderValue(sums[i], distance) > verrandor::BorderValue(sums[i - 1], distance) ? 1 : 0;
+    EXPECT_EQ(rises, 0) << "Border_Distance " << distance;
+  }
+}
+
+TEST(BorderFieldRange, HoldsThePotentialOfEveryPointOfItsRegion) {
+  for (const BorderLine& line : BoundShapes()) {
+    const auto root = SplineField({line});
+    int outside = 0, finite = 0;
+    for (const Point3& q : QueryPointsAround(line)) {
+      for (double size : {0.0, 0.3, 2.0}) {
+        const double lo[3] = {q.x - size, q.y - size, q.z - size}, hi[3] = {q.x + size, q.y + size, q.z + size};
+        const verrandor::PotentialRange range = verrandor::BorderPotentialRange(*root->layout, lo, hi, 1e-6);
+        const double potential = Potential(*root, q);
+        outside += potential >= range.low && potential <= range.high ? 0 : 1;
+        finite += std::isfinite(range.high) && range.low > 0.0 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(outside, 0) << line.points.size() << " points";
+    EXPECT_GT(finite, 100) << line.points.size() << " points";
+  }
+}
+
+TEST(BorderFieldRange, TheGridHoldsTheBorderValueOfEveryPointOfItsCells) {
+  for (const BorderLine& line : BoundShapes()) {
+    const auto root = SplineField({line});
+    const float distance = 6.0f;
+    int outside = 0, known = 0;
+    for (const Point3& q : QueryPointsAround(line)) {
+      float xLow = 0.0f, xHigh = 0.0f;
+      bool served = false;
+      for (int query = 0; query < 8 && !served; ++query)
+        served = root->boundGrid->BorderValueRange(*root->layout, q, distance, xLow, xHigh);
+      if (!served) continue;
+      ++known;
+      const float x = verrandor::BorderValue(Potential(*root, q), distance);
+      outside += x >= xLow && x <= xHigh ? 0 : 1;
+    }
+    EXPECT_EQ(outside, 0) << line.points.size() << " points";
+    EXPECT_GT(known, 100) << line.points.size() << " points";
+    // A grid serves the first Border_Distance it is asked with.
+    float xLow, xHigh;
+    EXPECT_FALSE(root->boundGrid->BorderValueRange(*root->layout, line.points[0], 2.0f * distance, xLow, xHigh));
+  }
+}
+
+TEST(BorderBehaviour, DensityDecidedByBoundsKeepsExactlyWhatTheSumKeeps) {
+  // The same candidates with the curve's range read (bounds decide where they can) and without
+  // it (every candidate takes the exact sum): the same kept candidates and the same draws, before
+  // and after the bound grid's cells are worked out.
+  const std::vector<ICurve> curves = DensityCurves();
+  std::vector<int> decidedByCurve(curves.size(), 0);
+  for (const BorderLine& line : BoundShapes()) {
+    for (float distance : {4.0f, line.points.size() == 400 ? 12.0f : 0.0f}) {
+      if (distance == 0.0f) continue;
+      for (size_t c = 0; c < curves.size(); ++c) {
+        Behaviour exact({line}, {}, distance, true, false), bounded({line}, {}, distance, true, false);
+        exact.density = bounded.density = curves[c];
+        bounded.settings.densityRange = verrandor::CurveValueRange(&bounded.density, 0);
+        std::vector<Point3> points = QueryPointsAround(line);
+        points.emplace_back(std::nanf(""), 0.0f, 0.0f);
+        int differences = 0, decided = 0, seed = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+          if (pass == 1) {
+            // Enough queries at every point for the bound grid to work out its cells' ranges.
+            const BorderFieldNode& root = *bounded.settings.borderField;
+            float xLow, xHigh;
+            for (int query = 0; query < 8; ++query)
+              for (const Point3& p : points) root.boundGrid->BorderValueRange(*root.layout, p, distance, xLow, xHigh);
+          }
+          for (const Point3& p : points) {
+            RandGenerator exactDraws, boundedDraws;
+            exactDraws.srand(++seed);
+            boundedDraws.srand(seed);
+            float s = 1.0f;
+            Point3 v;
+            const int kept = verrandor::ApplyBorderBehaviour(exact.settings, 0, p, exactDraws, s, v);
+            differences += verrandor::ApplyBorderBehaviour(bounded.settings, 0, p, boundedDraws, s, v) == kept &&
+                                   exactDraws.Rand01() == boundedDraws.Rand01()
+                               ? 0
+                               : 1;
+            // Whether the bounds tell, from the grid's range of x at p and the curve's over it.
+            float xLow, xHigh, gLow, gHigh;
+            RandGenerator draw;
+            draw.srand(seed);
+            const float u = draw.Rand01();
+            const BorderFieldNode& root = *bounded.settings.borderField;
+            if (root.boundGrid->BorderValueRange(*root.layout, p, distance, xLow, xHigh) &&
+                bounded.settings.densityRange.Over(xLow, xHigh, gLow, gHigh))
+              decided += u <= gLow || u > gHigh ? 1 : 0;
+          }
+        }
+        EXPECT_EQ(differences, 0) << line.points.size() << " points, Border_Distance " << distance << ", curve " << c;
+        decidedByCurve[c] += decided;
+      }
+    }
+  }
+  // Every curve but the one with a NaN point has candidates the bounds decide.
+  for (size_t c = 0; c < curves.size(); ++c) EXPECT_EQ(decidedByCurve[c] > 0, c != 5) << "curve " << c;
+}
+
+
+TEST(BorderBehaviour, AnInfiniteBorderDistanceTakesTheExactSum) {
+  // Far enough from the border the potential is below 2 / the largest float: x is then infinity
+  // over infinity, not a number, and the curve gives its first point's value (0.1), which lies
+  // outside its values over 0 .. 1 (0.9).
+  Behaviour exact({StraightLine(-1, 1, 2)}, {}, std::numeric_limits<float>::infinity(), true, false);
+  Behaviour bounded({StraightLine(-1, 1, 2)}, {}, std::numeric_limits<float>::infinity(), true, false);
+  exact.density = bounded.density =
+      CurveThrough({{{-2, 0.1f}, {}, {}}, {{-1, 0.9f}, {}, {}}, {{1, 0.9f}, {}, {}}});
+  bounded.settings.densityRange = verrandor::CurveValueRange(&bounded.density, 0);
+  int differences = 0;
+  for (int seed = 1; seed <= 200; ++seed) {
+    float s;
+    Point3 v;
+    const Point3 p(1e14f, 0.0f, 0.0f);
+    differences += exact.Apply(p, seed, s, v) == bounded.Apply(p, seed, s, v) ? 0 : 1;
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace
