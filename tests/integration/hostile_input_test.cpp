@@ -137,6 +137,20 @@ TEST_F(HostileInput, SpecialAndOversizedFilesAreNeverRead) {
   });
 }
 
+TEST_F(HostileInput, AnEmptyValueIsRefusedInsteadOfReadAsTheOptionLeftOut) {
+  const std::string scene = "--scene scenes/parents_1000_deep.json";
+  Check({
+      {scene + " --save ''", 2, "hostapp: an empty argument after --save"},
+      {"--scene ''", 2, "hostapp: an empty argument after --scene"},
+      {"--load ''", 2, "hostapp: an empty argument after --load"},
+      {"--root '' " + scene, 2, "hostapp: an empty argument after --root"},
+      {scene + " --preview ''", 2, "hostapp: an empty argument after --preview"},
+      {scene + " --collapse ''", 2, "hostapp: an empty argument after --collapse"},
+      {"--load scene_files/current.vrs --instances 0 --export ''", 2, "hostapp: an empty argument after --export"},
+      {"'' " + scene, 2, "hostapp: an empty argument"},
+  });
+}
+
 TEST_F(HostileInput, MeshFilesAndTheirMaterialLibraries) {
   Check(
       {
