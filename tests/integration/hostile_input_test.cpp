@@ -101,6 +101,11 @@ TEST_F(HostileInput, DamagedSceneFilesAreRefusedWithTheChunkNamed) {
       {"--load scene_files/truncated.vrs", 2, "scene data truncated or corrupt: chunk 0x2100 at offset 1098"},
       {"--load scene_files/control_character_name.vrs", 2, "entry 13: the node's name holds a control character"},
       {"--load scene_files/nonfinite_transform.vrs", 2, "entry 12: the node's transform is not finite"},
+      // Checksums that hold over numbers no parameter takes.
+      {"--load scene_files/nan_base_scale.vrs", 2, "parameter 18 (Base_Scale): a value that is not a finite number"},
+      {"--load scene_files/infinite_base_scale.vrs", 2, "parameter 18 (Base_Scale): a value that is not a finite number"},
+      {"--load scene_files/nan_collision_radius.vrs", 2,
+       "parameter 53 (Collision_Radius): a value that is not a finite number"},
       // Loaded, but the surface's mesh file is gone: the computation logs the error.
       {"--load scene_files/missing_obj.vrs --instances 0", 1, "hostapp: the host log took 1 error during the command"},
   });
