@@ -83,6 +83,10 @@ TEST_F(HostileInput, SceneDescriptionsAreRefusedBeyondWhatAControlWouldGive) {
       {"--scene scenes/name_nul.json", 2, "nodes[0].name: a node name may not hold control characters"},
       {"--scene scenes/parents_1001_deep.json", 2, "nodes[1000] (N1000).parent: nodes nest deeper than 1000 levels"},
       {"--scene scenes/parents_1000_deep.json", 0, "Scene: 1000 nodes"},
+      // A key given twice would silently keep only its last value.
+      {"--scene scenes/key_twice.json", 2, "key_twice.json: the key \"length\" is given twice in one object"},
+      {"--scene scenes/nodes_twice.json", 2, "nodes_twice.json: the key \"nodes\" is given twice in one object"},
+      {"--scene scenes/keys_once_each.json", 0, "Scene: 2 nodes"},
   });
 }
 
