@@ -1,5 +1,6 @@
 #include "export_command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -44,15 +45,17 @@ std::string ExportCsvLine(const ScatterProxy& record) {
 
 bool ExportRecordsCsv(const std::string& file, const ScatterProxy* records, int count, std::string& error) {
   std::string reason;
-  std::FILE* out = OpenRegularFileForWriting(file, reason);
-  if (out == nullptr) {
+  FileReplacement replacement;
+  if (!replacement.Open(file, reason)) {
     error = "cannot write '" + file + "': " + reason;
     return false;
   }
+  std::FILE* out = replacement.Stream();
   bool written = std::fprintf(out, "%s\n", kExportCsvHeader) >= 0;
   for (int i = 0; written && records != nullptr && i < count; ++i)
     written = std::fprintf(out, "%s\n", ExportCsvLine(records[i]).c_str()) >= 0;
-  if (std::fclose(out) != 0) written = false;
-  if (!written) error = "cannot write '" + file + "'";
-  return written;
+  if (!written) reason = std::strerror(errno);
+  if (written && replacement.Commit(reason)) return true;
+  error = "cannot write '" + file + "': " + reason;
+  return false;
 }

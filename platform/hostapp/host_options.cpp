@@ -83,6 +83,13 @@ bool ParseFrameRange(const std::string& text, std::optional<std::pair<int, int>>
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
+  // No option takes an empty value (no file, node or number has an empty name): one given
+  // empty would otherwise read as the option left out.
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i].empty()) {
+      error = i == 0 ? "an empty argument" : "an empty argument after " + args[i - 1];
+      return std::nullopt;
+    }
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](const char* what) -> const std::string* {

@@ -18,6 +18,9 @@ bool ParseInt(const std::string& text, int lo, int hi, int& value) {
 }
 
 constexpr int kMaxSide = 16384;
+// The most camera rays one render traces (8192 x 8192 pixels at 4 x 4 samples): each side and
+// the sample count may be at their largest, but not all at once, which would trace for hours.
+constexpr int64_t kMaxCameraRays = int64_t(1) << 30;
 
 // The camera to render from: the named camera node, or the first camera of the scene.
 bool FindCamera(const std::string& name, TimeValue t, VUtils::RenderCamera& camera, std::string& error) {
@@ -73,6 +76,13 @@ bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std
 bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, std::string& error) {
   if (options.file.empty()) {
     error = "--frame, --render-size, --camera and --samples go with --render FILE.png";
+    return false;
+  }
+  const int64_t rays = int64_t(options.width) * options.height * options.subdivs * options.subdivs;
+  if (rays > kMaxCameraRays) {
+    error = "--render-size " + std::to_string(options.width) + "x" + std::to_string(options.height) + " at --samples " +
+            std::to_string(options.subdivs) + " traces " + std::to_string(rays) + " camera rays, more than the " +
+            std::to_string(kMaxCameraRays) + " of one render: make the picture smaller or take fewer samples";
     return false;
   }
   Interface* core = GetCOREInterface();

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <unordered_map>
 
 #include "host/inode.h"
@@ -61,8 +62,17 @@ class SceneReader {
       throw SceneError(path + ": line " + std::to_string(place.line) + ", column " + std::to_string(place.column),
                        "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     Json scene;
+    // A key given twice in one object would leave only its last value: refused, not dropped.
+    std::vector<std::set<std::string>> keysOfOpenObjects;
+    const auto refuseRepeatedKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+      if (event == Json::parse_event_t::object_start) keysOfOpenObjects.emplace_back();
+      if (event == Json::parse_event_t::object_end) keysOfOpenObjects.pop_back();
+      if (event == Json::parse_event_t::key && !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second)
+        throw SceneError(path, "the key \"" + parsed.get<std::string>() + "\" is given twice in one object");
+      return true;
+    };
     try {
-      scene = Json::parse(text);
+      scene = Json::parse(text, refuseRepeatedKeys);
     } catch (const Json::parse_error& e) {
       throw SceneError(path, "not valid JSON: " + WithoutTag(e));
     } catch (const Json::out_of_range& e) {  // a number beyond a double

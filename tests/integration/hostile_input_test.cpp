@@ -83,6 +83,10 @@ TEST_F(HostileInput, SceneDescriptionsAreRefusedBeyondWhatAControlWouldGive) {
       {"--scene scenes/name_nul.json", 2, "nodes[0].name: a node name may not hold control characters"},
       {"--scene scenes/parents_1001_deep.json", 2, "nodes[1000] (N1000).parent: nodes nest deeper than 1000 levels"},
       {"--scene scenes/parents_1000_deep.json", 0, "Scene: 1000 nodes"},
+      // A key given twice would silently keep only its last value.
+      {"--scene scenes/key_twice.json", 2, "key_twice.json: the key \"length\" is given twice in one object"},
+      {"--scene scenes/nodes_twice.json", 2, "nodes_twice.json: the key \"nodes\" is given twice in one object"},
+      {"--scene scenes/keys_once_each.json", 0, "Scene: 2 nodes"},
   });
 }
 
@@ -101,6 +105,11 @@ TEST_F(HostileInput, DamagedSceneFilesAreRefusedWithTheChunkNamed) {
       {"--load scene_files/truncated.vrs", 2, "scene data truncated or corrupt: chunk 0x2100 at offset 1098"},
       {"--load scene_files/control_character_name.vrs", 2, "entry 13: the node's name holds a control character"},
       {"--load scene_files/nonfinite_transform.vrs", 2, "entry 12: the node's transform is not finite"},
+      // Checksums that hold over numbers no parameter takes.
+      {"--load scene_files/nan_base_scale.vrs", 2, "parameter 18 (Base_Scale): a value that is not a finite number"},
+      {"--load scene_files/infinite_base_scale.vrs", 2, "parameter 18 (Base_Scale): a value that is not a finite number"},
+      {"--load scene_files/nan_collision_radius.vrs", 2,
+       "parameter 53 (Collision_Radius): a value that is not a finite number"},
       // Loaded, but the surface's mesh file is gone: the computation logs the error.
       {"--load scene_files/missing_obj.vrs --instances 0", 1, "hostapp: the host log took 1 error during the command"},
   });
@@ -134,6 +143,20 @@ TEST_F(HostileInput, SpecialAndOversizedFilesAreNeverRead) {
       {"--scene mesh.json", 2, "nodes[0] (Ground).object.file: 'mesh.obj': Cannot import the OBJ file"},
       {"--scene mesh.json", 2, "mesh.obj\": not a regular file."},
       {"--scene bitmap.json --instances 0", 1, "Bitmap: cannot load image file \"image.png\": not a regular file"},
+  });
+}
+
+TEST_F(HostileInput, AnEmptyValueIsRefusedInsteadOfReadAsTheOptionLeftOut) {
+  const std::string scene = "--scene scenes/parents_1000_deep.json";
+  Check({
+      {scene + " --save ''", 2, "hostapp: an empty argument after --save"},
+      {"--scene ''", 2, "hostapp: an empty argument after --scene"},
+      {"--load ''", 2, "hostapp: an empty argument after --load"},
+      {"--root '' " + scene, 2, "hostapp: an empty argument after --root"},
+      {scene + " --preview ''", 2, "hostapp: an empty argument after --preview"},
+      {scene + " --collapse ''", 2, "hostapp: an empty argument after --collapse"},
+      {"--load scene_files/current.vrs --instances 0 --export ''", 2, "hostapp: an empty argument after --export"},
+      {"'' " + scene, 2, "hostapp: an empty argument"},
   });
 }
 

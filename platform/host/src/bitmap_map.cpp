@@ -2,12 +2,14 @@
 // pixel or bilinearly between the four nearest pixel centres.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "host/file_resolution.h"
 #include "host/host_maps.h"
 #include "host_map.h"
 #include "host/png_image.h"
+#include "shared_images.h"
 
 namespace {
 
@@ -29,27 +31,26 @@ class BitmapMap : public HostMap {
   int LoadMapFiles(TimeValue t) override {
     const std::string name = pblock ? pblock->GetStr(kFileName, t) : "";
     if (name == loadedName && loaded) return 1;
-    image = PngImage();
+    image.reset();
     loadedName = name;
     loaded = false;
     if (name.empty()) return 1;
     std::string error;
-    PngImage read;
     const std::string path = IFileResolutionManager::GetInstance()->GetFullFilePath(name.c_str(), kBitmapAsset);
-    if (!ReadPngFile(path.empty() ? name : path, read, error)) {
+    image = LoadSharedImage(path.empty() ? name : path, error);
+    if (!image) {
       LogMapError(_M("Bitmap"), "Bitmap: cannot load image file \"%s\": %s", name.c_str(), error.c_str());
       return 0;
     }
-    image = std::move(read);
     loaded = true;
     return 1;
   }
 
   AColor EvalColor(ShadeContext& sc) override {
-    if (image.rgba.empty()) return AColor(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!image || image->rgba.empty()) return AColor(0.0f, 0.0f, 0.0f, 1.0f);
     const Point2 uv = coords.Lookup(sc);
     // Image coordinates: x across the width, y up from the bottom row.
-    const float x = Wrap01(uv.x) * image.width, y = Wrap01(uv.y) * image.height;
+    const float x = Wrap01(uv.x) * image->width, y = Wrap01(uv.y) * image->height;
     if (filtering == kNearest) return Pixel(static_cast<int>(x), static_cast<int>(y));
     // Pixel centres lie at half-integer coordinates.
     const float fx = x - 0.5f, fy = y - 0.5f;
@@ -68,15 +69,15 @@ class BitmapMap : public HostMap {
 
   // The pixel in column x and row y counted from the bottom, both wrapped into the image.
   AColor Pixel(int x, int y) const {
-    x = ((x % image.width) + image.width) % image.width;
-    y = ((y % image.height) + image.height) % image.height;
-    const uint8_t* p = &image.rgba[(size_t(image.height - 1 - y) * image.width + x) * 4];
+    x = ((x % image->width) + image->width) % image->width;
+    y = ((y % image->height) + image->height) % image->height;
+    const uint8_t* p = &image->rgba[(size_t(image->height - 1 - y) * image->width + x) * 4];
     constexpr float kScale = 1.0f / 255.0f;
     return AColor(p[0] * kScale, p[1] * kScale, p[2] * kScale, p[3] * kScale);
   }
 
   int filtering = kBilinear;
-  PngImage image;
+  std::shared_ptr<const PngImage> image;  // shared with the maps of the same file
   std::string loadedName;
   bool loaded = false;
 };

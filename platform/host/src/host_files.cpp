@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -123,24 +125,75 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
   return ReadFile(path, maxBytes, bytes, reason);
 }
 
-std::FILE* OpenRegularFileForWriting(const std::string& path, std::string& reason) {
-  uint64_t oldSize = 0;
-  // Not truncated on open: a FIFO or device found there is left as it is.
-  const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT, oldSize, reason);
-  if (fd < 0) return nullptr;
-  std::FILE* file = nullptr;
-  if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, 0) != 0 || !(file = ::fdopen(fd, "w"))) {
+FileReplacement::~FileReplacement() { Abandon(); }
+
+void FileReplacement::Abandon() {
+  if (stream) std::fclose(stream);
+  stream = nullptr;
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  temporary.clear();
+}
+
+bool FileReplacement::Open(const std::string& path, std::string& reason) {
+  Abandon();
+  if (IsSpecialFile(path)) {
+    reason = "not a regular file";
+    return false;
+  }
+  // Through a link, the file it names is replaced, not the link.
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  target = resolved ? resolved : path;
+  std::free(resolved);
+  struct stat existing;
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // A name of its own beside the file: O_EXCL never opens a file another writer made.
+  static std::atomic<unsigned> serial{0};
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    reason = SystemReason("cannot open the file");
+    temporary.clear();
+    return false;
+  }
+  // The new file keeps the permissions of the one it replaces.
+  if ((exists && ::fchmod(fd, existing.st_mode & 07777) != 0) || !(stream = ::fdopen(fd, "w"))) {
     reason = SystemReason("cannot write the file");
     ::close(fd);
+    Abandon();
+    return false;
   }
-  return file;
+  return true;
+}
+
+bool FileReplacement::Commit(std::string& reason) {
+  if (!stream) {
+    reason = "no file is open";
+    return false;
+  }
+  // The bytes on the disk before the name moves, so the file is whole even after a crash.
+  int error = 0;
+  if (std::fflush(stream) != 0 || std::ferror(stream) || ::fsync(::fileno(stream)) != 0) error = errno ? errno : EIO;
+  if (std::fclose(stream) != 0 && error == 0) error = errno;
+  stream = nullptr;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error == 0) {
+    temporary.clear();
+    return true;
+  }
+  errno = error;
+  reason = SystemReason("cannot write the file");
+  Abandon();
+  return false;
 }
 
 bool WriteRegularFile(const std::string& path, const void* bytes, size_t size, std::string& reason) {
-  std::FILE* file = OpenRegularFileForWriting(path, reason);
-  if (!file) return false;
-  const bool written = std::fwrite(bytes, 1, size, file) == size;
-  if (std::fclose(file) == 0 && written) return true;
+  FileReplacement file;
+  if (!file.Open(path, reason)) return false;
+  if (std::fwrite(bytes, 1, size, file.Stream()) == size) return file.Commit(reason);
   reason = SystemReason("cannot write the file");
   return false;
 }

@@ -1,3 +1,4 @@
+#include "shared_images.h"
 #include "host/interface.h"
 
 #include <cstdio>
@@ -192,6 +193,7 @@ void host_testing::ResetHost() {
   core->ResetRenderSettings();
   SetNextNodeHandle(1);
   SetAppID(0);
+  SetHeldImageBytes(kMaxHeldImageBytes);
   gammaMgr = GammaMgr();
   core->GetActiveViewExp().Reset();
   core->GetDllDir().ShutdownAndUnloadAll();

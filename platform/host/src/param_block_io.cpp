@@ -5,8 +5,10 @@
 // (time and value each), or the reference index of the entry (the references themselves are
 // saved by the host with the block's references). Loading matches parameters by id, so a
 // block saved by another version keeps the defaults of parameters it did not save and skips
-// those it no longer has; values are kept as stored.
+// those it no longer has. Values are kept as stored (ranges are the controls' limits), but a
+// number that is not finite is refused as damage.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "host/iparamb2.h"
@@ -34,6 +36,14 @@ T Get(ILoad* iload) {
   ULONG read;
   iload->Read(&value, sizeof value, &read);
   return value;
+}
+
+// Whether every number of a loaded value is finite: no control, scene description or
+// computation gives a parameter a NaN or an infinity, so one read is damage.
+bool IsFiniteValue(const std::array<double, 3>& value, int components) {
+  for (int i = 0; i < components; ++i)
+    if (!std::isfinite(value[static_cast<size_t>(i)])) return false;
+  return true;
 }
 
 }  // namespace
@@ -99,6 +109,15 @@ IOResult IParamBlock2::Load(ILoad* iload) {
   const auto fail = [iload](const std::string& what, ParamID id) {
     iload->SetError("parameter block: parameter " + std::to_string(id) + ": " + what);
   };
+  // False, with the error set, for a number the parameter cannot hold.
+  const auto acceptable = [&](const Param& param, const Value& v) {
+    if (param.kind > Kind::Vector || param.kind == Kind::Int || IsFiniteValue(v, param.kind == Kind::Vector ? 3 : 1))
+      return true;
+    iload->SetError("parameter block: parameter " + std::to_string(param.def->id) +
+                    (param.def->internalName ? std::string(" (") + param.def->internalName + ")" : std::string()) +
+                    ": a value that is not a finite number");
+    return false;
+  };
 
   // One entry chunk into one entry of the parameter.
   const auto loadEntry = [&](Param& param, int tab) {
@@ -114,7 +133,9 @@ IOResult IParamBlock2::Load(ILoad* iload) {
           entry.text = text;
         } else if (param.kind <= Kind::Vector) {
           if (length != valueBytes(param.kind)) return fail("value of " + std::to_string(length) + " bytes", id);
-          entry.constant = getValue(param.kind);
+          const Value value = getValue(param.kind);
+          if (!acceptable(param, value)) return;
+          entry.constant = value;
           entry.keys.clear();
         }
         break;
@@ -126,6 +147,7 @@ IOResult IParamBlock2::Load(ILoad* iload) {
         for (Key& key : keys) {
           key.time = Get<int32_t>(iload);
           key.value = getValue(param.kind);
+          if (!acceptable(param, key.value)) return;
         }
         // Keys are kept in time order, one per time.
         std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });

@@ -8,7 +8,7 @@
 
 #include "host/host_files.h"
 
-bool ReadPngFile(const std::string& path, PngImage& image, std::string& error) {
+bool ReadPngFile(const std::string& path, PngImage& image, std::string& error, uint64_t maxBytes) {
   std::vector<uint8_t> bytes;
   if (!ReadRegularFile(path, kMaxImageFileBytes, bytes, error)) return false;
   png_image png;
@@ -27,6 +27,13 @@ bool ReadPngFile(const std::string& path, PngImage& image, std::string& error) {
     return false;
   }
   png.format = PNG_FORMAT_RGBA;
+  if (PNG_IMAGE_SIZE(png) > maxBytes) {
+    error = "image of " + std::to_string(png.width) + " x " + std::to_string(png.height) + " pixels would take " +
+            std::to_string(PNG_IMAGE_SIZE(png)) + " bytes, more than the " + std::to_string(maxBytes) +
+            " bytes left for images";
+    png_image_free(&png);
+    return false;
+  }
   std::vector<uint8_t> rgba;
   try {
     rgba.resize(PNG_IMAGE_SIZE(png));

@@ -20,6 +20,7 @@ class Cursor {
   explicit Cursor(const std::vector<uint8_t>& bytes) : data(bytes.data()), left(bytes.size()) {}
   bool Read(void* out, size_t size) {
     if (size > left) return false;
+    if (size == 0) return true;  // an empty channel has no storage to copy into
     std::memcpy(out, data, size);
     data += size;
     left -= size;

@@ -13,9 +13,6 @@ namespace VUtils {
 namespace fmt = mesh_file_format;
 
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 class Writer {
  public:
@@ -55,12 +52,12 @@ bool WriteMeshFile(const std::string& path, const std::vector<std::vector<const 
     return false;
   }
   std::string reason;
-  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileForWriting(path, reason));
-  if (!file) {
+  FileReplacement file;
+  if (!file.Open(path, reason)) {
     error = path + ": cannot be written: " + reason;
     return false;
   }
-  Writer out(file.get());
+  Writer out(file.Stream());
   out.Bytes(fmt::kMagic, sizeof(fmt::kMagic));
   out.Value(static_cast<uint32_t>(frames.size()));
   for (const auto& frame : frames) {
@@ -68,8 +65,8 @@ bool WriteMeshFile(const std::string& path, const std::vector<std::vector<const 
     for (const MeshVoxel* voxel : frame)
       if (voxel) WriteVoxel(out, *voxel);
   }
-  if (!out.ok || std::fclose(file.release()) != 0) {
-    error = path + ": cannot be written";
+  if (!out.ok || !file.Commit(reason)) {
+    error = path + ": cannot be written" + (out.ok ? ": " + reason : std::string());
     return false;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "host/host_testing.h"
 #include "host/png_image.h"
 #include "platform/host/map_test_support.h"
 
@@ -76,6 +77,32 @@ TEST_F(BitmapMap, LooksUpPixelsInUvwAndWorldSpace) {
     EXPECT_TRUE(ColorNear(At(c.at), c.expected)) << c.name;
   }
   EXPECT_EQ(ErrorsMentioning("Bitmap"), 0);
+}
+
+// Maps of one file share its pixels; the pixels all maps hold stay within a bound, so many
+// files that each decode to a large image cannot exhaust the memory.
+TEST_F(BitmapMap, MapsOfOneFileShareItsImageAndTheImagesHeldStayBounded) {
+  host_testing::SetHeldImageBytes(2 * 2 * 4);  // the picture's pixels, once
+  const std::string copy = (root / "copy.png").string();
+  std::filesystem::copy_file(picture, copy);
+  MapPtr same(NewMap(BITMAP_MAP_CLASS_ID)), other(NewMap(BITMAP_MAP_CLASS_ID));
+  Set(same.get(), "fileName", picture.c_str());
+  Set(other.get(), "fileName", copy.c_str());
+  EXPECT_EQ(map->LoadMapFiles(0), 1);
+  EXPECT_EQ(same->LoadMapFiles(0), 1);
+  EXPECT_EQ(other->LoadMapFiles(0), 0);
+  ASSERT_EQ(Log().size(), 1u);
+  EXPECT_NE(Log()[0].text.find("image of 2 x 2 pixels would take 16 bytes, more than the 0 bytes left for images"),
+            std::string::npos)
+      << Log()[0].text;
+  EXPECT_EQ(At(AtUVW(0.25f, 0.75f)), Of(kRed));
+  // The image goes with the last map that holds it, which leaves room for the other file.
+  map.reset();
+  EXPECT_EQ(other->LoadMapFiles(0), 0);
+  same.reset();
+  EXPECT_EQ(other->LoadMapFiles(0), 1);
+  PointContext topLeft = AtUVW(0.25f, 0.75f);
+  EXPECT_EQ(other->EvalColor(topLeft), Of(kRed));
 }
 
 TEST_F(BitmapMap, TheFileIsReadByLoadMapFiles) {

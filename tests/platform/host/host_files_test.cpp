@@ -1,9 +1,11 @@
 // The files the host reads and writes: only regular files, only up to a size, and every fault
 // a reason instead of a block, a crash or a read without end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +73,68 @@ TEST_F(HostFiles, WritingReplacesARegularFileAndLeavesAnythingElseAlone) {
   EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
   EXPECT_FALSE(WriteRegularFile(Path("no/such/folder.txt"), "x", 1, reason));
   EXPECT_EQ(reason, "cannot open the file: No such file or directory");
+}
+
+// Writes that run out of room (a file size limit stands in for a full disk) leave the file as
+// it was and no new file beside it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+
+ private:
+  void (*oldHandler)(int);
+  rlimit old{};
+};
+
+std::string Content(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(HostFiles, AWriteThatFailsLeavesTheFileAsItWas) {
+  std::ofstream(Path("scene.vrs")) << "the saved scene";
+  ASSERT_EQ(chmod(Path("scene.vrs").c_str(), 0640), 0);
+  const std::string large(1 << 20, 'x');
+  std::string reason;
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_FALSE(WriteRegularFile(Path("scene.vrs"), large.data(), large.size(), reason));
+    EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
+    FileReplacement streamed;
+    ASSERT_TRUE(streamed.Open(Path("scene.vrs"), reason)) << reason;
+    for (int i = 0; i < 16; ++i) std::fputs(large.c_str(), streamed.Stream());
+    EXPECT_FALSE(streamed.Commit(reason));
+    EXPECT_NE(reason.find("cannot write the file"), std::string::npos) << reason;
+  }
+  EXPECT_EQ(Content(Path("scene.vrs")), "the saved scene");
+  // A replacement never committed is dropped too.
+  {
+    FileReplacement dropped;
+    ASSERT_TRUE(dropped.Open(Path("scene.vrs"), reason)) << reason;
+    std::fputs("never committed", dropped.Stream());
+  }
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
+
+  // A whole write replaces the content and keeps the permissions; through a link, the file the
+  // link names is replaced and the link stays.
+  std::filesystem::create_symlink(Path("scene.vrs"), Path("link.vrs"));
+  ASSERT_TRUE(WriteRegularFile(Path("link.vrs"), "new", 3, reason)) << reason;
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.vrs")));
+  EXPECT_EQ(Content(Path("scene.vrs")), "new");
+  struct stat status;
+  ASSERT_EQ(stat(Path("scene.vrs").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
 TEST(PrintableText, ControlCharactersShowAsEscapes) {

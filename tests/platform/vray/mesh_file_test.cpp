@@ -99,6 +99,27 @@ TEST_F(MeshFileTest, TakesTheNearestWholeFrameWithinTheFile) {
   }
 }
 
+TEST_F(MeshFileTest, AChannelWithoutElementsLoadsEmpty) {
+  std::vector<char> bytes;
+  auto put = [&](const void* p, size_t n) { bytes.insert(bytes.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n); };
+  const uint32_t head[3] = {1, 1, MVF_GEOMETRY_VOXEL};  // frames, voxels, flags
+  const float box[6] = {0, 0, 0, 1, 1, 1};
+  const uint32_t channels = 1;
+  const int32_t channel[4] = {VERT_GEOM_CHANNEL, 0, 1, 0};  // vectors, no elements
+  put("VRPXMSH1", 8);
+  put(head, sizeof(head));
+  put(box, sizeof(box));
+  put(&channels, sizeof(channels));
+  put(channel, sizeof(channel));
+  MeshFile file(WriteBytes(bytes));
+  std::string error;
+  ASSERT_TRUE(file.load(&error)) << error;
+  ASSERT_NE(file.getVoxel(0), nullptr);
+  const MeshChannel* vertices = file.getVoxel(0)->getChannel(VERT_GEOM_CHANNEL);
+  ASSERT_NE(vertices, nullptr);
+  EXPECT_EQ(vertices->numElements, 0);
+}
+
 TEST(MeshFileOpener, KnowsItsOwnExtensionOnly) {
   const struct {
     const char* name;

@@ -23,10 +23,32 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& by
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                      std::string& reason);
 
-// Writes bytes as the whole content of a file, creating it or replacing the content of a
-// regular file. False with the reason when the path names anything but a regular file or the
-// file cannot be written.
+// A file written whole or not at all: the bytes go to a new file beside it, which takes the
+// file's place only when Commit finds every byte written. Until then, and after any failure
+// (a full disk, an I/O error), the file keeps what it held; the new file goes with the writer.
+// A path naming anything but a regular file (a FIFO, a device, a folder) is refused; a
+// symbolic link to a regular file has its target replaced.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  // False with the reason when the path cannot be written.
+  bool Open(const std::string& path, std::string& reason);
+  // The stream to write to while open; null before Open and after Commit.
+  std::FILE* Stream() const { return stream; }
+  // Puts the written file in the file's place; false with the reason when any byte could not
+  // be written (the file is then left as it was).
+  bool Commit(std::string& reason);
+
+ private:
+  void Abandon();
+
+  std::string target, temporary;
+  std::FILE* stream = nullptr;
+};
+
+// Writes bytes as the whole content of a file through a FileReplacement.
 bool WriteRegularFile(const std::string& path, const void* bytes, size_t size, std::string& reason);
-// The same file opened empty for writers that stream; null with the reason. The caller closes
-// it, and fclose reports what could not be written.
-std::FILE* OpenRegularFileForWriting(const std::string& path, std::string& reason);

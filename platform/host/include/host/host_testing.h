@@ -19,6 +19,9 @@ std::vector<int> RegisteredNotificationCodes();
 // and the log cleared, time 0, render size 640 x 480 and the default render settings, node
 // handles counted from 1 again, the active viewport as at start.
 void ResetHost();
+// The most bytes of decoded pixels the bitmap maps hold at once (1 GB at start and after
+// ResetHost), made small so tests need no large images.
+void SetHeldImageBytes(uint64_t bytes);
 // The handle the next new node gets (counting on from there).
 void SetNextNodeHandle(uint32_t handle);
 // The product id GetAppID answers (0 after ResetHost).

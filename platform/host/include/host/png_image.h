@@ -17,8 +17,8 @@ constexpr int64_t kMaxPngPixels = int64_t(1) << 26;
 // stored, no gamma conversion of 8-bit files). False, with a message in error and the image
 // left alone, when the file is missing, unreadable, not a regular file or larger than
 // kMaxImageFileBytes (host_files.h), is not a PNG, is corrupt or truncated, or is larger than
-// the limits above.
-bool ReadPngFile(const std::string& path, PngImage& image, std::string& error);
+// the limits above, or when its pixels would take more than maxBytes.
+bool ReadPngFile(const std::string& path, PngImage& image, std::string& error, uint64_t maxBytes = UINT64_MAX);
 
 // Writes 8-bit RGB pixels (3 bytes per pixel, rows from the top down) as a PNG file. False,
 // with a message in error, when the size is empty or the file cannot be written (only regular
