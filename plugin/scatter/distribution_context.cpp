@@ -118,9 +118,9 @@ void ReadPatternSettings(DistributionContext& context, const BlockReader& atTime
   transform.patternScaleZ = atTime.Float(kPatternScaleZ);
 }
 
-// The border spline's inside test and the border field over the spline and the surface's open
-// edges; with `structures` off only what they read from the block and the scene, for its
-// validity. Returns false only when memory runs out (already logged).
+// The border spline's inside test and, when a border function is on, the border field over the
+// spline and the surface's open edges; with `structures` off only what they read from the block
+// and the scene, for its validity. Returns false only when memory runs out (already logged).
 bool BuildBorders(DistributionContext& context, const BlockReader& atTime, Interval& valid,
                   bool structures) {
   BorderSettings& border = context.border;
@@ -135,7 +135,9 @@ bool BuildBorders(DistributionContext& context, const BlockReader& atTime, Inter
 
   border.borderUseSurface = atTime.Int(kBorderUseSurface);
   border.borderUseSpline = atTime.Int(kBorderUseSpline);
-  if (!structures) return true;
+  // Only the border functions read the field: without one, its open edges and octree would
+  // cost every computation (and every preview) for nothing.
+  if (!structures || !border.AnyBorderFunctionOn()) return true;
   const std::vector<WorldSegment> noEdges;
   const std::vector<WorldSegment>& openEdges =
       border.borderUseSurface ? SurfaceOpenEdges(context) : noEdges;
@@ -200,8 +202,8 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
                            context.seed, context.count, paramBlock))
     return 0;
 
-  if (!BuildBorders(context, atTime, valid, pattern == PatternBuild::kBuild)) return 0;
   ReadBorderBehaviour(context, atTime, atZero);
+  if (!BuildBorders(context, atTime, valid, pattern == PatternBuild::kBuild)) return 0;
   BuildCameraLimits(context, valid);
   ReadCameraBehaviour(context, atTime, atZero);
   return 1;

@@ -76,6 +76,7 @@ TEST_F(BorderSplineTest, SplineModeDropsOntoTheSurfaceFirst) {
 
   // The surface's open edges border the field, not the ribbon's.
   Set(kBorderUseSpline, 0);
+  Set(kBorderFuncOn, 1, kBorderDensity);
   ScopedContext surfaceOnly;
   ASSERT_EQ(Build(surfaceOnly), 1);
   EXPECT_FLOAT_EQ(surfaceOnly.context.border.borderField->totalLength, 400.0f);
@@ -83,8 +84,9 @@ TEST_F(BorderSplineTest, SplineModeDropsOntoTheSurfaceFirst) {
 
 // The border field's segments: the spline's only while its inside test is built (a closed line)
 // and Border_Use_Spline is set, the surface's open edges with Border_Use_Surface. The plane's
-// perimeter is 40, the spline's 24.
+// perimeter is 40, the spline's 24. The field is built for a border function.
 TEST_F(BorderSplineTest, FieldTakesTheSplineAndTheOpenEdges) {
+  Set(kBorderFuncOn, 1, kBorderDensity);
   const struct {
     int useBorderSpline, closed, useSpline, useSurface;
     int regionOn;

@@ -47,8 +47,14 @@ TEST_F(ContextTest, PlainSurfaceInWorldSpace) {
   EXPECT_EQ(context.camera, nullptr);
   EXPECT_TRUE(context.cameraTm.IsIdentity());
   EXPECT_EQ(context.border.borderRegionOn, 0);
-  ASSERT_NE(context.border.borderField, nullptr);
-  EXPECT_FLOAT_EQ(context.border.borderField->totalLength, 30.0f) << "the plane's open edges";
+  EXPECT_EQ(context.border.borderField, nullptr) << "no border function reads a field";
+
+  Set(kBorderFuncOn, 1, kBorderScale);
+  ScopedContext withFunction;
+  ASSERT_EQ(Build(withFunction), 1);
+  ASSERT_NE(withFunction.context.border.borderField, nullptr);
+  EXPECT_FLOAT_EQ(withFunction.context.border.borderField->totalLength, 30.0f)
+      << "the plane's open edges";
 }
 
 // Count, Preview_Count and the density limit. The plane's area is 50; with Surf_Density 2 per
@@ -218,6 +224,7 @@ TEST_F(ContextTest, ValidityBuildNarrowsAsAFullBuildWithoutTheStructures) {
   Set(kUseBorderSpline, 1);
   Set(kBorderSplineInverse, 1);
   Set(kBorderSpline, MakeSpline({{-3, -3, 0}, {3, -3, 0}, {3, 3, 0}, {-3, 3, 0}}, true));
+  Set(kBorderFuncOn, 1, kBorderDensity);
   AnimateOn();
   for (TimeValue t : {0, 320}) block->SetValue(kBorderDistance, t, t == 0 ? 1.0f : 2.0f);
   AnimateOff();
