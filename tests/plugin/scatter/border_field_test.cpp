@@ -667,6 +667,54 @@ TEST(BorderFieldBound, ThreadsFillingOneGridAgreeWithOneThread) {
   for (const std::vector<float>& bounds : found) EXPECT_EQ(bounds, alone);
 }
 
+// Cells' ranges are worked out on their eighth query by whichever thread asks: threads that ask
+// at once agree with one thread alone, query by query.
+TEST(BorderFieldBound, ThreadsWorkingOutRangesAgreeWithOneThread) {
+  const BorderLine line = WavyOutline(1000);
+  const auto root = SplineField({line});
+  const auto other = SplineField({line});
+  const std::vector<Point3> points = QueryPointsAround(line);
+  constexpr float kDistance = 0.5f;
+  constexpr int kRounds = 10;  // past the queries a cell waits for
+  struct Answer {
+    bool served;
+    float low, high;
+    bool operator==(const Answer&) const = default;
+  };
+  const auto ask = [&](const BorderFieldNode& field, std::vector<Answer>& answers) {
+    for (int round = 0; round < kRounds; ++round)
+      for (const Point3& q : points) {
+        Answer a{};
+        a.served = field.boundGrid->BorderValueRange(*field.layout, q, kDistance, a.low, a.high);
+        answers.push_back(a);
+      }
+  };
+  std::vector<Answer> alone;
+  ask(*other, alone);
+  std::vector<std::vector<Answer>> found(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < found.size(); ++t) threads.emplace_back([&, t] { ask(*root, found[t]); });
+  for (std::thread& thread : threads) thread.join();
+  // Before its range is worked out a cell serves nothing, and how many of its first queries each
+  // thread made depends on the others; once served, every answer is the one of one thread.
+  const size_t lastRound = alone.size() - points.size();
+  size_t served = 0;
+  for (size_t i = lastRound; i < alone.size(); ++i) served += alone[i].served ? 1 : 0;
+  EXPECT_GT(served, points.size() / 2) << "most cells are worked out by the last round";
+  for (const std::vector<Answer>& answers : found) {
+    ASSERT_EQ(answers.size(), alone.size());
+    for (size_t i = 0; i < answers.size(); ++i) {
+      const Answer& final = alone[lastRound + i % points.size()];
+      if (answers[i].served) {
+        EXPECT_EQ(answers[i], final) << i;
+      }
+      if (i >= lastRound) {
+        EXPECT_EQ(answers[i].served, final.served) << i;
+      }
+    }
+  }
+}
+
 // Two short lines at opposite corners of an 11 x 11 square: seen from outside the square, the
 // query takes the whole field as one point source between them, nearer than either line.
 std::vector<BorderLine> TwoCorners() {
