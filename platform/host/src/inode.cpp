@@ -39,11 +39,18 @@ void INode::SetHandle(uint32_t newHandle) {
   if (newHandle >= nextHandle) nextHandle = newHandle + 1;
 }
 
+void INode::SetName(const MCHAR* newName) {
+  if (scene) scene->CountName(name, -1);
+  name = newName ? newName : _M("");
+  if (scene) scene->CountName(name, 1);
+}
+
 void INode::SetScene(SceneGraph* newScene) {
   if (scene && scene != newScene) {
     scene->Forget(this);
     layer = nullptr;
   }
+  if (newScene && newScene != scene) newScene->CountName(name, 1);
   scene = newScene;
   for (INode* child : children) child->SetScene(newScene);
 }

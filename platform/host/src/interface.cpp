@@ -66,28 +66,13 @@ INode* Interface::CreateObjectNode(Object* obj) {
   MSTR base;
   if (obj) obj->InitNodeName(base);
   if (base.empty()) base = _M("Object");
-  // One walk over the scene collects the numbers in use after the base ("Box007": 7), as
-  // written by "%03d" (so "Box1" is not number 1).
-  std::vector<bool> used;
-  scene->ForEachNode([&](INode* node) {
-    const char* name = node->GetName();
-    if (std::strncmp(name, base.c_str(), base.size()) != 0) return;
-    const char* digits = name + base.size();
-    const size_t length = std::strlen(digits);
-    if (length < 3 || length > 7 || (length > 3 && digits[0] == '0')) return;
-    size_t number = 0;
-    for (const char* c = digits; *c; ++c) {
-      if (*c < '0' || *c > '9') return;
-      number = number * 10 + static_cast<size_t>(*c - '0');
-    }
-    if (number == 0) return;
-    if (number >= used.size()) used.resize(number + 1);
-    used[number] = true;
-  });
-  size_t number = 1;
-  while (number < used.size() && used[number]) ++number;
+  // The lowest number after the base that no node's name uses ("Box007": 7), written by "%03d"
+  // (so "Box1" is not number 1).
   char digits[24];
-  std::snprintf(digits, sizeof digits, "%03zu", number);
+  for (size_t number = 1;; ++number) {
+    std::snprintf(digits, sizeof digits, "%03zu", number);
+    if (!scene->HasNodeNamed(base + digits)) break;
+  }
   const MSTR name = base + digits;
   auto* node = new INode(name.c_str());
   scene->AddNode(node);

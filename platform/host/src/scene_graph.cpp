@@ -16,6 +16,7 @@ SceneGraph::SceneGraph()
       layerManager(std::make_unique<ILayerManager>(this)),
       sceneReference(std::make_unique<SceneReference>()) {
   root->scene = this;
+  CountName(root->name, 1);
   sceneReference->ReplaceReference(SCENE_LAYER_MANAGER_REF, layerManager.get());
 }
 
@@ -91,7 +92,13 @@ INode* SceneGraph::SelectedNode(int i) const {
   return i >= 0 && i < SelectionCount() ? selection[static_cast<size_t>(i)] : nullptr;
 }
 
+void SceneGraph::CountName(const MSTR& name, int change) {
+  const int count = (nameCounts[name] += change);
+  if (count <= 0) nameCounts.erase(name);
+}
+
 void SceneGraph::Forget(INode* node) {
+  CountName(node->name, -1);
   node->selected = false;
   selection.erase(std::remove(selection.begin(), selection.end(), node), selection.end());
 }

@@ -123,6 +123,33 @@ TEST_F(SceneGraphTest, NewNodesAreNamedFromTheObjectAndFoundByNameAndHandle) {
   EXPECT_EQ(core->Scene().NodeCount(), 4);
 }
 
+// The names in use are kept as nodes come, are renamed and go, so that a new node's number is
+// found without walking the scene (a generation of millions of nodes made and renamed one by one).
+TEST_F(SceneGraphTest, NewNodesTakeTheLowestNumberNoNodeUsesAsNamesComeChangeAndGo) {
+  INode* first = NewNode();   // Box001
+  INode* second = NewNode();  // Box002
+  core->DeleteNode(first);
+  EXPECT_STREQ(NewNode()->GetName(), "Box001") << "a deleted node's number is free again";
+  second->SetName("Renamed");
+  INode* third = NewNode();
+  EXPECT_STREQ(third->GetName(), "Box002") << "a renamed node's too";
+  third->SetName("Box003");
+  EXPECT_STREQ(NewNode()->GetName(), "Box002") << "and a name set by hand counts";
+
+  // Names not written as "%03d" are not numbers; a node that joins with its children brings
+  // their names.
+  for (const char* name : {"Box1", "Box0004", "Box004x"}) core->Scene().AddNode(new INode(name));
+  auto* parent = new INode("Holder");
+  parent->AttachChild(new INode("Box004"), TRUE);
+  core->Scene().AddNode(parent);
+  EXPECT_STREQ(NewNode()->GetName(), "Box005");
+  core->DeleteNode(parent);  // its child stays, handed to the root
+  EXPECT_STREQ(NewNode()->GetName(), "Box006");
+
+  for (int i = 0; i < 20000; ++i) NewNode()->SetName("Generated");
+  EXPECT_STREQ(NewNode()->GetName(), "Box007");
+}
+
 TEST_F(SceneGraphTest, SelectionKeepsItsOrderAndLosesDeletedNodes) {
   INode* a = NewNode();
   INode* b = NewNode();

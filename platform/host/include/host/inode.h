@@ -46,7 +46,7 @@ class INode : public ReferenceTarget {
 
   ULONG GetHandle() const { return handle; }
   const MCHAR* GetName() const { return name.c_str(); }
-  void SetName(const MCHAR* newName) { name = newName ? newName : _M(""); }
+  void SetName(const MCHAR* newName);
 
   // Hierarchy. AttachChild takes the child from its former parent; with keepTM its world
   // transform stays, without it its transform relative to the parent stays. Attaching a node

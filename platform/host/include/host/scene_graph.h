@@ -3,6 +3,8 @@
 // the current scene; loading a scene file builds a new one and swaps it in only on success.
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/inode.h"
@@ -43,6 +45,8 @@ class SceneGraph {
   INode* FindByHandle(ULONG handle) const;
   // The first node with the name, depth first; null for none.
   INode* FindByName(const MCHAR* name) const;
+  // Whether any node of the scene (the root too) has the name; without a walk of the scene.
+  bool HasNodeNamed(const MSTR& name) const { return nameCounts.count(name) != 0; }
 
   // Selection, in the order nodes were selected; only nodes of this scene, never the root.
   void Select(INode* node, bool clearFirst);
@@ -53,11 +57,14 @@ class SceneGraph {
 
  private:
   friend class INode;
-  // A node of the scene is being destroyed.
+  // A node of the scene is being destroyed or leaves it.
   void Forget(INode* node);
+  // Keeps the count of nodes of each name as names come, change and go.
+  void CountName(const MSTR& name, int change);
 
   INode* root;
   std::vector<INode*> selection;
+  std::unordered_map<MSTR, int> nameCounts;  // only names in use
   std::unique_ptr<ILayerManager> layerManager;
   std::unique_ptr<SceneReference> sceneReference;
 };
