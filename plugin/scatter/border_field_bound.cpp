@@ -70,8 +70,6 @@ double PointSourceBound(const BorderFieldLayout::Cell& cell, const double lo[3],
   return d2 > 0.0 ? cell.length / (d2 * std::sqrt(d2)) : kInfinity;
 }
 
-// A near leaf's pieces one by one: each piece's term is at most its length over the cube of the
-// distance to the box around it, grown by the layout's padding.
 // The box around piece i, grown by the layout's padding.
 void PieceBox(const BorderFieldLayout& layout, size_t i, double boxLo[3], double boxHi[3]) {
   const double start[3] = {layout.startX[i], layout.startY[i], layout.startZ[i]};
@@ -83,6 +81,8 @@ void PieceBox(const BorderFieldLayout& layout, size_t i, double boxLo[3], double
   }
 }
 
+// A near leaf's pieces one by one: each piece's term is at most its length over the cube of the
+// distance to the box around it.
 double PiecesBound(const BorderFieldLayout& layout, const BorderFieldLayout::Cell& leaf,
                    const double lo[3], const double hi[3]) {
   double bound = 0.0;
