@@ -10,10 +10,10 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/border_field.h"
+#include "engine/border_field_bound.h"
+#include "engine/border_settings.h"
 #include "host/rand_generator.h"
-#include "scatter/border_field.h"
-#include "scatter/border_field_bound.h"
-#include "scatter/border_settings.h"
 
 namespace {
 

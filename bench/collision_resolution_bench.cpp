@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/collision_grid.h"
+#include "engine/collision_resolution.h"
+#include "engine/collision_set.h"
+#include "engine/collision_threads.h"
 #include "host/rand_generator.h"
-#include "scatter/collision_grid.h"
-#include "scatter/collision_resolution.h"
-#include "scatter/collision_set.h"
-#include "scatter/collision_threads.h"
 #include "win/win_testing.h"
 
 namespace {

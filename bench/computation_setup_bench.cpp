@@ -16,14 +16,14 @@
 #include <utility>
 
 #include "bench_scene.h"
+#include "engine/distribution_context.h"
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
-#include "scatter/distribution_context.h"
 #include "scatter/instance_sets.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <tuple>
 
 #include "bench_scene.h"
+#include "engine/processor_count.h"
+#include "engine/verrandor_params.h"
 #include "host/host_maps.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -18,10 +20,8 @@
 #include "host/primitive_objects.h"
 #include "host/texmap.h"
 #include "scatter/instance_sets.h"
-#include "scatter/processor_count.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "scatter/instance_transform.h"
+#include "engine/instance_transform.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // admits still builds in about a second.
 #include <benchmark/benchmark.h>
 
+#include "engine/regular_pattern.h"
 #include "host/interface.h"
-#include "scatter/regular_pattern.h"
 
 namespace {
 

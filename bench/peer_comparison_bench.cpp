@@ -35,16 +35,16 @@
 #include <vector>
 
 #include "bench_scene.h"
+#include "engine/instance_buffer.h"
+#include "engine/verrandor_params.h"
+#include "handoff/render_list.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/primitive_objects.h"
-#include "scatter/instance_buffer.h"
-#include "scatter/render_list.h"
-#include "scatter/scatter_proxy_cache.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 #include "win/win_testing.h"
 
 namespace {

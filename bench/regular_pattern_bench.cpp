@@ -2,7 +2,7 @@
 // count of the surface and the pattern scale.
 #include <benchmark/benchmark.h>
 
-#include "scatter/regular_pattern.h"
+#include "engine/regular_pattern.h"
 
 namespace {
 

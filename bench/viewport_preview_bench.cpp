@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
@@ -20,7 +21,6 @@
 #include "scatter/instance_sets.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 
 namespace {
 

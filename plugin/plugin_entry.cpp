@@ -1,19 +1,19 @@
 // The plug-in file's front door: the DLL entry point and the exported host plug-in functions.
-#include "scatter/plugin_entry.h"
+#include "plugin/plugin_entry.h"
 
+#include "collision/collision_object_class_desc.h"
+#include "handoff/connector_loading.h"
+#include "handoff/render_notifications.h"
 #include "host/interface.h"
 #include "host/notify.h"
 #include "host/plugin_api.h"
-#include "paint/collision_object_class_desc.h"
+#include "lists/list_box_classes.h"
+#include "maps/verrandor_mask_class_desc.h"
+#include "maps/verrandor_tex_class_desc.h"
 #include "paint/painter_class_desc.h"
-#include "paint/util_class_desc.h"
-#include "paint/verrandor_mask_class_desc.h"
-#include "paint/verrandor_tex_class_desc.h"
-#include "scatter/connector_loading.h"
-#include "scatter/list_box_classes.h"
-#include "scatter/plugin_log.h"
-#include "scatter/render_notifications.h"
+#include "plugin/plugin_log.h"
 #include "scatter/verrandor_class_desc.h"
+#include "utility/util_class_desc.h"
 
 namespace verrandor {
 

@@ -1,4 +1,4 @@
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 #include <cstdio>
 

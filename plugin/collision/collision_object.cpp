@@ -1,9 +1,9 @@
-#include "paint/collision_object.h"
+#include "collision/collision_object.h"
 
+#include "collision/collision_object_class_desc.h"
+#include "engine/collision_set.h"
 #include "host/inode.h"
-#include "paint/collision_object_class_desc.h"
-#include "scatter/class_ids.h"
-#include "scatter/collision_set.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 

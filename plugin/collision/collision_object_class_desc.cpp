@@ -1,10 +1,10 @@
-#include "paint/collision_object_class_desc.h"
+#include "collision/collision_object_class_desc.h"
 
 #include <memory>
 
-#include "paint/collision_object.h"
-#include "scatter/class_ids.h"
-#include "scatter/plugin_entry.h"
+#include "collision/collision_object.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_entry.h"
 
 namespace verrandor {
 

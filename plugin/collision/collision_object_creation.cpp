@@ -1,7 +1,7 @@
 // Creating a collision object with the mouse: a press places its centre, the drag sets its
 // radius; a click without a drag gives the default radius.
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
+#include "collision/collision_object.h"
+#include "collision/collision_object_class_desc.h"
 #include "scatter/drag_size_creation.h"
 
 namespace verrandor {

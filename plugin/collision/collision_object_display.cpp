@@ -1,9 +1,9 @@
 // The collision object in the viewports: three circles, drawn and hit-tested.
+#include "collision/collision_circles.h"
+#include "collision/collision_object.h"
 #include "host/graphics_window.h"
 #include "host/inode.h"
 #include "host/viewexp.h"
-#include "paint/collision_circles.h"
-#include "paint/collision_object.h"
 #include "scatter/node_colors.h"
 #include "scatter/viewport_pick.h"
 

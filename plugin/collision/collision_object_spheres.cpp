@@ -1,6 +1,6 @@
-#include "scatter/collision_object_spheres.h"
+#include "collision/collision_object_spheres.h"
 
-#include "paint/collision_object.h"
+#include "collision/collision_object.h"
 
 namespace verrandor {
 

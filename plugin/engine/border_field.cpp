@@ -1,14 +1,14 @@
-#include "scatter/border_field.h"
+#include "engine/border_field.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
 
-#include "scatter/border_field_bound.h"
-#include "scatter/border_field_layout.h"
-#include "scatter/border_settings.h"
-#include "scatter/plugin_log.h"
+#include "engine/border_field_bound.h"
+#include "engine/border_field_layout.h"
+#include "engine/border_settings.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

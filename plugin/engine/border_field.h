@@ -13,11 +13,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/border_lines.h"
 #include "host/box3.h"
 #include "host/interval.h"
 #include "host/point3.h"
 #include "host/rand_generator.h"
-#include "scatter/border_lines.h"
 
 namespace verrandor {
 

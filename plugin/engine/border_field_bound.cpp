@@ -1,4 +1,4 @@
-#include "scatter/border_field_bound.h"
+#include "engine/border_field_bound.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <limits>
 #include <new>
 
-#include "scatter/border_field.h"
-#include "scatter/border_field_layout.h"
+#include "engine/border_field.h"
+#include "engine/border_field_layout.h"
 
 namespace verrandor {
 namespace {

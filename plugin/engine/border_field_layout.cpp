@@ -1,4 +1,4 @@
-#include "scatter/border_field_layout.h"
+#include "engine/border_field_layout.h"
 
 #include <immintrin.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "scatter/border_field.h"
+#include "engine/border_field.h"
 
 namespace verrandor {
 namespace {

@@ -1,11 +1,11 @@
-#include "scatter/border_region.h"
+#include "engine/border_region.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "scatter/border_settings.h"
-#include "scatter/plugin_log.h"
+#include "engine/border_settings.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

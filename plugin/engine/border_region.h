@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/border_lines.h"
 #include "host/point3.h"
-#include "scatter/border_lines.h"
 
 namespace verrandor {
 

@@ -4,10 +4,10 @@
 // three Border_Func curves.
 #include <memory>
 
+#include "engine/border_field.h"
+#include "engine/border_region.h"
+#include "engine/curve_value_range.h"
 #include "host/curve.h"
-#include "scatter/border_field.h"
-#include "scatter/border_region.h"
-#include "scatter/curve_value_range.h"
 
 namespace verrandor {
 

@@ -1,12 +1,12 @@
-#include "scatter/border_spline.h"
+#include "engine/border_spline.h"
 
 #include <algorithm>
 
+#include "engine/block_reader.h"
+#include "engine/distribution_context.h"
+#include "engine/target_mesh.h"
+#include "engine/verrandor_params.h"
 #include "host/adj_edge_list.h"
-#include "scatter/block_reader.h"
-#include "scatter/distribution_context.h"
-#include "scatter/target_mesh.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

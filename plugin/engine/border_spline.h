@@ -3,11 +3,11 @@
 // border region and the border field take: the spline's lines and the surface's open edges.
 #include <vector>
 
+#include "engine/border_field.h"
+#include "engine/border_lines.h"
 #include "host/interval.h"
 #include "host/mesh.h"
 #include "host/poly_shape.h"
-#include "scatter/border_field.h"
-#include "scatter/border_lines.h"
 
 namespace verrandor {
 

@@ -1,14 +1,14 @@
-#include "scatter/camera_limits.h"
+#include "engine/camera_limits.h"
 
 #include <cmath>
 
+#include "engine/block_reader.h"
+#include "engine/distribution_context.h"
+#include "engine/verrandor_params.h"
 #include "host/camera.h"
 #include "host/inode.h"
 #include "host/interface.h"
-#include "scatter/block_reader.h"
-#include "scatter/distribution_context.h"
-#include "scatter/plugin_log.h"
-#include "scatter/verrandor_params.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

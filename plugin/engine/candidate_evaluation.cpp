@@ -1,11 +1,11 @@
-#include "scatter/candidate_evaluation.h"
+#include "engine/candidate_evaluation.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/border_region.h"
+#include "engine/instance_transform.h"
 #include "host/texmap.h"
-#include "scatter/border_region.h"
-#include "scatter/instance_transform.h"
 
 namespace verrandor {
 namespace {

@@ -22,14 +22,14 @@
 //   anim sample    1 (no animation-shift map)
 #include <cstdint>
 
+#include "engine/distribution_context.h"
+#include "engine/instance_transform.h"
+#include "engine/scatter_source_entry.h"
+#include "engine/sctex.h"
+#include "engine/verrandor_params.h"
 #include "host/matrix3.h"
 #include "host/point3.h"
 #include "host/rand_generator.h"
-#include "scatter/distribution_context.h"
-#include "scatter/instance_transform.h"
-#include "scatter/scatter_source_entry.h"
-#include "scatter/sctex.h"
-#include "scatter/verrandor_params.h"
 
 class Texmap;
 

@@ -1,4 +1,4 @@
-#include "scatter/collision_grid.h"
+#include "engine/collision_grid.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <new>
 #include <span>
 
+#include "engine/collision_threads.h"
 #include "host/box3.h"
-#include "scatter/collision_threads.h"
 
 namespace verrandor {
 namespace {

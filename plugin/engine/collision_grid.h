@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/collision_set.h"
 #include "host/point3.h"
-#include "scatter/collision_set.h"
 
 namespace verrandor {
 

@@ -1,4 +1,4 @@
-#include "scatter/collision_resolution.h"
+#include "engine/collision_resolution.h"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,9 @@
 #include <span>
 #include <vector>
 
+#include "engine/collision_threads.h"
 #include "host/rand_generator.h"
-#include "scatter/collision_threads.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

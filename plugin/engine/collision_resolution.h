@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "scatter/collision_grid.h"
-#include "scatter/collision_set.h"
+#include "engine/collision_grid.h"
+#include "engine/collision_set.h"
 
 namespace verrandor {
 

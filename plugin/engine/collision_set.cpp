@@ -1,11 +1,11 @@
-#include "scatter/collision_set.h"
+#include "engine/collision_set.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
 
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/record_array.h"
 #include "host/matrix3.h"
 #include "host/point3.h"
-#include "scatter/record_array.h"
 
 namespace verrandor {
 

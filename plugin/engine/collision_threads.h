@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <span>
 
-#include "scatter/worker_pool.h"
+#include "engine/worker_pool.h"
 #include "win/windows.h"
 
 namespace verrandor {

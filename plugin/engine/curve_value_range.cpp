@@ -1,4 +1,4 @@
-#include "scatter/curve_value_range.h"
+#include "engine/curve_value_range.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Building a distribution context: the steps run in a fixed order, since later steps read what
 // earlier ones built (the face table's total limits the count, the pattern replaces it, the
 // border spline is dropped onto the finished target).
-#include "scatter/distribution_context.h"
+#include "engine/distribution_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +9,14 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/block_reader.h"
+#include "engine/border_spline.h"
+#include "engine/camera_limits.h"
+#include "engine/map_preparation.h"
+#include "engine/prepared_target.h"
 #include "host/icurvctl.h"
 #include "host/log_sys.h"
-#include "scatter/block_reader.h"
-#include "scatter/border_spline.h"
-#include "scatter/camera_limits.h"
-#include "scatter/map_preparation.h"
-#include "scatter/plugin_log.h"
-#include "scatter/prepared_target.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

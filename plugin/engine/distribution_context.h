@@ -7,18 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/border_settings.h"
+#include "engine/face_area_table.h"
+#include "engine/instance_transform.h"
+#include "engine/processor_count.h"
+#include "engine/regular_pattern.h"
+#include "engine/verrandor_params.h"
 #include "host/color.h"
 #include "host/curve.h"
 #include "host/iparamb2.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"
 #include "host/poly_shape.h"
-#include "scatter/border_settings.h"
-#include "scatter/face_area_table.h"
-#include "scatter/instance_transform.h"
-#include "scatter/processor_count.h"
-#include "scatter/regular_pattern.h"
-#include "scatter/verrandor_params.h"
 
 class INode;
 class Texmap;

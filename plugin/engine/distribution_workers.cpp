@@ -1,4 +1,4 @@
-#include "scatter/distribution_workers.h"
+#include "engine/distribution_workers.h"
 
 #include <emmintrin.h>
 
@@ -8,11 +8,11 @@
 #include <memory>
 #include <new>
 
+#include "engine/candidate_evaluation.h"
+#include "engine/collision_set.h"
+#include "engine/sctex.h"
 #include "host/log_sys.h"
-#include "scatter/candidate_evaluation.h"
-#include "scatter/collision_set.h"
-#include "scatter/plugin_log.h"
-#include "scatter/sctex.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

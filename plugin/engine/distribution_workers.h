@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <span>
 
-#include "scatter/candidate_evaluation.h"
-#include "scatter/distribution_context.h"
-#include "scatter/instance_buffer.h"
-#include "scatter/render_spheres.h"
-#include "scatter/scatter_source_entry.h"
-#include "scatter/worker_pool.h"
+#include "engine/candidate_evaluation.h"
+#include "engine/distribution_context.h"
+#include "engine/instance_buffer.h"
+#include "engine/render_spheres.h"
+#include "engine/scatter_source_entry.h"
+#include "engine/worker_pool.h"
 
 namespace verrandor {
 

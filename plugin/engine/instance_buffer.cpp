@@ -1,11 +1,11 @@
-#include "scatter/instance_buffer.h"
+#include "engine/instance_buffer.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

@@ -10,9 +10,9 @@
 #include <new>
 #include <type_traits>
 
+#include "engine/record_array.h"
 #include "host/matrix3.h"
 #include "proxy/scatter_proxy.h"
-#include "scatter/record_array.h"
 
 namespace verrandor {
 

@@ -2,12 +2,12 @@
 // The transform of one scattered instance: pattern frame, rotations, border tilt, Z recovery,
 // random move and per-axis scale, composed in that order, then the source object's offset.
 // The small matrix helpers are shared with the paint tool and the source-object caches.
+#include "engine/border_settings.h"
 #include "host/box3.h"
 #include "host/color.h"
 #include "host/matrix3.h"
 #include "host/point3.h"
 #include "host/rand_generator.h"
-#include "scatter/border_settings.h"
 
 namespace verrandor {
 

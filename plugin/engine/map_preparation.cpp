@@ -1,4 +1,4 @@
-#include "scatter/map_preparation.h"
+#include "engine/map_preparation.h"
 
 #include "host/texmap.h"
 

@@ -1,4 +1,4 @@
-#include "scatter/node_watch.h"
+#include "engine/node_watch.h"
 
 #include "host/inode.h"
 

@@ -1,4 +1,4 @@
-#include "scatter/pattern_face.h"
+#include "engine/pattern_face.h"
 
 #include <cmath>
 

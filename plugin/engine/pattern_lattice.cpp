@@ -1,4 +1,4 @@
-#include "scatter/pattern_lattice.h"
+#include "engine/pattern_lattice.h"
 
 #include "host/rand_generator.h"
 

@@ -1,7 +1,7 @@
 // The cell quadtree of the regular pattern.
 #include <vector>
 
-#include "scatter/regular_pattern.h"
+#include "engine/regular_pattern.h"
 
 namespace verrandor {
 namespace {

@@ -1,4 +1,4 @@
-#include "scatter/pattern_warnings.h"
+#include "engine/pattern_warnings.h"
 
 #include <algorithm>
 #include <mutex>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/log_sys.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

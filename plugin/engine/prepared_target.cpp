@@ -1,4 +1,4 @@
-#include "scatter/prepared_target.h"
+#include "engine/prepared_target.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,14 +10,14 @@
 #include <new>
 #include <utility>
 
+#include "engine/border_spline.h"
+#include "engine/distribution_context.h"
+#include "engine/node_watch.h"
+#include "engine/target_mesh.h"
+#include "engine/worker_pool.h"
 #include "host/inode.h"
 #include "host/log_sys.h"
-#include "scatter/plugin_log.h"
-#include "scatter/border_spline.h"
-#include "scatter/distribution_context.h"
-#include "scatter/node_watch.h"
-#include "scatter/target_mesh.h"
-#include "scatter/worker_pool.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

@@ -9,8 +9,8 @@
 // its own.
 #include <vector>
 
+#include "engine/border_field.h"
 #include "host/interval.h"
-#include "scatter/border_field.h"
 
 namespace verrandor {
 

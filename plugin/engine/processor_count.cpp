@@ -1,4 +1,4 @@
-#include "scatter/processor_count.h"
+#include "engine/processor_count.h"
 
 #include "host/interface.h"
 

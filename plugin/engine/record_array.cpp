@@ -1,4 +1,4 @@
-#include "scatter/record_array.h"
+#include "engine/record_array.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
-#include "scatter/regular_pattern.h"
+#include "engine/regular_pattern.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
 
-#include "scatter/pattern_lattice.h"
-#include "scatter/pattern_warnings.h"
-#include "scatter/plugin_log.h"
+#include "engine/pattern_lattice.h"
+#include "engine/pattern_warnings.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/pattern_face.h"
 #include "host/matrix3.h"
 #include "host/mesh.h"
-#include "scatter/pattern_face.h"
 
 namespace verrandor {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/collision_set.h"
 #include "host/point3.h"
-#include "scatter/collision_set.h"
 
 namespace verrandor {
 

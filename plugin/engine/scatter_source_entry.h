@@ -1,23 +1,22 @@
 #pragma once
 // The scatter object's cache of one of its 200 source objects: the node and its evaluated
 // object, the offset the instance transforms end with, the object's box, the collision sphere
-// of its instances and the surface samples of the Points preview. Refreshed at every
-// computation, kept between them.
+// of its instances and the surface samples of the Points preview. The engine reads the entries;
+// the scatter object refreshes them at every computation (scatter/source_entries.h) and keeps
+// them between computations.
 #include <cstdint>
 #include <memory>
 
+#include "engine/node_watch.h"
 #include "host/box3.h"
 #include "host/interval.h"
 #include "host/matrix3.h"
 #include "host/point3.h"
-#include "scatter/node_watch.h"
 
 class INode;
 class Object;
 
 namespace verrandor {
-
-class Verrandor;
 
 // A point on a source object's surface, in object space, with the material id of its face.
 struct SurfaceSample {
@@ -48,22 +47,5 @@ struct ScatterSourceEntry {
   Point3 collisionCentre;  // the instance collision sphere, in object space
   float collisionRadius = 0.0f;
 };
-
-// Refreshes every entry from the source table at time 0 (boxes, collision sphere, offset);
-// with t other than 0 the entries' objects are those evaluated at t. Entries that lost their
-// node free their samples.
-void UpdateSourceEntries(Verrandor& object, TimeValue t);
-
-// Fills the sample table of every entry with a node, making it when the entry has none (out
-// of memory: error 6, and the entry goes without), unless the samples it holds were made from
-// the same source as it is at t. A source without a usable surface gets samples at the origin
-// with material id 0.
-void UpdateSurfaceSamples(Verrandor& object, TimeValue t);
-
-// The collision sphere and box of one entry from its object's deformation box and the
-// Collision_Height and Collision_Radius percentages. An empty box (no geometry) gives a point
-// box at the origin and a sphere of radius 0 there.
-void SetEntryBox(ScatterSourceEntry& entry, const Box3& deformBox, float collisionHeight,
-                 float collisionRadius);
 
 }  // namespace verrandor

@@ -1,6 +1,6 @@
-#include "scatter/surface_samples.h"
+#include "engine/surface_samples.h"
 
-#include "scatter/surface_sampling.h"
+#include "engine/surface_sampling.h"
 
 namespace verrandor {
 

@@ -2,8 +2,8 @@
 // The surface samples of a source object for the Points preview: 100000 points spread over
 // the object's mesh by area, from a generator seeded 123456, so every source shows the same
 // points every time the host runs.
+#include "engine/scatter_source_entry.h"
 #include "host/interval.h"
-#include "scatter/scatter_source_entry.h"
 
 namespace verrandor {
 

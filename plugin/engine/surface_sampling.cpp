@@ -1,9 +1,9 @@
-#include "scatter/surface_sampling.h"
+#include "engine/surface_sampling.h"
 
 #include "host/object.h"
 #include "host/rand_generator.h"
 #include "host/triobj.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

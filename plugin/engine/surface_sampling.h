@@ -1,10 +1,10 @@
 #pragma once
 // Points spread over a triangle mesh by area: the surface samples of the Points previews and of
 // the paint tool's collision spheres. The same mesh always gives the same points.
+#include "engine/face_area_table.h"
+#include "engine/scatter_source_entry.h"
 #include "host/interval.h"
 #include "host/mesh.h"
-#include "scatter/face_area_table.h"
-#include "scatter/scatter_source_entry.h"
 
 class Object;
 

@@ -1,14 +1,14 @@
-#include "scatter/target_mesh.h"
+#include "engine/target_mesh.h"
 
 #include <cmath>
 #include <utility>
 
+#include "engine/block_reader.h"
+#include "engine/distribution_context.h"
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "host/shape_object.h"
 #include "host/triobj.h"
-#include "scatter/block_reader.h"
-#include "scatter/distribution_context.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

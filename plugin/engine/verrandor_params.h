@@ -1,7 +1,7 @@
 #pragma once
 // Parameter ids of the scatter object's parameter block, and the values of its enumerations.
+#include "engine/border_settings.h"
 #include "host/iparamb2.h"
-#include "scatter/border_settings.h"
 
 namespace verrandor {
 

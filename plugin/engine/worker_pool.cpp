@@ -1,4 +1,4 @@
-#include "scatter/worker_pool.h"
+#include "engine/worker_pool.h"
 
 #include <atomic>
 #include <exception>

@@ -1,9 +1,9 @@
-#include "scatter/connector_loading.h"
+#include "handoff/connector_loading.h"
 
 #include "host/interface.h"
 #include "host/notify.h"
-#include "scatter/class_ids.h"
-#include "scatter/plugin_log.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_log.h"
 #include "win/mbstring.h"
 
 namespace verrandor {

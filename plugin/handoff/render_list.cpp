@@ -1,4 +1,4 @@
-#include "scatter/render_list.h"
+#include "handoff/render_list.h"
 
 #include "host/inode.h"
 #include "host/interface.h"

@@ -1,4 +1,4 @@
-#include "scatter/render_nodes.h"
+#include "handoff/render_nodes.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/layer_manager.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 namespace {

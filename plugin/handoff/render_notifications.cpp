@@ -1,14 +1,14 @@
 // The render notifications: render nodes for the rendered objects before a render, the proxy
 // records and the shared geometry table released after every frame, and the render nodes
 // deleted after the render.
-#include "scatter/render_notifications.h"
+#include "handoff/render_notifications.h"
 
+#include "engine/instance_buffer.h"
+#include "handoff/render_list.h"
+#include "handoff/render_nodes.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "host/log_sys.h"
-#include "scatter/instance_buffer.h"
-#include "scatter/plugin_log.h"
-#include "scatter/render_list.h"
-#include "scatter/render_nodes.h"
-#include "scatter/scatter_proxy_cache.h"
+#include "plugin/plugin_log.h"
 #include "scatter/verrandor_base_object.h"
 
 namespace verrandor {

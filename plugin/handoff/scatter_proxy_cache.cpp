@@ -1,4 +1,4 @@
-#include "scatter/scatter_proxy_cache.h"
+#include "handoff/scatter_proxy_cache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,15 +7,15 @@
 #include <new>
 #include <vector>
 
+#include "collision/collision_object_spheres.h"
+#include "engine/collision_set.h"
+#include "engine/verrandor_params.h"
+#include "handoff/render_list.h"
 #include "paint/painted_render_records.h"
-#include "scatter/class_ids.h"
-#include "scatter/collision_object_spheres.h"
-#include "scatter/collision_set.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_log.h"
 #include "scatter/instance_sets.h"
-#include "scatter/plugin_log.h"
-#include "scatter/render_list.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

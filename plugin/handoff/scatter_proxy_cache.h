@@ -3,9 +3,9 @@
 // until they are freed, and the table in which connectors share the geometry they built.
 #include <memory>
 
+#include "engine/instance_buffer.h"
 #include "host/interval.h"
 #include "proxy/scatter_proxy.h"
-#include "scatter/instance_buffer.h"
 
 namespace verrandor {
 

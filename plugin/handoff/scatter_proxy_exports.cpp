@@ -1,8 +1,8 @@
 // The scatter proxy interface: the plain functions through which the renderer connectors get
 // every instance to render. No exception leaves them.
+#include "handoff/scatter_proxy_cache.h"
+#include "plugin/plugin_log.h"
 #include "proxy/scatter_proxy.h"
-#include "scatter/plugin_log.h"
-#include "scatter/scatter_proxy_cache.h"
 
 using namespace verrandor;
 

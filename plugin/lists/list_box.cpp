@@ -1,9 +1,9 @@
-#include "scatter/list_box.h"
+#include "lists/list_box.h"
 
 #include <algorithm>
 
 #include "host/iparamb2.h"
-#include "scatter/list_view_parts.h"
+#include "lists/list_view_parts.h"
 
 namespace verrandor {
 

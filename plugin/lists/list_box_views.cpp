@@ -6,9 +6,9 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
-#include "scatter/list_box.h"
-#include "scatter/list_box_classes.h"
-#include "scatter/list_view_parts.h"
+#include "lists/list_box.h"
+#include "lists/list_box_classes.h"
+#include "lists/list_view_parts.h"
 
 namespace verrandor {
 

@@ -2,7 +2,7 @@
 // Edits of the table entries that the selected rows of a source or surface list show.
 #include "host/hold.h"
 #include "host/iparamb2.h"
-#include "scatter/list_box.h"
+#include "lists/list_box.h"
 
 namespace verrandor {
 

@@ -1,9 +1,9 @@
-#include "scatter/node_filters.h"
+#include "lists/node_filters.h"
 
 #include "host/inode.h"
 #include "host/object.h"
 #include "host/triobj.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the pick modes and "Add Objects by List" need of the dialog whose list they fill.
 #include "host/pick_mode.h"
-#include "scatter/list_box.h"
+#include "lists/list_box.h"
 
 namespace verrandor {
 

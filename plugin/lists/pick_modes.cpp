@@ -1,11 +1,11 @@
-#include "scatter/pick_modes.h"
+#include "lists/pick_modes.h"
 
 #include <algorithm>
 #include <bitset>
 
 #include "host/custcont.h"
 #include "host/interface.h"
-#include "scatter/node_filters.h"
+#include "lists/node_filters.h"
 #include "scatter/verrandor_base_object.h"
 
 namespace verrandor {

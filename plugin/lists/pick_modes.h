@@ -3,7 +3,7 @@
 // object's sources and its surfaces), and the callback of "Add Objects by List". They reach
 // the list's dialog only through ObjectListDlgProc.
 #include "host/pick_mode.h"
-#include "scatter/object_list_dlg_proc.h"
+#include "lists/object_list_dlg_proc.h"
 
 namespace verrandor {
 

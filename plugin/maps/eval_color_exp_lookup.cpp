@@ -1,7 +1,7 @@
-#include "paint/eval_color_exp_lookup.h"
+#include "maps/eval_color_exp_lookup.h"
 
 #include "host/interface.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 

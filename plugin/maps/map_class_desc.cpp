@@ -1,9 +1,9 @@
-#include "paint/map_class_desc.h"
+#include "maps/map_class_desc.h"
 
 #include "host/interface.h"
 #include "host/renderer.h"
-#include "scatter/class_ids.h"
-#include "scatter/plugin_entry.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_entry.h"
 
 namespace verrandor {
 

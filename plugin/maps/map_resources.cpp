@@ -3,8 +3,8 @@
 #include <string>
 
 #include "host/custcont.h"
-#include "paint/verrandor_mask_class_desc.h"
-#include "paint/verrandor_tex_class_desc.h"
+#include "maps/verrandor_mask_class_desc.h"
+#include "maps/verrandor_tex_class_desc.h"
 #include "win/windows.h"
 
 namespace verrandor {

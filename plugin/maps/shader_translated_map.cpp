@@ -1,4 +1,4 @@
-#include "paint/shader_translated_map.h"
+#include "maps/shader_translated_map.h"
 
 namespace verrandor {
 

@@ -1,8 +1,8 @@
-#include "paint/verrandor_mask.h"
+#include "maps/verrandor_mask.h"
 
 #include <string>
 
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 

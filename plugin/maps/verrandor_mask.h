@@ -2,8 +2,8 @@
 // The mask map: the channel-by-channel product of up to eight texture maps, each switched on
 // or off and optionally inverted. Under mental ray it is translated to the shader
 // "VerrandorMask".
-#include "paint/shader_translated_map.h"
-#include "paint/verrandor_mask_class_desc.h"
+#include "maps/shader_translated_map.h"
+#include "maps/verrandor_mask_class_desc.h"
 
 namespace verrandor {
 

@@ -1,10 +1,10 @@
-#include "paint/verrandor_mask_class_desc.h"
+#include "maps/verrandor_mask_class_desc.h"
 
 #include <memory>
 #include <string>
 
-#include "paint/verrandor_mask.h"
-#include "scatter/class_ids.h"
+#include "maps/verrandor_mask.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 

@@ -2,7 +2,7 @@
 // The class descriptor of the mask map VerrandorMask, and its parameter block: for each of
 // the eight textures k = 1..8, "Texture<k>" (held in the map's reference k), "Use<k>" and
 // "Inv<k>".
-#include "paint/map_class_desc.h"
+#include "maps/map_class_desc.h"
 
 namespace verrandor {
 

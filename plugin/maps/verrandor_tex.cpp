@@ -1,9 +1,9 @@
-#include "paint/verrandor_tex.h"
+#include "maps/verrandor_tex.h"
 
-#include "paint/eval_color_exp_lookup.h"
-#include "paint/verrandor_tex_class_desc.h"
+#include "maps/eval_color_exp_lookup.h"
+#include "maps/verrandor_tex_class_desc.h"
+#include "plugin/class_ids.h"
 #include "proxy/color_variation.h"
-#include "scatter/class_ids.h"
 
 namespace verrandor {
 

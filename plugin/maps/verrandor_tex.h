@@ -5,7 +5,7 @@
 // V-Ray the connector's EvalColorExp finds the instance of the hit; without either the map
 // is red. Under mental ray it is translated to the shader "VerrandorTexture".
 #include "host/iparamm2.h"
-#include "paint/shader_translated_map.h"
+#include "maps/shader_translated_map.h"
 #include "proxy/color_exp_params.h"
 
 namespace verrandor {

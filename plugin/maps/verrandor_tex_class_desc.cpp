@@ -1,9 +1,9 @@
-#include "paint/verrandor_tex_class_desc.h"
+#include "maps/verrandor_tex_class_desc.h"
 
 #include <memory>
 
-#include "paint/verrandor_tex.h"
-#include "scatter/class_ids.h"
+#include "maps/verrandor_tex.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 

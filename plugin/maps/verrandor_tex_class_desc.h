@@ -1,6 +1,6 @@
 #pragma once
 // The class descriptor of the colour-variation map VerrandorTex, and its parameter block.
-#include "paint/map_class_desc.h"
+#include "maps/map_class_desc.h"
 
 namespace verrandor {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/gamma.h"
-#include "paint/verrandor_tex.h"
+#include "maps/verrandor_tex.h"
 #include "proxy/color_variation.h"
 
 namespace verrandor {

@@ -7,7 +7,7 @@
 
 #include "paint/octant_cube.h"
 #include "paint/octant_threads.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "paint/verrandor_painter.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

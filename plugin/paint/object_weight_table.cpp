@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lists/list_box.h"
 #include "paint/painted_instance.h"
 #include "paint/painter_source_slot.h"
-#include "scatter/list_box.h"
 
 namespace verrandor {
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "scatter/processor_count.h"
+#include "engine/processor_count.h"
 
 namespace verrandor {
 

@@ -4,8 +4,8 @@
 
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/class_ids.h"
-#include "scatter/plugin_entry.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_entry.h"
 
 namespace verrandor {
 

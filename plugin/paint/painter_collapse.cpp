@@ -6,7 +6,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 #include "scatter/single_mesh_collapse.h"
 
 namespace verrandor {

@@ -2,11 +2,11 @@
 #include <memory>
 #include <new>
 
+#include "engine/verrandor_params.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

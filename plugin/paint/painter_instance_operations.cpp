@@ -1,9 +1,9 @@
 // Operations on the painted instances that the rollouts and the sub-object level run.
 #include "host/hold.h"
+#include "lists/list_box.h"
 #include "paint/object_modifier.h"
 #include "paint/object_weight_table.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/list_box.h"
 
 namespace verrandor {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "paint/verrandor_painter.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

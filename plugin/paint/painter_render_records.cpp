@@ -1,9 +1,9 @@
 // The painted instances as the renderers get them: ScatterProxy records after those of the
 // scatter objects.
+#include "handoff/render_list.h"
 #include "paint/painted_render_records.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/class_ids.h"
-#include "scatter/render_list.h"
+#include "plugin/class_ids.h"
 
 namespace verrandor {
 

@@ -4,10 +4,10 @@
 // colour), with the source's surface samples and collision sphere set.
 #include <memory>
 
+#include "engine/scatter_source_entry.h"
 #include "host/box3.h"
 #include "host/matrix3.h"
 #include "paint/sphere_set.h"
-#include "scatter/scatter_source_entry.h"
 
 class INode;
 class Object;

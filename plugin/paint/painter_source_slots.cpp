@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/instance_transform.h"
+#include "engine/surface_sampling.h"
 #include "host/inode.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/instance_transform.h"
-#include "scatter/surface_sampling.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 

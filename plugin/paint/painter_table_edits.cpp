@@ -2,9 +2,9 @@
 #include <span>
 
 #include "host/hold.h"
+#include "lists/list_edits.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/list_edits.h"
 
 namespace verrandor {
 

@@ -6,7 +6,7 @@
 
 #include "host/box3.h"
 #include "paint/sphere_voxel_grid.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

@@ -4,9 +4,9 @@
 // A set without spheres (count 0) collides with nothing.
 #include <cstdint>
 
+#include "engine/scatter_source_entry.h"
 #include "host/matrix3.h"
 #include "host/point3.h"
-#include "scatter/scatter_source_entry.h"
 
 namespace verrandor {
 

@@ -5,13 +5,13 @@
 #include <new>
 #include <vector>
 
+#include "engine/target_mesh.h"
 #include "host/inode.h"
 #include "host/iparamb2.h"
 #include "paint/octant_cube.h"
 #include "paint/octant_threads.h"
 #include "paint/painter_params.h"
-#include "scatter/plugin_log.h"
-#include "scatter/target_mesh.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

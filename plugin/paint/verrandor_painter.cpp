@@ -1,12 +1,12 @@
 #include "paint/verrandor_painter.h"
 
+#include "handoff/render_nodes.h"
 #include "host/interface.h"
 #include "paint/painter_class_desc.h"
 #include "paint/painter_params.h"
+#include "plugin/class_ids.h"
 #include "scatter/anim_settings_reader.h"
-#include "scatter/class_ids.h"
 #include "scatter/object_switch.h"
-#include "scatter/render_nodes.h"
 
 namespace verrandor {
 

@@ -3,17 +3,17 @@
 #include <memory>
 #include <new>
 
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_log.h"
 #include "scatter/find_node.h"
 #include "scatter/instance_collisions.h"
 #include "scatter/instance_sets.h"
-#include "scatter/plugin_log.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

@@ -1,9 +1,9 @@
 #include "scatter/instance_collisions.h"
 
-#include "scatter/collision_object_spheres.h"
-#include "scatter/collision_set.h"
+#include "collision/collision_object_spheres.h"
+#include "engine/collision_set.h"
+#include "engine/verrandor_params.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

@@ -4,13 +4,13 @@
 #include <new>
 #include <span>
 
-#include "scatter/collision_object_spheres.h"
-#include "scatter/collision_set.h"
-#include "scatter/distribution_context.h"
-#include "scatter/distribution_workers.h"
-#include "scatter/instance_buffer.h"
-#include "scatter/plugin_log.h"
-#include "scatter/scatter_source_entry.h"
+#include "collision/collision_object_spheres.h"
+#include "engine/collision_set.h"
+#include "engine/distribution_context.h"
+#include "engine/distribution_workers.h"
+#include "engine/instance_buffer.h"
+#include "plugin/plugin_log.h"
+#include "scatter/source_entries.h"
 #include "scatter/verrandor.h"
 
 namespace verrandor {

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/distribution_context.h"
+#include "engine/render_spheres.h"
 #include "host/interval.h"
 #include "proxy/scatter_proxy.h"
-#include "scatter/distribution_context.h"
-#include "scatter/render_spheres.h"
 
 namespace verrandor {
 

@@ -3,9 +3,9 @@
 // as a fraction, and the colours of sources and of a selected object.
 #include <cstdint>
 
+#include "engine/instance_buffer.h"
+#include "engine/scatter_source_entry.h"
 #include "host/color.h"
-#include "scatter/instance_buffer.h"
-#include "scatter/scatter_source_entry.h"
 
 class INode;
 

@@ -1,10 +1,10 @@
 #include "scatter/preview_shapes.h"
 
+#include "engine/verrandor_params.h"
 #include "host/graphics_window.h"
 #include "host/iparamb2.h"
 #include "scatter/preview_colors.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "plugin/plugin_log.h"
 #include "scatter/instance_collisions.h"
 #include "scatter/instance_sets.h"
-#include "scatter/plugin_log.h"
 #include "scatter/single_mesh_collapse.h"
 #include "scatter/verrandor.h"
 

@@ -11,7 +11,7 @@
 #include "host/interface.h"
 #include "host/mtl.h"
 #include "host/triobj.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 #include "win/message_box.h"
 
 namespace verrandor {

@@ -1,14 +1,14 @@
-#include "scatter/scatter_source_entry.h"
+#include "scatter/source_entries.h"
 
 #include <cmath>
 #include <new>
 
+#include "engine/instance_transform.h"
+#include "engine/surface_samples.h"
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
-#include "scatter/instance_transform.h"
-#include "scatter/plugin_log.h"
-#include "scatter/surface_samples.h"
+#include "plugin/plugin_log.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

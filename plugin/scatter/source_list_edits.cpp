@@ -2,14 +2,14 @@
 // that selects everything the object depends on.
 #include <initializer_list>
 
+#include "engine/verrandor_params.h"
 #include "host/hold.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/texmap.h"
-#include "scatter/list_box.h"
-#include "scatter/list_edits.h"
+#include "lists/list_box.h"
+#include "lists/list_edits.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

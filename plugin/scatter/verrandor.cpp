@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/distribution_context.h"
+#include "engine/pattern_warnings.h"
+#include "engine/processor_count.h"
+#include "engine/verrandor_params.h"
+#include "handoff/render_nodes.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/save_load.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_log.h"
 #include "scatter/anim_settings_reader.h"
-#include "scatter/class_ids.h"
-#include "scatter/distribution_context.h"
 #include "scatter/object_switch.h"
-#include "scatter/pattern_warnings.h"
-#include "scatter/plugin_log.h"
-#include "scatter/processor_count.h"
-#include "scatter/render_nodes.h"
+#include "scatter/source_entries.h"
 #include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

@@ -4,15 +4,15 @@
 // parameter block (reference 0).
 #include <memory>
 
+#include "engine/distribution_workers.h"
+#include "engine/instance_buffer.h"
+#include "engine/scatter_source_entry.h"
+#include "engine/verrandor_params.h"
 #include "host/box3.h"
 #include "host/iparamb2.h"
 #include "host/mesh.h"
 #include "proxy/scatter_proxy.h"
-#include "scatter/distribution_workers.h"
-#include "scatter/instance_buffer.h"
-#include "scatter/scatter_source_entry.h"
 #include "scatter/verrandor_base_object.h"
-#include "scatter/verrandor_params.h"
 
 class ICurveCtl;
 class Texmap;

@@ -1,10 +1,10 @@
 #include "scatter/verrandor_base_dlg_proc.h"
 
+#include "engine/verrandor_params.h"
 #include "host/interface.h"
-#include "scatter/pick_modes.h"
+#include "lists/pick_modes.h"
 #include "scatter/scatter_collapse.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

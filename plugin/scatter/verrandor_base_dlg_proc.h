@@ -2,8 +2,8 @@
 // The dialog procedure of the scatter object's Base Param rollout: the list of source
 // objects with its pick button, "Add Objects by List" and the delete button.
 #include "host/iparamm2.h"
-#include "scatter/list_box.h"
-#include "scatter/object_list_dlg_proc.h"
+#include "lists/list_box.h"
+#include "lists/object_list_dlg_proc.h"
 
 namespace verrandor {
 

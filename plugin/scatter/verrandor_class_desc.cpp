@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "scatter/class_ids.h"
-#include "scatter/plugin_entry.h"
+#include "engine/verrandor_params.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_entry.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

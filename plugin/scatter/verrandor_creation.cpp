@@ -1,7 +1,7 @@
 // Creating a scatter object with the mouse: a click places its icon, a drag sizes it.
+#include "engine/verrandor_params.h"
 #include "scatter/drag_size_creation.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

@@ -1,10 +1,10 @@
 // The default curves of the border and camera falloff curve controls.
 #include <initializer_list>
 
+#include "engine/verrandor_params.h"
 #include "host/icurvctl.h"
 #include "host/interface.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

@@ -1,4 +1,5 @@
 // The scatter object in the viewports: its icon and its preview, drawn and hit-tested.
+#include "engine/verrandor_params.h"
 #include "host/graphics_window.h"
 #include "host/inode.h"
 #include "host/viewexp.h"
@@ -8,7 +9,6 @@
 #include "scatter/preview_shapes.h"
 #include "scatter/scatter_icon.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 #include "scatter/viewport_pick.h"
 
 namespace verrandor {

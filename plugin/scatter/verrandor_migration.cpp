@@ -1,7 +1,7 @@
 // Settings saved by older versions of the plug-in, brought up to date once after loading.
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

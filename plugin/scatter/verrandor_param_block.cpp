@@ -1,7 +1,7 @@
 // The declaration of the scatter object's parameter block: 13 rollouts and 89 parameters.
+#include "engine/verrandor_params.h"
 #include "host/icurvctl.h"
 #include "host/interface.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "collision/collision_object_spheres.h"
+#include "engine/collision_set.h"
 #include "host/inode.h"
 #include "host/interface.h"
-#include "paint/scene_walk.h"
 #include "paint/verrandor_painter.h"
-#include "paint/verrandor_util.h"
-#include "scatter/class_ids.h"
-#include "scatter/collision_object_spheres.h"
-#include "scatter/collision_set.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_log.h"
 #include "scatter/instance_collisions.h"
 #include "scatter/instance_sets.h"
-#include "scatter/plugin_log.h"
 #include "scatter/verrandor.h"
+#include "utility/scene_walk.h"
+#include "utility/verrandor_util.h"
 
 namespace verrandor {
 

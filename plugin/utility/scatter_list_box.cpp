@@ -1,14 +1,14 @@
-#include "paint/scatter_list_box.h"
+#include "utility/scatter_list_box.h"
 
 #include <algorithm>
 
 #include "host/inode.h"
 #include "host/interface.h"
-#include "paint/scene_walk.h"
-#include "scatter/class_ids.h"
-#include "scatter/list_box_classes.h"
-#include "scatter/list_view_parts.h"
+#include "lists/list_box_classes.h"
+#include "lists/list_view_parts.h"
+#include "plugin/class_ids.h"
 #include "scatter/verrandor_base_object.h"
+#include "utility/scene_walk.h"
 
 namespace verrandor {
 

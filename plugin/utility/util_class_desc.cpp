@@ -1,8 +1,8 @@
-#include "paint/util_class_desc.h"
+#include "utility/util_class_desc.h"
 
-#include "paint/verrandor_util.h"
-#include "scatter/class_ids.h"
-#include "scatter/plugin_entry.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_entry.h"
+#include "utility/verrandor_util.h"
 
 namespace verrandor {
 

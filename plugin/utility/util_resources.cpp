@@ -1,6 +1,6 @@
 // The utility's rollup page "Verrandors", in pixels.
 #include "host/custcont.h"
-#include "paint/verrandor_util.h"
+#include "utility/verrandor_util.h"
 #include "win/windows.h"
 
 namespace verrandor {

@@ -1,12 +1,12 @@
-#include "paint/verrandor_util.h"
+#include "utility/verrandor_util.h"
 
 #include <cstring>
 
 #include "host/inode.h"
 #include "host/interface.h"
-#include "paint/scene_walk.h"
-#include "scatter/plugin_entry.h"
+#include "plugin/plugin_entry.h"
 #include "scatter/verrandor_base_object.h"
+#include "utility/scene_walk.h"
 
 namespace verrandor {
 

@@ -4,7 +4,7 @@
 // selects nodes by a name prefix and generates scene nodes from their instances.
 #include "host/custcont.h"
 #include "host/utilityobj.h"
-#include "paint/scatter_list_box.h"
+#include "utility/scatter_list_box.h"
 
 namespace verrandor {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "handoff/connector_loading.h"
 #include "host/interface.h"
-#include "scatter/connector_loading.h"
-#include "scatter/plugin_log.h"
+#include "plugin/plugin_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "paint/collision_circles.h"
+#include "collision/collision_circles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The collision object in the viewports: its three circles, drawn and clicked.
 #include <gtest/gtest.h>
 
+#include "collision/collision_circles.h"
+#include "collision/collision_object.h"
+#include "collision/collision_object_class_desc.h"
 #include "host/inode.h"
 #include "host/viewexp.h"
-#include "paint/collision_circles.h"
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "collision/collision_object_class_desc.h"
 #include "host/interface.h"
 #include "support/owner_class_desc.h"
-#include "paint/collision_object_class_desc.h"
 
 namespace verrandor {
 namespace {

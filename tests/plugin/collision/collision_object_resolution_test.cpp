@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "collision/collision_object.h"
+#include "collision/collision_object_class_desc.h"
+#include "collision/collision_object_spheres.h"
+#include "engine/collision_set.h"
 #include "host/inode.h"
 #include "host/interface.h"
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
-#include "scatter/collision_object_spheres.h"
-#include "scatter/collision_set.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {

@@ -1,17 +1,17 @@
-#include "paint/collision_object.h"
+#include "collision/collision_object.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "collision/collision_object_class_desc.h"
+#include "collision/collision_object_spheres.h"
+#include "engine/collision_set.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/plugin_api.h"
 #include "host/viewexp.h"
-#include "paint/collision_object_class_desc.h"
-#include "scatter/class_ids.h"
-#include "scatter/collision_object_spheres.h"
-#include "scatter/collision_set.h"
+#include "plugin/class_ids.h"
 #include "support/fresh_host.h"
 
 DLLEXPORT ClassDesc* LibClassDesc(int i);

@@ -7,12 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/border_field.h"
+#include "engine/border_field_bound.h"
+#include "engine/border_field_layout.h"
+#include "engine/border_settings.h"
+#include "engine/curve_value_range.h"
 #include "host/rand_testing.h"
-#include "scatter/border_field.h"
-#include "scatter/border_field_bound.h"
-#include "scatter/border_field_layout.h"
-#include "scatter/border_settings.h"
-#include "scatter/curve_value_range.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "scatter/border_region.h"
-#include "scatter/border_settings.h"
+#include "engine/border_region.h"
+#include "engine/border_settings.h"
 
 namespace {
 

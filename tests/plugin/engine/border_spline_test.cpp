@@ -1,4 +1,4 @@
-#include "scatter/border_spline.h"
+#include "engine/border_spline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scatter/camera_limits.h"
+#include "engine/camera_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scatter/candidate_evaluation.h"
+#include "engine/candidate_evaluation.h"
 
 #include <gtest/gtest.h>
 

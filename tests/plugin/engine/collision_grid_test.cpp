@@ -1,4 +1,4 @@
-#include "scatter/collision_grid.h"
+#include "engine/collision_grid.h"
 
 #include <gtest/gtest.h>
 

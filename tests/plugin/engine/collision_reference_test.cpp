@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "collision_test_support.h"
+#include "engine/collision_set.h"
 #include "host/rand_generator.h"
-#include "scatter/collision_set.h"
 
 namespace {
 

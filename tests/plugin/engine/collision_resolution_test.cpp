@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "collision_test_support.h"
+#include "engine/collision_set.h"
 #include "host/matrix3.h"
 #include "host/rand_testing.h"
-#include "scatter/collision_set.h"
 
 namespace {
 

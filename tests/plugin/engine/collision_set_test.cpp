@@ -1,4 +1,4 @@
-#include "scatter/collision_set.h"
+#include "engine/collision_set.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/collision_set.h"
 #include "host/point3.h"
-#include "scatter/collision_set.h"
 #include "win/win_testing.h"
 
 namespace collision_testing {

@@ -6,16 +6,16 @@
 #include <initializer_list>
 #include <memory>
 
+#include "engine/distribution_context.h"
+#include "engine/verrandor_params.h"
 #include "host/camera.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/primitive_objects.h"
 #include "host/shape_object.h"
 #include "host/triobj.h"
-#include "scatter/distribution_context.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 #include "support/scene_nodes.h"
 

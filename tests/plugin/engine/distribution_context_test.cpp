@@ -1,4 +1,4 @@
-#include "scatter/distribution_context.h"
+#include "engine/distribution_context.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "context_test_support.h"
+#include "engine/regular_pattern.h"
 #include "engine_test_support.h"
 #include "host/icurvctl.h"
-#include "scatter/regular_pattern.h"
 
 namespace verrandor {
 namespace {

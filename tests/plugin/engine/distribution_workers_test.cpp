@@ -1,4 +1,4 @@
-#include "scatter/distribution_workers.h"
+#include "engine/distribution_workers.h"
 
 #include <gtest/gtest.h>
 

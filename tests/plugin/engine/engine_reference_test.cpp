@@ -18,17 +18,17 @@
 #include <tuple>
 #include <vector>
 
+#include "collision/collision_object.h"
+#include "collision/collision_object_class_desc.h"
+#include "engine/verrandor_params.h"
 #include "engine_test_support.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "host/camera.h"
 #include "host/shape_object.h"
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
 #include "proxy/scatter_proxy.h"
 #include "scatter/instance_sets.h"
-#include "scatter/scatter_proxy_cache.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

@@ -12,6 +12,12 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/candidate_evaluation.h"
+#include "engine/distribution_context.h"
+#include "engine/distribution_workers.h"
+#include "engine/instance_buffer.h"
+#include "engine/scatter_source_entry.h"
+#include "engine/verrandor_params.h"
 #include "host/host_maps.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -19,13 +25,7 @@
 #include "host/mesh_primitives.h"
 #include "host/primitive_objects.h"
 #include "host/texmap.h"
-#include "scatter/candidate_evaluation.h"
-#include "scatter/distribution_context.h"
-#include "scatter/distribution_workers.h"
-#include "scatter/instance_buffer.h"
-#include "scatter/scatter_source_entry.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 #include "support/scene_nodes.h"
 

@@ -1,4 +1,4 @@
-#include "scatter/face_area_table.h"
+#include "engine/face_area_table.h"
 
 #include <gtest/gtest.h>
 

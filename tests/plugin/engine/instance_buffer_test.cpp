@@ -1,4 +1,4 @@
-#include "scatter/instance_buffer.h"
+#include "engine/instance_buffer.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scatter/instance_transform.h"
+#include "engine/instance_transform.h"
 
 namespace {
 

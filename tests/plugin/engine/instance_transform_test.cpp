@@ -1,4 +1,4 @@
-#include "scatter/instance_transform.h"
+#include "engine/instance_transform.h"
 
 #include <gtest/gtest.h>
 

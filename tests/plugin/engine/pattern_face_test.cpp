@@ -1,9 +1,9 @@
-#include "scatter/pattern_face.h"
+#include "engine/pattern_face.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/pattern_lattice.h"
 #include "host/rand_testing.h"
-#include "scatter/pattern_lattice.h"
 
 namespace {
 

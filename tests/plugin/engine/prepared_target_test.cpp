@@ -1,4 +1,4 @@
-#include "scatter/prepared_target.h"
+#include "engine/prepared_target.h"
 
 #include <gtest/gtest.h>
 

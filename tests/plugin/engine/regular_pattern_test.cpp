@@ -1,4 +1,4 @@
-#include "scatter/regular_pattern.h"
+#include "engine/regular_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pattern_lattice.h"
 #include "host/interface.h"
 #include "host/mesh_primitives.h"
-#include "scatter/pattern_lattice.h"
 
 namespace {
 

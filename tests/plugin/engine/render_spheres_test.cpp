@@ -1,4 +1,4 @@
-#include "scatter/render_spheres.h"
+#include "engine/render_spheres.h"
 
 #include <gtest/gtest.h>
 

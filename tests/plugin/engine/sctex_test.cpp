@@ -1,4 +1,4 @@
-#include "scatter/sctex.h"
+#include "engine/sctex.h"
 
 #include <gtest/gtest.h>
 

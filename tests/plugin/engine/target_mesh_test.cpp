@@ -1,11 +1,11 @@
-#include "scatter/target_mesh.h"
+#include "engine/target_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "context_test_support.h"
-#include "scatter/face_area_table.h"
+#include "engine/face_area_table.h"
 
 namespace verrandor {
 namespace {

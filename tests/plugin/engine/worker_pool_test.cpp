@@ -1,11 +1,11 @@
-#include "scatter/worker_pool.h"
+#include "engine/worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <vector>
 
-#include "scatter/distribution_workers.h"
+#include "engine/distribution_workers.h"
 
 namespace {
 

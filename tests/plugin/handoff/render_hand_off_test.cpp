@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/verrandor_params.h"
+#include "handoff/render_nodes.h"
+#include "handoff/render_notifications.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "host/host_testing.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -22,12 +26,8 @@
 #include "host/scene_graph.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/class_ids.h"
-#include "scatter/render_nodes.h"
-#include "scatter/render_notifications.h"
-#include "scatter/scatter_proxy_cache.h"
+#include "plugin/class_ids.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {

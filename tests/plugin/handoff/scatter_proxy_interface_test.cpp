@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "failing_allocations.h"
+#include "engine/verrandor_params.h"
+#include "handoff/render_notifications.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "host/inode.h"
-#include "host/log_sys.h"
 #include "host/interface.h"
+#include "host/log_sys.h"
 #include "host/notify.h"
 #include "host/primitive_objects.h"
 #include "proxy/scatter_proxy.h"
-#include "scatter/render_notifications.h"
-#include "scatter/scatter_proxy_cache.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
+#include "support/failing_allocations.h"
 #include "support/fresh_host.h"
 
 DLLEXPORT void calculateScatterProxy(int t);

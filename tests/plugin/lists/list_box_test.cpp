@@ -6,7 +6,7 @@
 #include "host/host_maps.h"
 #include "host/texmap.h"
 
-#include "scatter/list_box.h"
+#include "lists/list_box.h"
 #include "source_list_support.h"
 
 namespace verrandor {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/verrandor_params.h"
 #include "host/hold.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/primitive_objects.h"
-#include "scatter/list_box.h"
-#include "scatter/list_box_classes.h"
+#include "lists/list_box.h"
+#include "lists/list_box_classes.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 #include "win/win_testing.h"
 

@@ -1,6 +1,6 @@
 // The mask map: the product of its textures in use, each optionally inverted; its textures
 // as references 1 to 8; its mental ray translation; and the map in a scene file.
-#include "paint/verrandor_mask.h"
+#include "maps/verrandor_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "host/primitive_objects.h"
 #include "host/scene_file.h"
 #include "map_test_support.h"
-#include "paint/verrandor_tex.h"
+#include "maps/verrandor_tex.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {

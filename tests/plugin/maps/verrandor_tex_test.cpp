@@ -1,6 +1,6 @@
 // The colour-variation map: its class, parameters, the three ways it finds an instance's
 // colour, its mental ray translation and the preview grid of its rollout.
-#include "paint/verrandor_tex.h"
+#include "maps/verrandor_tex.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include "host/plugin_api.h"
 #include "host/renderer_class.h"
 #include "map_test_support.h"
-#include "paint/eval_color_exp_lookup.h"
-#include "paint/verrandor_mask_class_desc.h"
-#include "paint/verrandor_tex_class_desc.h"
+#include "maps/eval_color_exp_lookup.h"
+#include "maps/verrandor_mask_class_desc.h"
+#include "maps/verrandor_tex_class_desc.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_entry.h"
 #include "proxy/color_variation.h"
-#include "scatter/class_ids.h"
-#include "scatter/plugin_entry.h"
 #include "support/fresh_host.h"
 #include "win/win_testing.h"
 

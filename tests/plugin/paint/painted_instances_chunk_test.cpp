@@ -8,8 +8,8 @@
 
 #include "host/scene_file.h"
 #include "painter_test_support.h"
-#include "scatter/class_ids.h"
-#include "scatter/plugin_log.h"
+#include "plugin/class_ids.h"
+#include "plugin/plugin_log.h"
 
 namespace verrandor {
 namespace {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/verrandor_params.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "painter_test_support.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 #include "scatter/instance_sets.h"
-#include "scatter/scatter_proxy_cache.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

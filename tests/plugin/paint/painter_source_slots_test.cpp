@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "engine/instance_transform.h"
+#include "engine/surface_samples.h"
 #include "paint/painter_source_slots.h"
 #include "painter_test_support.h"
-#include "scatter/instance_transform.h"
-#include "scatter/surface_samples.h"
 
 namespace verrandor {
 namespace {

@@ -7,7 +7,7 @@
 #include "host/host_testing.h"
 #include "host/plugin_api.h"
 #include "painter_test_support.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 
 DLLEXPORT ClassDesc* LibClassDesc(int i);
 

@@ -6,18 +6,18 @@
 #include <memory>
 #include <vector>
 
+#include "collision/collision_object.h"
+#include "collision/collision_object_class_desc.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/mesh_primitives.h"
 #include "host/primitive_objects.h"
 #include "host/triobj.h"
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
+#include "lists/list_box.h"
 #include "paint/painter_class_desc.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "scatter/list_box.h"
 #include "scatter/verrandor_class_desc.h"
 #include "support/fresh_host.h"
 #include "support/scene_nodes.h"

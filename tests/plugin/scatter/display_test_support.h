@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "host/iparamb2.h"
 #include "host/mtl.h"
@@ -14,7 +15,6 @@
 #include "host/viewexp.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 
 namespace verrandor::display_test {

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "engine_test_support.h"
-#include "paint/collision_object.h"
-#include "paint/collision_object_class_desc.h"
-#include "failing_allocations.h"
+#include "collision/collision_object.h"
+#include "collision/collision_object_class_desc.h"
+#include "engine/collision_set.h"
+#include "engine/processor_count.h"
+#include "engine/verrandor_params.h"
 #include "host/log_sys.h"
 #include "host/triobj.h"
-#include "scatter/collision_set.h"
-#include "scatter/processor_count.h"
+#include "plugin/engine/engine_test_support.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
+#include "support/failing_allocations.h"
 
 namespace verrandor {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "host/iparamb2.h"
 #include "host/png_image.h"
@@ -12,7 +13,6 @@
 #include "host/viewport_redraw.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {

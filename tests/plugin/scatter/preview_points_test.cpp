@@ -8,8 +8,9 @@
 #include <numbers>
 
 #include "display_test_support.h"
+#include "engine/surface_samples.h"
 #include "host/camera.h"
-#include "scatter/surface_samples.h"
+#include "scatter/source_entries.h"
 
 namespace verrandor {
 namespace {

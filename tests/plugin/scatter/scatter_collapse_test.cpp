@@ -5,14 +5,14 @@
 
 #include <vector>
 
+#include "engine/verrandor_params.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "host/mtl.h"
 #include "plugin/paint/painter_test_support.h"
 #include "scatter/instance_sets.h"
 #include "scatter/scatter_collapse.h"
-#include "scatter/scatter_proxy_cache.h"
-#include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor.h"
-#include "scatter/verrandor_params.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 #include "win/win_testing.h"
 
 namespace verrandor {

@@ -1,4 +1,4 @@
-#include "scatter/scatter_source_entry.h"
+#include "scatter/source_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <functional>
 #include <set>
 
-#include "counting_surface.h"
-#include "engine_test_support.h"
+#include "engine/surface_samples.h"
+#include "engine/verrandor_params.h"
 #include "host/shape_object.h"
 #include "host/triobj.h"
-#include "scatter/surface_samples.h"
+#include "plugin/engine/counting_surface.h"
+#include "plugin/engine/engine_test_support.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

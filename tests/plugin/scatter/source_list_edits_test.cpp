@@ -5,7 +5,7 @@
 #include "host/host_maps.h"
 #include "host/shape_object.h"
 #include "host/texmap.h"
-#include "source_list_support.h"
+#include "plugin/lists/source_list_support.h"
 
 namespace verrandor {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "display_test_support.h"
-#include "scatter/scatter_source_entry.h"
+#include "engine/scatter_source_entry.h"
 
 namespace verrandor {
 namespace {

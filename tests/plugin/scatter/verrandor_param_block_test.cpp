@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "engine/verrandor_params.h"
 #include "host/interface.h"
 #include "support/owner_class_desc.h"
-#include "scatter/verrandor_params.h"
 
 namespace verrandor {
 namespace {

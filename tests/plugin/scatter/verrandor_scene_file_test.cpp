@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/verrandor_params.h"
 #include "host/host_maps.h"
 #include "host/icurvctl.h"
 #include "host/inode.h"
@@ -15,7 +16,6 @@
 #include "host/texmap.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {

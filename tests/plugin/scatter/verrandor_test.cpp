@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/verrandor_params.h"
 #include "host/hold.h"
 #include "host/icurvctl.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/primitive_objects.h"
 #include "host/shape_object.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 #include "scatter/find_node.h"
 #include "scatter/instance_sets.h"
 #include "scatter/verrandor_class_desc.h"
-#include "scatter/verrandor_params.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/verrandor_params.h"
+#include "handoff/scatter_proxy_cache.h"
 #include "host/mtl.h"
 #include "scatter/instance_sets.h"
-#include "scatter/scatter_proxy_cache.h"
-#include "scatter/verrandor_params.h"
 #include "utility_test_support.h"
 
 namespace verrandor {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "host/host_testing.h"
-#include "paint/util_class_desc.h"
-#include "paint/verrandor_util.h"
-#include "painter_test_support.h"
-#include "scatter/list_box_classes.h"
+#include "lists/list_box_classes.h"
+#include "plugin/paint/painter_test_support.h"
 #include "scatter/verrandor.h"
+#include "utility/util_class_desc.h"
+#include "utility/verrandor_util.h"
 #include "win/win_testing.h"
 
 namespace verrandor::painter_test {

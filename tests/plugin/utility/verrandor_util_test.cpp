@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "host/custcont.h"
-#include "scatter/class_ids.h"
+#include "plugin/class_ids.h"
 #include "utility_test_support.h"
 #include "win/win_testing.h"
 
