@@ -9,11 +9,11 @@
 
 #include "collision/collision_object_spheres.h"
 #include "engine/collision_set.h"
-#include "engine/verrandor_params.h"
 #include "handoff/render_list.h"
 #include "paint/painted_render_records.h"
 #include "plugin/class_ids.h"
 #include "plugin/plugin_log.h"
+#include "scatter/instance_collisions.h"
 #include "scatter/instance_sets.h"
 #include "scatter/verrandor.h"
 
@@ -23,20 +23,6 @@ namespace {
 bool IsScatterObject(VerrandorBaseObject* object) {
   return object->ClassID() == VERRANDOR_CLASS_ID;
 }
-
-// The collision switches of a scatter object's render set, read at time 0.
-struct CollisionSwitches {
-  int generate = 0, receive = 0;
-  float penetration = 0.0f;
-  CollisionSwitches() = default;
-  explicit CollisionSwitches(Verrandor& scatter) {
-    if (scatter.pblock == nullptr) return;
-    generate = scatter.pblock->GetInt(kGenerateCollisions, 0);
-    receive = scatter.pblock->GetInt(kReceiveCollisions, 0);
-    penetration = scatter.pblock->GetFloat(kCollisionPenetration, 0);
-  }
-  bool TakesPart() const { return generate || receive; }
-};
 
 // One rendered scatter object's part of the computation. An object outside collisions brings
 // its render set; one that takes part brings its two-pass set, whose spheres fill its region

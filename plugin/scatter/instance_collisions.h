@@ -15,6 +15,7 @@ struct CollisionItem;
 struct CollisionSwitches {
   int generate = 0, receive = 0;
   float penetration = 0.0f;
+  CollisionSwitches() = default;
   explicit CollisionSwitches(Verrandor& scatter, TimeValue t = 0);
   // An instance of an object with neither switch on takes no part.
   bool TakesPart() const { return generate || receive; }
