@@ -1,6 +1,11 @@
 #include "win/windows.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
 
 #include "win/win_testing.h"
 
@@ -46,6 +51,46 @@ TEST(SystemInfo, ProcessorCountOverride) {
   win_testing::SetProcessorCountOverride(0);
   GetSystemInfo(&info);
   EXPECT_GE(info.dwNumberOfProcessors, 1u);
+}
+
+// Pages of a fresh anonymous mapping, of which only the first was written before the prefetch.
+TEST(VirtualMemory, PrefetchMakesEveryPageOfTheRangePresentAndKeepsTheContents) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t pages = 64;
+  void* mapping = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapping, MAP_FAILED);
+  auto* bytes = static_cast<unsigned char*>(mapping);
+  std::memset(bytes, 0x5a, 100);
+  const auto resident = [&] {
+    std::vector<unsigned char> state(pages);
+    EXPECT_EQ(mincore(mapping, pages * page, state.data()), 0);
+    size_t n = 0;
+    for (unsigned char s : state) n += s & 1;
+    return n;
+  };
+  ASSERT_LT(resident(), pages);
+  // A range that starts and ends inside pages covers them whole.
+  WIN32_MEMORY_RANGE_ENTRY range{bytes + 10, pages * page - 20};
+  // Whether this system can fault pages in at all (Linux 5.14 and later), asked of the first
+  // page, which is present already.
+#ifdef MADV_POPULATE_WRITE
+  const bool systemCan = madvise(mapping, page, MADV_POPULATE_WRITE) == 0;
+#else
+  const bool systemCan = madvise(mapping, page, 23) == 0;
+#endif
+  EXPECT_EQ(PrefetchVirtualMemory(GetCurrentProcess(), 1, &range, 0), systemCan ? TRUE : FALSE);
+  if (systemCan) EXPECT_EQ(resident(), pages);
+  for (size_t i = 0; i < 100; ++i) ASSERT_EQ(bytes[i], 0x5a);
+  for (size_t i = 100; i < pages * page; i += 997) ASSERT_EQ(bytes[i], 0);
+  munmap(mapping, pages * page);
+}
+
+TEST(VirtualMemory, PrefetchTakesOnlyTheCurrentProcessAndSomeRanges) {
+  char byte = 0;
+  WIN32_MEMORY_RANGE_ENTRY range{&byte, 1};
+  EXPECT_FALSE(PrefetchVirtualMemory(reinterpret_cast<HANDLE>(0x10), 1, &range, 0));
+  EXPECT_FALSE(PrefetchVirtualMemory(GetCurrentProcess(), 0, &range, 0));
+  EXPECT_FALSE(PrefetchVirtualMemory(GetCurrentProcess(), 1, nullptr, 0));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Basic types of the Windows API stand-in. They keep their Windows names and widths (ULONG
 // and DWORD are 32-bit) so product code reads as it would on the real platform.
+#include <cstddef>
 #include <cstdint>
 
 using BOOL = int;
@@ -13,11 +14,14 @@ using LONG = int32_t;
 using SHORT = int16_t;
 using ATOM = WORD;
 using LPVOID = void*;
+using PVOID = void*;
+using SIZE_T = size_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using INT_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
+using ULONG_PTR = uintptr_t;
 using LONG_PTR = intptr_t;
 using LPCSTR = const char*;
 using LPSTR = char*;
@@ -36,6 +40,8 @@ using COLORREF = DWORD;
 // Marks an undecorated export of a plug-in or connector file.
 #define DLLEXPORT extern "C" __attribute__((visibility("default")))
 
+struct HANDLE__;
+using HANDLE = HANDLE__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;

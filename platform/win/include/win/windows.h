@@ -47,6 +47,19 @@ BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* windowClass);
 void GetSystemInfo(SYSTEM_INFO* info);
 DWORD GetLastError();
 
+// Virtual memory. GetCurrentProcess answers the pseudo handle of the calling process.
+// PrefetchVirtualMemory makes every page of each range present in one call, as if it were
+// written, and leaves the contents as they are; it takes only the current process. FALSE for
+// any other process, no ranges, or where the system cannot bring the pages in (they then come
+// at their first use, as always).
+struct WIN32_MEMORY_RANGE_ENTRY {
+  PVOID VirtualAddress;
+  SIZE_T NumberOfBytes;
+};
+HANDLE GetCurrentProcess();
+BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMORY_RANGE_ENTRY* virtualAddresses,
+                           ULONG flags);
+
 #include "win/winuser.h"
 #include "win/wingdi.h"
 #include "win/resources.h"
