@@ -1,9 +1,6 @@
-#include "shared_images.h"
 #include "host/interface.h"
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include "host/animatable.h"
 #include "host/file_resolution.h"
@@ -15,6 +12,7 @@
 #include "host/scene_graph.h"
 #include "host/utilityobj.h"
 #include "host_classes.h"
+#include "shared_images.h"
 #include "win/win_testing.h"
 
 Interface::Interface() : scene(new SceneGraph), currentRendererClass(kScanlineRendererClassID) {}
