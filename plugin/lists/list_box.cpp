@@ -1,6 +1,7 @@
 #include "lists/list_box.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/iparamb2.h"
 #include "lists/list_view_parts.h"
@@ -19,13 +20,14 @@ constexpr ParamID kCollisionRateTable = 3; // paint object
 void BaseListBox::FillRowColumns(IParamBlock2*, int, int) {}
 
 void BaseListBox::FillFromParamBlock(IParamBlock2* block, ParamID nodeTable) {
-  // Marks start cleared: an entry below the old count that had no row comes up unselected.
-  int32_t marks[kListBoxRows] = {};
+  // An entry that had a row keeps that row's mark; an entry new to the list comes up selected,
+  // wherever it lies (a gap filled below the old rows as much as an entry beyond them).
+  int32_t marks[kListBoxRows];
+  std::fill(std::begin(marks), std::end(marks), 1);
   for (int r = 0; r < rowCount; ++r) {
     const SurfaceRow* row = GetRow(r);
     if (row->sourceIndex >= 0 && row->sourceIndex < kListBoxRows) marks[row->sourceIndex] = row->selected;
   }
-  for (int i = std::max(rowCount, 0); i < kListBoxRows; ++i) marks[i] = 1;
 
   int written = 0;
   for (int j = 0; block != nullptr && j < kListBoxRows; ++j) {

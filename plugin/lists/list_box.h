@@ -40,8 +40,8 @@ class BaseListBox {
   virtual SurfaceRow* GetRow(int i) = 0;
 
   // Rows from the filled entries of the node table, in entry order. A row keeps the
-  // selection of the old row of the same entry; entries at or beyond the old row count
-  // come up selected, other entries unselected.
+  // selection of the old row of the same entry; an entry that had no row comes up selected
+  // (so the first fill selects every row).
   void FillFromParamBlock(IParamBlock2* block, ParamID nodeTable);
   void ClearSelection();
   // A click on a row, with the shift and ctrl keys as held; tells the dialog.

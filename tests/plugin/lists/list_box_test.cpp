@@ -150,7 +150,7 @@ TEST_F(ListWindowTest, TheWheelAndTheScrollBarMoveTheRowsWithinTheRange) {
   }
 }
 
-TEST_F(ListWindowTest, ARefillKeepsEachEntrysSelectionAndSelectsEntriesBeyondTheOldRows) {
+TEST_F(ListWindowTest, ARefillKeepsEachEntrysSelectionAndSelectsOnlyTheNewEntries) {
   std::vector<INode*> nodes = Sources({0, 2, 3});
   MakeList("ObjectListBoxView", list);
   list.FillFromParamBlock(scatter->pblock, kScatterObjectsNodeList);
@@ -163,9 +163,8 @@ TEST_F(ListWindowTest, ARefillKeepsEachEntrysSelectionAndSelectsEntriesBeyondThe
   ASSERT_EQ(list.rowCount, 4);
   const int entries[] = {1, 2, 3, 7};
   for (int r = 0; r < 4; ++r) EXPECT_EQ(list.rows[r].sourceIndex, entries[r]);
-  EXPECT_EQ(Selected(list), Rows({1, 2, 3}))
-      << "entry 2 keeps its selection; entry 1 had no row below the old count and starts unselected; "
-         "entries 3 and 7 lie at or beyond the old row count";
+  EXPECT_EQ(Selected(list), Rows({0, 1, 3}))
+      << "entries 2 and 3 keep their rows' marks; entries 1 and 7 are new, wherever they lie";
   EXPECT_EQ(list.anchor, 1) << "the anchor stays";
 }
 

@@ -56,11 +56,11 @@ TEST_F(BaseParamPicking, EachPickAddsTheNodeAndSelectsTheRowOfItsEntryUntilARigh
   theHold.ResetAll();
   EXPECT_TRUE(ClickOver(100, 0));
   EXPECT_EQ(Entries(), (std::vector<int>{0, 1, 2}));
-  // Row 2 (entry 2) lies at or beyond the old row count, so the refill selects it too.
-  EXPECT_EQ(Selected(Rows()), (std::vector<int>{1, 2})) << "the row of entry 1, which filled the gap";
+  EXPECT_EQ(Selected(Rows()), (std::vector<int>{1}))
+      << "the row of entry 1, which filled the gap, and not the unpicked row of entry 2 after it";
   EXPECT_EQ(Rows().anchor, 1);
   EXPECT_TRUE(ClickOver(200, 0));
-  EXPECT_EQ(Selected(Rows()), (std::vector<int>{1, 2, 3})) << "each pick stays selected";
+  EXPECT_EQ(Selected(Rows()), (std::vector<int>{1, 3})) << "each pick stays selected";
   EXPECT_EQ(Rows().anchor, 3);
   EXPECT_EQ(theHold.UndoCount(), 2);
   EXPECT_EQ(theHold.UndoName(0), "Add Object");
@@ -138,6 +138,21 @@ TEST_F(BaseParamPicking, DeleteRemovesTheSelectedRowsAndClearsTheSelection) {
   EXPECT_EQ(Rows().rowCount, 2);
   EXPECT_TRUE(Selected(Rows()).empty());
   EXPECT_EQ(theHold.UndoName(0), "Delete Objects");
+}
+
+TEST_F(BaseParamPicking, ADeleteLeavesNoRowSelectedSoTheNextDeleteRemovesNothingUnchosen) {
+  Sources({0, 1, 2});
+  Open();
+  Rows().ClickRow(1, false, false);
+  Press(kDeleteObjectsButton);  // entries 0 and 2 left, in rows 0 and 1
+  Rows().ClickRow(0, false, false);
+  Press(kDeleteObjectsButton);
+  EXPECT_EQ(Entries(), std::vector<int>{2});
+  EXPECT_TRUE(Selected(Rows()).empty()) << "entry 2's row was never chosen";
+  theHold.ResetAll();
+  Press(kDeleteObjectsButton);
+  EXPECT_EQ(Entries(), std::vector<int>{2}) << "nothing selected, nothing deleted";
+  EXPECT_EQ(theHold.UndoName(0), "Delete Objects") << "an empty step";
 }
 
 // An object of the host's mental ray proxy class, which cannot become a mesh.

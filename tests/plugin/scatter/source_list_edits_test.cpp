@@ -6,6 +6,7 @@
 #include "host/shape_object.h"
 #include "host/texmap.h"
 #include "plugin/lists/source_list_support.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 
 namespace verrandor {
 namespace {
@@ -165,6 +166,39 @@ TEST_F(SourceListEdits, EditsOfSelectedRowsNeedRowsAndWriteEmptyStepsWithoutSele
   ASSERT_EQ(theHold.UndoCount(), 1);
   EXPECT_EQ(theHold.UndoName(0), "Edit Objects");
   EXPECT_EQ(scatter->GetSelectedMask(&list), nullptr);
+}
+
+// With the Base Param rollout open every write refills its list; the rows nobody selected
+// stay as they were, in the table and in the list. Entry 2 has a row below the gap at 1.
+TEST_F(SourceListEdits, EditsThroughTheOpenRolloutTouchOnlyTheSelectedEntries) {
+  auto* mask = static_cast<Texmap*>(core->CreateInstance(TEXMAP_CLASS_ID, CHECKER_MAP_CLASS_ID));
+  struct Case {
+    const char* what;
+    std::function<void(BaseListBox*)> edit;
+    std::string after;
+  } cases[] = {
+      {"percent", [&](BaseListBox* rows) { scatter->SetSelectedPercent(25.0f, rows); },
+       "0:Source0 25 on; 2:Source2 100 on; "},
+      {"mask", [&](BaseListBox* rows) { scatter->SetSelectedMask(mask, rows); },
+       "0:Source0 100 mask on; 2:Source2 100 on; "},
+      {"mask on", [&](BaseListBox* rows) { scatter->SetSelectedMaskOn(0, rows); },
+       "0:Source0 100 off; 2:Source2 100 on; "},
+  };
+  Sources({0, 2});
+  scatter->BeginEditParams(core, 0, nullptr);
+  VerrandorBaseDlgProc* proc = GetVerrandorBaseDlgProc();
+  ASSERT_NE(proc->dialog, nullptr);
+  ObjectListBox& rows = proc->listBox;
+  const std::string before = Table();
+  for (const Case& c : cases) {
+    rows.ClickRow(0, false, false);
+    c.edit(&rows);
+    EXPECT_EQ(Table(), c.after) << c.what;
+    EXPECT_EQ(Selected(rows), std::vector<int>{0}) << c.what << ": the refills select no other row";
+    theHold.Undo();
+    ASSERT_EQ(Table(), before) << c.what;
+  }
+  scatter->EndEditParams(core, 0, nullptr);
 }
 
 TEST_F(SourceListEdits, TheSelectedMaskIsTheFirstSelectedRows) {
