@@ -55,6 +55,9 @@ void VerrandorBaseDlgProc::Command(int id) {
     case kCollapseButton:
       if (object != nullptr && EditingInterface() != nullptr) CollapseToSingleMesh(*object);
       break;
+    case kSelectDependencesButton:
+      if (object != nullptr) object->SelectAllDependences();
+      break;
     case kConvertToPainterButton:
       if (object != nullptr) object->ConvertToPainter();
       break;
