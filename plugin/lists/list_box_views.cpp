@@ -16,9 +16,6 @@ namespace {
 constexpr int kWheelDeltaPerRow = 48;  // 120 a notch: two rows a notch
 constexpr int kPageRows = 4;
 
-constexpr COLORREF kBackground = RGB(220, 220, 220);
-constexpr COLORREF kSelectedFill = RGB(130, 150, 220);
-constexpr COLORREF kAnchorOutline = RGB(0, 50, 200);
 constexpr COLORREF kFrame = RGB(160, 160, 160);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -42,7 +39,8 @@ COLORREF MaskMarkColour(bool selected, bool maskOn) {
 
 void PaintRow(HDC dc, const BaseListBox& list, SurfaceRow& row, int index, int y, Columns columns) {
   const bool selected = row.selected != 0;
-  PaintRowCell(dc, row.node, y, selected, index == list.anchor);
+  // The source lists outline the anchor row; the others' outline is their own fill.
+  PaintRowCell(dc, row.node, y, selected, index == list.anchor ? kListAnchorOutline : ListRowFill(selected));
   if (columns == Columns::kNone) return;
   const auto& objectRow = static_cast<const ListRow&>(row);
   // Room for any float, the largest printing 39 digits before the point.
@@ -141,7 +139,7 @@ ListPaint::ListPaint(HWND window) : window(window) {
   oldPen = SelectObject(dc, GetStockObject(DC_PEN));
   oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
   oldFont = SelectObject(dc, GetCOREInterface()->GetAppHFont());
-  SetDCBrushColor(dc, kBackground);
+  SetDCBrushColor(dc, kListBackground);
   SetDCPenColor(dc, kWhite);
   Rectangle(dc, 0, 0, client.right, client.bottom);
   SetDCPenColor(dc, kFrame);
@@ -163,12 +161,12 @@ int ListRowTop(int row, int scrollPosition) {
   return shown >= 0 && shown < kListVisibleRows ? 1 + kListRowHeight * shown : -1;
 }
 
-void PaintRowCell(HDC dc, INode* node, int y, bool selected, bool anchor) {
-  const COLORREF fill = selected ? kSelectedFill : kBackground;
+void PaintRowCell(HDC dc, INode* node, int y, bool selected, COLORREF outline) {
+  const COLORREF fill = ListRowFill(selected);
   SetTextColor(dc, selected ? kWhite : kBlack);
   SetBkColor(dc, fill);
   SetDCBrushColor(dc, fill);
-  SetDCPenColor(dc, anchor ? kAnchorOutline : fill);
+  SetDCPenColor(dc, outline);
   Rectangle(dc, 1, y, 130, y + kListRowHeight);
   SetDCPenColor(dc, kBlack);
   SetDCBrushColor(dc, node->GetWireColor());

@@ -11,6 +11,13 @@ namespace verrandor {
 inline constexpr int kListRowHeight = 15;
 inline constexpr int kListVisibleRows = 10;
 
+inline constexpr COLORREF kListBackground = RGB(220, 220, 220);
+inline constexpr COLORREF kListSelectedFill = RGB(130, 150, 220);
+inline constexpr COLORREF kListAnchorOutline = RGB(0, 50, 200);
+
+// The fill of a row cell: blue when selected, else the list's background.
+constexpr COLORREF ListRowFill(bool selected) { return selected ? kListSelectedFill : kListBackground; }
+
 // The row under the point of a mouse message, scroll position included.
 int ListRowAt(HWND window, LPARAM lParam);
 
@@ -45,8 +52,9 @@ class ListPaint {
 // The top of the list row that shows row `row`, or -1 when it is not among the shown rows.
 int ListRowTop(int row, int scrollPosition);
 
-// The cell of a row at y: its background (white text on blue when selected), the outline of
-// the anchor row, the node's wire-colour swatch and its name; the text colours stay set.
-void PaintRowCell(HDC dc, INode* node, int y, bool selected, bool anchor);
+// The cell of a row at y: its background (white text on blue when selected) drawn with the
+// pen `outline` (each list chooses the anchor's and the other rows'), the node's wire-colour
+// swatch and its name; the text colours stay set.
+void PaintRowCell(HDC dc, INode* node, int y, bool selected, COLORREF outline);
 
 }  // namespace verrandor

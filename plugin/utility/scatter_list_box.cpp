@@ -105,7 +105,8 @@ void ScatterListBox::Paint() {
     const int y = ListRowTop(i, paint.scrollPosition);
     if (y < 0) continue;
     INode* node = nodes[i];
-    PaintRowCell(paint.dc, node, y, node->Selected() != 0, i == anchor);
+    // Every row but the anchor is outlined in the background grey, a selected one too.
+    PaintRowCell(paint.dc, node, y, node->Selected() != 0, i == anchor ? kListAnchorOutline : kListBackground);
     VerrandorBaseObject* object = ScatterObjectOf(node);
     SetDCBrushColor(paint.dc, object != nullptr && object->IsOn() ? kOnLight : kOffLight);
     Ellipse(paint.dc, 120, y + 4, 127, y + 11);

@@ -220,5 +220,31 @@ TEST_F(UtilityPanelTest, RowsShowSelectionAnchorAndWhetherTheObjectIsOn) {
   EXPECT_EQ(lights[1].rect.left, 120);
 }
 
+// Only the anchor row has an outline of its own: a selected row elsewhere keeps the grey one of
+// the list, so neighbouring selected rows stay apart.
+TEST_F(UtilityPanelTest, EveryRowButTheAnchorIsOutlinedInTheBackgroundGrey) {
+  for (int i = 0; i < 3; ++i) MakeScatterNode();
+  Open();
+  win_testing::SendMouse(list, WM_LBUTTONDOWN, 20, 2);     // row 0, the anchor
+  GetCOREInterface()->SelectNode(util->list.nodes[1], 0);     // row 1 selected in the scene
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  std::vector<win_testing::GdiCall> cells;
+  for (const auto& call : win_testing::GetPaintRecord(list))
+    if (call.kind == win_testing::GdiCall::kRectangle && call.rect.left == 1 && call.rect.right == 130) cells.push_back(call);
+  ASSERT_EQ(cells.size(), 3u);
+  const struct {
+    COLORREF fill, pen;
+  } expected[] = {
+      {RGB(130, 150, 220), RGB(0, 50, 200)},    // selected, the anchor
+      {RGB(130, 150, 220), RGB(220, 220, 220)},  // selected
+      {RGB(220, 220, 220), RGB(220, 220, 220)},  // not selected
+  };
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(cells[r].fill, expected[r].fill) << "row " << r;
+    EXPECT_EQ(cells[r].pen, expected[r].pen) << "row " << r;
+  }
+}
+
 }  // namespace
 }  // namespace verrandor
