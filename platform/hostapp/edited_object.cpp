@@ -70,3 +70,16 @@ std::string EditedObject::DescribeRows() const {
   }
   return rows;
 }
+
+int EditedObject::FilledEntries() const {
+  IParamBlock2* block = object ? object->GetParamBlock(0) : nullptr;
+  int filled = 0;
+  for (int i = 0; block != nullptr && i < block->Count(kNodeTable); ++i)
+    filled += block->GetINode(kNodeTable, 0, i) != nullptr;
+  return filled;
+}
+
+int EditedObject::TableSize() const {
+  IParamBlock2* block = object ? object->GetParamBlock(0) : nullptr;
+  return block != nullptr ? block->Count(kNodeTable) : 0;
+}

@@ -25,6 +25,9 @@ class EditedObject {
   HWND Control(int id) const { return GetDlgItem(rollout, id); }
   // The rows of the list, one a line: entry, name and (for object lists) probability.
   std::string DescribeRows() const;
+  // The entries of the list's node table that hold a node, and how many it has in all.
+  int FilledEntries() const;
+  int TableSize() const;
 
  private:
   INode* node = nullptr;

@@ -49,19 +49,32 @@ bool PickSources(const std::string& objectNode, const std::vector<std::string>& 
     return false;
   }
   for (const std::string& name : nodes) {
+    if (core->GetCurPickMode() == nullptr) {
+      std::fprintf(out, "Click over %s not made: the pick mode had ended\n", name.c_str());
+      continue;
+    }
     IPoint2 point;
+    const int filledBefore = edited.FilledEntries();
     const bool hit = ScreenPointOver(core->GetINodeByName(name.c_str()), point) && host_testing::ClickViewport(point);
     HitRecord* picked = core->GetActiveViewExp().GetClosestHit();
-    if (hit && picked != nullptr)
+    std::string outcome;  // why the click added nothing
+    if (!hit || picked == nullptr)
+      outcome = "no source object there";
+    else if (edited.FilledEntries() > filledBefore)
       std::fprintf(out, "Click over %s picked %s\n", name.c_str(), PrintableText(picked->nodeRef->GetName()).c_str());
+    else if (filledBefore >= edited.TableSize())
+      outcome = "the list of " + objectNode + " is full";
     else
-      std::fprintf(out, "Click over %s picked nothing: no source object there\n", name.c_str());
-    if (core->GetCurPickMode() == nullptr) {
-      std::fprintf(out, "The pick mode ended: the list of %s is full\n", objectNode.c_str());
-      break;
-    }
+      outcome = "the object of " + objectNode + " refused " + PrintableText(picked->nodeRef->GetName());
+    if (!outcome.empty()) std::fprintf(out, "Click over %s picked nothing: %s\n", name.c_str(), outcome.c_str());
+    // The mode ends itself only when the object takes no more: say why.
+    if (core->GetCurPickMode() == nullptr)
+      std::fprintf(out, "The pick mode ended%s%s\n", outcome.empty() ? "" : ": ", outcome.c_str());
   }
-  host_testing::RightClickViewport();
+  if (core->GetCurPickMode() != nullptr) {
+    host_testing::RightClickViewport();
+    std::fprintf(out, "The pick mode ended: the right click cancelled it\n");
+  }
   std::fprintf(out, "Sources of %s:\n%s", objectNode.c_str(), edited.DescribeRows().c_str());
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/png_image.h"
 #include "support/fresh_host.h"
@@ -32,8 +33,12 @@ HostRun Host(const std::string& arguments) {
 
 class HostSourceList : public FreshHost {
  protected:
-  std::string scene =
-      "'" + (std::filesystem::path(__FILE__).parent_path() / "../../examples/source_list.json").string() + "'";
+  std::string scene = "'" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/source_list.json").string() + "'";
+  // Three scatter objects: "Gaps" with sources in entries 0 and 2, "Long" with 12 sources,
+  // "Full" with all 200 entries taken; and the nodes Fir Tree and Boulder to pick.
+  std::string threeLists =
+      "'" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "tests/fixtures/source_lists/three_lists.json").string() +
+      "'";
 };
 
 TEST_F(HostSourceList, PicksAddSourcesAndThePictureShowsEachNameInItsRow) {
@@ -66,6 +71,31 @@ TEST_F(HostSourceList, PicksAddSourcesAndThePictureShowsEachNameInItsRow) {
   for (int row : {0, 1}) EXPECT_GT(textPixels(row, 0, 0, 0), 5) << "row " << row;
   for (int row : {2, 3}) EXPECT_GT(textPixels(row, 255, 255, 255), 5) << "row " << row;
   EXPECT_EQ(textPixels(4, 255, 255, 255) + textPixels(4, 0, 0, 0), 0) << "no fifth row";
+}
+
+TEST_F(HostSourceList, ThePickReportsWhatEachClickDidAndWhyTheModeEnded) {
+  struct Case {
+    std::string arguments;
+    std::vector<std::string> lines, absent;
+  } cases[] = {
+      {"--pick Gaps Gaps 'Fir Tree'",
+       {"Click over Gaps picked nothing: no source object there\n", "Click over Fir Tree picked Fir Tree\n",
+        "The pick mode ended: the right click cancelled it\nSources of Gaps:\n"},
+       {}},
+      {"--pick Full 'Fir Tree' Boulder",
+       {"Click over Fir Tree picked nothing: the list of Full is full\n"
+        "The pick mode ended: the list of Full is full\n"
+        "Click over Boulder not made: the pick mode had ended\n"
+        "Sources of Full:\n"},
+       {"picked Fir Tree", "cancelled", "Fir Tree  100.0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const HostRun run = Host("--scene " + threeLists + " " + c.arguments);
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
 }
 
 TEST_F(HostSourceList, BadNamesAndMissingArgumentsEndWithAnError) {
