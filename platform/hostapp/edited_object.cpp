@@ -14,6 +14,15 @@ constexpr int kSourceListId = 1179;  // the list control of every rollout with a
 constexpr int kNodeTable = 1;        // the object lists' node table
 constexpr int kPercentTable = 2;
 
+// Where the last closed list was scrolled to. The commands of one run act as one editing
+// session: a command that opens the same object again finds its list where the previous one
+// left it (after a pick, on the picked row), as it would be had the rollout stayed open.
+struct LeftList {
+  ULONG node = 0;
+  bool set = false;
+  int scrollPosition = 0;
+} leftList;
+
 // The rollout window of the object that holds a source list, or null.
 HWND FindListRollout(Object* object) {
   for (int b = 0; b < object->NumParamBlocks(); ++b) {
@@ -30,6 +39,7 @@ HWND FindListRollout(Object* object) {
 }  // namespace
 
 EditedObject::~EditedObject() {
+  if (list != nullptr && IsWindow(list)) leftList = {nodeHandle, true, GetScrollPos(list, SB_VERT)};
   if (object != nullptr) object->EndEditParams(GetCOREInterface(), 0, nullptr);
 }
 
@@ -40,6 +50,7 @@ bool EditedObject::Open(const std::string& nodeName, std::string& error) {
     error = "the scene has no object node named '" + nodeName + "'";
     return false;
   }
+  nodeHandle = node->GetHandle();
   core->SelectNode(node);
   object = node->GetObjectRef();
   object->BeginEditParams(core, 0, nullptr);
@@ -49,6 +60,7 @@ bool EditedObject::Open(const std::string& nodeName, std::string& error) {
     error = "the object of '" + nodeName + "' has no source list";
     return false;
   }
+  if (leftList.set && leftList.node == nodeHandle) SetScrollPos(list, SB_VERT, leftList.scrollPosition, TRUE);
   return true;
 }
 

@@ -31,6 +31,7 @@ class EditedObject {
 
  private:
   INode* node = nullptr;
+  ULONG nodeHandle = 0;
   Object* object = nullptr;
   HWND rollout = nullptr, list = nullptr;
 };

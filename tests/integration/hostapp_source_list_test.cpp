@@ -41,6 +41,17 @@ class HostSourceList : public FreshHost {
       "'";
 };
 
+// Pixels of the colour in the name column of the shown row (0 ... 9) of a list picture.
+int NamePixels(const PngImage& image, int shownRow, int r, int g, int b) {
+  int count = 0;
+  for (int y = 1 + 15 * shownRow + 1; y < 1 + 15 * shownRow + 14; ++y)
+    for (int x = 11; x < 90; ++x) {
+      const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+      count += p[0] == r && p[1] == g && p[2] == b;
+    }
+  return count;
+}
+
 TEST_F(HostSourceList, PicksAddSourcesAndThePictureShowsEachNameInItsRow) {
   const std::string picture = (root / "list.png").string();
   const HostRun run = Host("--scene " + scene + " --pick Scatter 'Fir Tree' Scatter Boulder --ui-list Scatter '" +
@@ -71,6 +82,35 @@ TEST_F(HostSourceList, PicksAddSourcesAndThePictureShowsEachNameInItsRow) {
   for (int row : {0, 1}) EXPECT_GT(textPixels(row, 0, 0, 0), 5) << "row " << row;
   for (int row : {2, 3}) EXPECT_GT(textPixels(row, 255, 255, 255), 5) << "row " << row;
   EXPECT_EQ(textPixels(4, 255, 255, 255) + textPixels(4, 0, 0, 0), 0) << "no fifth row";
+}
+
+// What the list shows after a pick: the picked row selected, and in view; no other row selected.
+TEST_F(HostSourceList, AfterAPickTheListShowsThePickedRowAloneSelected) {
+  struct Case {
+    const char* object;
+    int shownRows, pickedRow;  // rows shown, and where among them the picked one shows
+  } cases[] = {
+      {"Gaps", 3, 1},   // Fir Tree fills the gap at entry 1, before Crate's row
+      {"Long", 10, 9},  // Fir Tree becomes row 12 of 13: rows 3 to 12 show
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    const std::string picture = (root / (std::string(c.object) + ".png")).string();
+    const HostRun run = Host("--scene " + threeLists + " --pick " + c.object + " 'Fir Tree' --ui-list " + c.object +
+                             " '" + picture + "'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    PngImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile(picture, image, error)) << error;
+    for (int row = 0; row < c.shownRows; ++row) {
+      const bool picked = row == c.pickedRow;
+      EXPECT_GT(NamePixels(image, row, picked ? 255 : 0, picked ? 255 : 0, picked ? 255 : 0), 5) << "row " << row;
+      EXPECT_EQ(NamePixels(image, row, picked ? 0 : 255, picked ? 0 : 255, picked ? 0 : 255), 0) << "row " << row;
+    }
+    const uint8_t* swatch = &image.rgba[(static_cast<size_t>(1 + 15 * c.pickedRow + 7) * image.width + 5) * 4];
+    EXPECT_EQ((std::vector<int>{swatch[0], swatch[1], swatch[2]}), (std::vector<int>{30, 140, 50}))
+        << "Fir Tree's wire colour in the picked row";
+  }
 }
 
 TEST_F(HostSourceList, ThePickReportsWhatEachClickDidAndWhyTheModeEnded) {
