@@ -142,6 +142,44 @@ TEST_F(PreviewPointsTest, PointsTakeTheirFacesMaterialUnlessTheWireColourIsAsked
   }
 }
 
+// The tint, colour / 0.36 x (3 - u) / 3, is held within 0..1 before it meets the source's
+// colour, and a selected object lightens the tinted colour, not the source's.
+TEST_F(PreviewPointsTest, TheTintIsClampedAndTheSelectionLightensTheTintedColour) {
+  ScatterSourceEntry& entry = scatter->sourceEntries[0];
+  entry.totalArea = 2;  // 6 points
+  scatter->cachedPointBudget = 10;
+  scatter->cachedUseWireColor = 0;
+  for (int i = 0; i < kSurfaceSampleCount; ++i) entry.surfaceSamples[i].materialId = 2;
+  source->SetMtl(new display_test::MaterialPerId);  // id 2: (0.2, 0.5, 0.8)
+  // u = 1/2 fades by 2.5 / 3: colours 0.72, 0.18, 0.36 and -0.36 give tints 5/3 (held at 1),
+  // 5/12, 5/6 and -5/6 (held at 0).
+  const struct {
+    const char* what;
+    Color color;
+    bool selected;
+    Color expected;
+  } cases[] = {
+      {"tint above 1 held at 1", Color(0.72f, 0.18f, 0.36f), false, Color(0.2f, 0.5f * 5 / 12, 0.8f * 5 / 6)},
+      {"tint below 0 held at 0", Color(-0.36f, 0.36f, 0.72f), false, Color(0, 0.5f * 5 / 6, 0.8f)},
+      {"selected: the tinted colour halfway to white", Color(0.72f, 0.18f, 0.36f), true,
+       Color(0.5f + 0.1f, 0.5f + 0.25f * 5 / 12, 0.5f + 0.4f * 5 / 6)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.selected) core->SelectNode(node);
+    else core->ClearNodeSelection();
+    SetRecords({Record(At(0), static_cast<int32_t>(0x80000000u), 0, c.color)});
+    Display();
+    const auto drawn = Recorded(DrawnPrimitive::kMarker);
+    ASSERT_EQ(drawn.size(), 6u);
+    for (const DrawnPrimitive& point : drawn) {
+      EXPECT_NEAR(point.color.r, c.expected.r, 1e-5f);
+      EXPECT_NEAR(point.color.g, c.expected.g, 1e-5f);
+      EXPECT_NEAR(point.color.b, c.expected.b, 1e-5f);
+    }
+  }
+}
+
 TEST_F(PreviewPointsTest, ASourceWithoutASurfaceLosesItsAreaAndShowsNoPoints) {
   // The entry had a surface; now its node holds a camera, which gives no mesh.
   auto* camera = static_cast<Object*>(core->CreateInstance(CAMERA_CLASS_ID, kHostCameraClassID));
