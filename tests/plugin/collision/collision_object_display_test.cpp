@@ -6,6 +6,7 @@
 #include "collision/collision_object_class_desc.h"
 #include "host/inode.h"
 #include "host/viewexp.h"
+#include "host/viewport_redraw.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {
@@ -69,6 +70,37 @@ TEST_F(CollisionDisplayTest, AClickOnACircleHitsAndLogsTheNodeAndOneInsideMisses
   // The window is left as it was found.
   EXPECT_EQ(view.getGW()->getRndLimits(), GW_ILLUM);
   EXPECT_FALSE(view.getGW()->checkHitCode());
+}
+
+// The host redraws a later frame: the Radius animated from 10 to 30 still draws, hits and
+// bounds the circles of frame 0.
+TEST_F(CollisionDisplayTest, AnAnimatedRadiusKeepsTheCirclesOfFrameZero) {
+  const TimeValue later = 10 * GetTicksPerFrame();
+  AnimateOn();
+  object->pblock->SetValue(kCollisionObjectRadius, later, 30.0f);
+  AnimateOff();
+  ASSERT_FLOAT_EQ(object->pblock->GetFloat(kCollisionObjectRadius, later), 30.0f);
+
+  view.getGW()->ClearRecorded();
+  RedrawViewport(view, later);
+  std::vector<DrawnPrimitive> circles;
+  for (const DrawnPrimitive& drawn : view.getGW()->Recorded())
+    if (drawn.kind == DrawnPrimitive::kPolyline) circles.push_back(drawn);
+  ASSERT_EQ(circles.size(), 3u);
+  const auto frameZero = CollisionCircles(10.0f);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(circles[i].points, std::vector<Point3>(frameZero[i].begin(), frameZero[i].end())) << i;
+
+  // World (30, 0) lies on the circle of radius 10, world (50, 0) on one of 30.
+  view.ClearSubObjHitList();
+  IPoint2 onFrameZero(160, 100), onLater(200, 100);
+  EXPECT_NE(object->HitTest(later, node, HITTYPE_POINT, 0, 0, &onFrameZero, &view), 0);
+  view.ClearSubObjHitList();
+  EXPECT_EQ(object->HitTest(later, node, HITTYPE_POINT, 0, 0, &onLater, &view), 0);
+
+  Box3 box;
+  object->GetWorldBoundBox(later, node, &view, box);
+  EXPECT_EQ(box.Max(), Point3(31, 11, 11));
 }
 
 }  // namespace

@@ -238,6 +238,21 @@ TEST_F(CollisionObjectTest, SpheresFollowAnAnimatedRadiusWhileTheCirclesKeepFram
   EXPECT_FLOAT_EQ(items[0].radius, 25.0f);
 }
 
+TEST_F(CollisionObjectTest, SpheresTakeThePenetrationOfTheirTime) {
+  VerrandorCollision* object = MakeCollision();
+  const TimeValue later = 10 * GetTicksPerFrame();
+  object->pblock->SetValue(kCollisionObjectPenetration, 0, 0.2f);
+  AnimateOn();
+  object->pblock->SetValue(kCollisionObjectPenetration, later, 0.6f);
+  AnimateOff();
+
+  Items items(1);
+  ASSERT_EQ(AddCollisionObjectSpheres(items.set.items, 1, later), 1);
+  EXPECT_FLOAT_EQ(items[0].penetration, 0.6f);
+  ASSERT_EQ(AddCollisionObjectSpheres(items.set.items, 1, 0), 1);
+  EXPECT_FLOAT_EQ(items[0].penetration, 0.2f);
+}
+
 TEST_F(CollisionObjectTest, BoxesKeepTheRadiusWhateverTheNodeScale) {
   INode* node = nullptr;
   VerrandorCollision* object = MakeCollision(&node);
