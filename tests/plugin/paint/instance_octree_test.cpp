@@ -129,6 +129,44 @@ TEST_F(InstanceOctreeTest, InstancesNoDivisionSeparatesKeepTheTreeShallow) {
   EXPECT_LE(shape.stored, 8 * 5002);
 }
 
+// A child is skipped only when its cube lies beyond the candidate's whole bounding radius: a
+// large candidate reaches a small instance in a cube farther than half that radius away.
+TEST_F(InstanceOctreeTest, ALargeCandidateReachesASmallInstanceInAFarCube) {
+  const PainterSourceSlot& ball = Source(MakeSphere(1));
+  const PainterSourceSlot& box = Source(MakeBox(1, 1, 1));
+  // A ball of radius 12 at the origin: its bounding radius is about 21.
+  const InstanceSphere candidate = MakeInstanceSphere(ball, ScaleMatrix(Point3(12, 12, 12)));
+  ASSERT_GT(candidate.radius, 20.0f);
+
+  // A small box on the ball's skin, 12 from its centre along x, and 299 others far beyond the
+  // ball. The cubes holding the small box are more than half the bounding radius away.
+  std::vector<InstanceSphere> present;
+  present.push_back(
+      MakeInstanceSphere(box, ScaleMatrix(Point3(0.5f, 0.5f, 0.5f)) * TransMatrix(Point3(12, 0, 0))));
+  for (int i = 0; i < 299; ++i)
+    present.push_back(
+        MakeInstanceSphere(box, TransMatrix(Point3(60.0f + 5.0f * (i % 20), 5.0f * (i / 20 % 15), 0))));
+
+  // The test of every instance: only the small box overlaps the ball.
+  std::vector<int> overlapping;
+  for (int i = 0; i < static_cast<int>(present.size()); ++i) {
+    const InstanceSphere& record = present[static_cast<size_t>(i)];
+    const float reach = candidate.radius + record.radius;
+    if ((record.centre - candidate.centre).LengthSquared() < reach * reach &&
+        SphereSetsOverlap(*candidate.sphereSet, candidate.tm, candidate.scale, *record.sphereSet, record.tm,
+                          record.scale))
+      overlapping.push_back(i);
+  }
+  ASSERT_EQ(overlapping, std::vector<int>{0});
+
+  const auto root = BuildOctree(present);
+  ASSERT_NE(root->children, nullptr);
+  EXPECT_EQ(Hit(*root, candidate), 1);
+  // Without the small box nothing is hit.
+  present.erase(present.begin());
+  EXPECT_EQ(Hit(*BuildOctree(present), candidate), 0);
+}
+
 TEST_F(InstanceOctreeTest, AnOctreeOfNothingHitsNothing) {
   const PainterSourceSlot& box = Source(MakeBox(1, 1, 1));
   EXPECT_EQ(BuildOctree({}), nullptr) << "no instances, no octree";

@@ -230,5 +230,73 @@ TEST(SphereSetsOverlap, PlacedSpheresOverlapOnlyWhenCloserThanTheirRadii) {
   EXPECT_EQ(SphereSetsOverlap(empty, Matrix3(), 1, *a, Matrix3(), 1), 0);
 }
 
+// A cell next to the centre of a 3 x 3 x 3 grid lies in exactly one direction from it, so the
+// occupied neighbours are the directions that meet the surface: 13 of 26 are not enough.
+TEST(SphereVoxelGrid, ACellIsInsideWhenMoreThanThirteenDirectionsMeetTheSurface) {
+  for (int directions : {12, 13, 14, 15}) {
+    SphereVoxelGrid grid = Grid(3, 3, 3, [](int, int, int, int, int, int) { return false; });
+    int set = 0;
+    for (int cell = 0; cell < 27 && set < directions; ++cell)
+      if (cell != grid.Index(1, 1, 1)) {
+        grid.occupied[static_cast<size_t>(cell)] = 1;
+        ++set;
+      }
+    EXPECT_EQ(IsInteriorVoxel(grid, 1, 1, 1), directions > 13 ? 1 : 0) << directions;
+  }
+}
+
+// Samples of a 10 x 10 x 10 box, so that cell (x, y, z) is the unit cube at (x, y, z): the
+// eight corner cells, and the unit cubes of a solid block at (4, 4, 4) of the given size.
+std::vector<SurfaceSample> CornersAndBlock(int sx, int sy, int sz) {
+  std::vector<Point3> points;
+  for (int k = 0; k < 8; ++k)
+    points.push_back(Point3(k & 1 ? 10.0f : 0.0f, k & 2 ? 10.0f : 0.0f, k & 4 ? 10.0f : 0.0f));
+  for (int x = 0; x < sx; ++x)
+    for (int y = 0; y < sy; ++y)
+      for (int z = 0; z < sz; ++z) points.push_back(Point3(4.5f + x, 4.5f + y, 4.5f + z));
+  std::vector<SurfaceSample> samples(kSurfaceSampleCount);
+  for (int i = 0; i < kSurfaceSampleCount; ++i) samples[static_cast<size_t>(i)].point = points[i % points.size()];
+  return samples;
+}
+
+// Block spheres go first to blocks adding 8 new cells, then 7, and so on down to blocks adding
+// 2; the cells left get single spheres. Worked by hand, x outermost and z innermost:
+// - a 3 x 3 x 2 block: (4,4,4) adds 8, (5,5,4) then adds 6, (4,5,4) and (5,4,4) 2 each: four
+//   block spheres and no single;
+// - a 3 x 3 x 3 block: (4,4,4) adds 8, (5,5,5) 7, (4,4,5), (4,5,4) and (5,4,4) 3 each, and the
+//   three blocks left would add one cell each, so cells (4,6,6), (6,4,6) and (6,6,4) are
+//   singles.
+// The eight corner cells are singles in both.
+TEST(SphereSet, BlocksDownToTwoNewCellsGetBlockSpheres) {
+  const float block = 1.4142135f, single = 1.4142135f * 0.5f;
+  const struct {
+    int sz;
+    std::vector<Point3> blockCentres;
+    int singles;
+  } cases[] = {
+      {2, {{5, 5, 5}, {6, 6, 5}, {5, 6, 5}, {6, 5, 5}}, 8},
+      {3, {{5, 5, 5}, {6, 6, 6}, {5, 5, 6}, {5, 6, 5}, {6, 5, 5}}, 8 + 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sz);
+    const auto set = SetOf(CornersAndBlock(3, 3, c.sz));
+    ASSERT_NEAR(set->voxelSize, 1.0f, 1e-5f);
+    const int blocks = static_cast<int>(c.blockCentres.size());
+    ASSERT_EQ(set->count, blocks + c.singles);
+    for (int i = 0; i < blocks; ++i) {
+      EXPECT_NEAR((set->spheres[i].centre - c.blockCentres[static_cast<size_t>(i)]).Length(), 0.0f, 1e-4f) << i;
+      EXPECT_NEAR(set->spheres[i].radius, block, 1e-5f) << i;
+    }
+    for (int i = blocks; i < set->count; ++i) EXPECT_NEAR(set->spheres[i].radius, single, 1e-5f) << i;
+  }
+  // The singles of the 3 x 3 x 3 block come between the corners (0, 0, *) ... (0, 9, *) and
+  // (9, *, *): x outermost.
+  const auto set = SetOf(CornersAndBlock(3, 3, 3));
+  const Point3 singles[] = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 9.5f}, {0.5f, 9.5f, 0.5f}, {0.5f, 9.5f, 9.5f},
+                            {4.5f, 6.5f, 6.5f}, {6.5f, 4.5f, 6.5f}, {6.5f, 6.5f, 4.5f}, {9.5f, 0.5f, 0.5f}};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR((set->spheres[5 + i].centre - singles[i]).Length(), 0.0f, 1e-4f) << i;
+}
+
 }  // namespace
 }  // namespace verrandor
