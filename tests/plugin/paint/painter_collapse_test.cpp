@@ -191,6 +191,26 @@ TEST_F(CollapseTest, AMultiMaterialWithoutSlotsAndNoSourceAtAllGiveMeshesToo) {
   EXPECT_EQ(mesh->getNumFaces(), 0);
 }
 
+TEST_F(CollapseTest, ASlotWithoutInstancesStillGivesItsMaterial) {
+  INode* unused = MakeTriangles(1);
+  unused->SetMtl(Standard("Moss"));
+  INode* used = MakeTriangles(2);
+  Mtl* stone = Standard("Stone");
+  used->SetMtl(stone);
+  SetSources(*painter, {{0, unused}, {1, used}});
+  SetInstances(*painter, {Instance(1)});
+  Mesh* mesh = Collapse();
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->getNumFaces(), 2);
+  auto* material = dynamic_cast<MultiMtl*>(collapsedNode->GetMtl());
+  ASSERT_NE(material, nullptr);
+  ASSERT_EQ(material->NumSubMtls(), 2);
+  EXPECT_EQ(material->GetSubMtlSlotName(0), "Moss");
+  EXPECT_EQ(material->GetSubMtl(1), stone);
+  EXPECT_EQ(mesh->faces()[0].getMatID(), 1);
+  EXPECT_EQ(mesh->faces()[1].getMatID(), 1);
+}
+
 TEST_F(CollapseTest, AChannelNoSourceGivesMapVerticesStaysOffInTheResult) {
   TriObject* tri = nullptr;
   INode* source = MakeTriNode(&tri);
