@@ -123,6 +123,38 @@ TEST_F(UtilityPanelTest, ClicksSelectTheRowsNodesInTheScene) {
   }
 }
 
+// A refresh that shrinks the list leaves the anchor past the rows: a Shift click reaches from
+// its row only to the last row there is.
+TEST_F(UtilityPanelTest, AShiftClickFromAnAnchorPastTheRowsStopsAtTheLastRow) {
+  Open();
+  const struct {
+    const char* what;
+    bool ctrl;
+    std::vector<int> selected;
+  } cases[] = {
+      {"Shift", false, {1, 2, 3}},
+      {"Ctrl + Shift", true, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetCOREInterface()->ResetScene();
+    for (int i = 0; i < 8; ++i) MakeScatterNode();
+    util->list.Refresh();
+    GetCOREInterface()->ClearNodeSelection();
+    win_testing::SendMouse(list, WM_LBUTTONDOWN, 20, 2 + 15 * 7 + 7);
+    ASSERT_EQ(util->list.anchor, 7);
+    // The last four go; the list keeps rows 0 to 3.
+    INode* root = GetCOREInterface()->GetRootNode();
+    for (int i = 0; i < 4; ++i) GetCOREInterface()->DeleteNode(root->GetChildNode(root->NumberOfChildren() - 1));
+    util->list.Refresh();
+    ASSERT_EQ(util->list.nodeCount, 4);
+    util->list.ClickRow(1, true, c.ctrl);
+    EXPECT_EQ(SelectedRows(), c.selected);
+    EXPECT_EQ(GetCOREInterface()->GetSelNodeCount(), static_cast<int>(c.selected.size()));
+    EXPECT_EQ(util->list.anchor, 7) << "a Shift click keeps the anchor";
+  }
+}
+
 TEST_F(UtilityPanelTest, ARightClickSwitchesItsObjectAndTheButtonsSwitchTheSelectedOnes) {
   Verrandor* scatter = nullptr;
   VerrandorPainter* painter = nullptr;
