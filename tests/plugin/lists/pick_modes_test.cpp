@@ -129,6 +129,20 @@ TEST_F(BaseParamPicking, AddObjectsByListOffersHiddenNodesAddsAllOrNothingAndSel
   EXPECT_EQ(Entries(), before) << "two nodes, one free entry: none is added";
 }
 
+TEST_F(BaseParamPicking, AddObjectsByListFillsTheGapsAndSelectsOnlyTheRowsOfTheAddedEntries) {
+  Sources({0, 2, 4});
+  Box("First");
+  Box("Second");
+  Box("Third");
+  Open();
+  Rows().ClickRow(0, false, false);
+  host_testing::SetHitByNameChoice({"First", "Second", "Third"});
+  Press(kAddByListButton);
+  EXPECT_EQ(Entries(), (std::vector<int>{0, 1, 2, 3, 4, 5})) << "entries 1 and 3 first, then the free entry 5";
+  EXPECT_EQ(Selected(Rows()), (std::vector<int>{1, 3, 5}))
+      << "the rows of the added entries, not the old rows of entries 2 and 4 after the gaps";
+}
+
 TEST_F(BaseParamPicking, DeleteRemovesTheSelectedRowsAndClearsTheSelection) {
   Sources({0, 1, 2});
   Open();
