@@ -60,6 +60,12 @@ void Interface::ClearNodeSelection(BOOL) {
 int Interface::GetSelNodeCount() { return scene->SelectionCount(); }
 INode* Interface::GetSelNode(int i) { return scene->SelectedNode(i); }
 
+namespace {
+Matrix3 newNodeTM;  // the transform new nodes start with
+}  // namespace
+
+void host_testing::SetNewNodeTM(const Matrix3& tm) { newNodeTM = tm; }
+
 INode* Interface::CreateObjectNode(Object* obj) {
   MSTR base;
   if (obj) obj->InitNodeName(base);
@@ -74,6 +80,7 @@ INode* Interface::CreateObjectNode(Object* obj) {
   const MSTR name = base + digits;
   auto* node = new INode(name.c_str());
   scene->AddNode(node);
+  node->SetLocalTM(newNodeTM);  // a child of the root: its world transform
   if (obj) node->SetObjectRef(obj);
   return node;
 }
@@ -175,6 +182,7 @@ void host_testing::ResetHost() {
   core->SetRendHeight(480);
   core->ResetRenderSettings();
   SetNextNodeHandle(1);
+  SetNewNodeTM(Matrix3());
   SetAppID(0);
   SetHeldImageBytes(kMaxHeldImageBytes);
   gammaMgr = GammaMgr();

@@ -123,6 +123,16 @@ TEST_F(SceneGraphTest, NewNodesAreNamedFromTheObjectAndFoundByNameAndHandle) {
   EXPECT_EQ(core->Scene().NodeCount(), 4);
 }
 
+TEST_F(SceneGraphTest, NewNodesStartAtTheTransformATestAsksFor) {
+  host_testing::SetNewNodeTM(TransMatrix(Point3(4, 5, 6)));
+  INode* moved = NewNode();
+  EXPECT_EQ(moved->GetNodeTM(0), TransMatrix(Point3(4, 5, 6)));
+  moved->SetNodeTM(0, Matrix3());
+  EXPECT_EQ(moved->GetNodeTM(0), Matrix3()) << "set like any other";
+  host_testing::ResetHost();
+  EXPECT_EQ(NewNode()->GetNodeTM(0), Matrix3()) << "the identity again after a reset";
+}
+
 // The names in use are kept as nodes come, are renamed and go, so that a new node's number is
 // found without walking the scene (a generation of millions of nodes made and renamed one by one).
 TEST_F(SceneGraphTest, NewNodesTakeTheLowestNumberNoNodeUsesAsNamesComeChangeAndGo) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/ipoint2.h"
+#include "host/matrix3.h"
 #include "win/win_types.h"
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
@@ -24,6 +25,10 @@ void ResetHost();
 void SetHeldImageBytes(uint64_t bytes);
 // The handle the next new node gets (counting on from there).
 void SetNextNodeHandle(uint32_t handle);
+// The world transform that the nodes Interface::CreateObjectNode makes start with (the
+// identity at start and after ResetHost), so that a test can tell whether a caller sets the
+// transform of a node it made.
+void SetNewNodeTM(const Matrix3& tm);
 // The product id GetAppID answers (0 after ResetHost).
 void SetAppID(int id);
 
