@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,8 @@ TEST_F(RenderHandOff, ARenderNodeStandsForItsSourceNode) {
   rock->Hide(TRUE);  // hidden sources are the rule: they render only through their instances
   Scatter({rock, plain});
   const int redraws = core->RedrawCount();
+  // New nodes start elsewhere: only the render node's own transform makes it the identity.
+  host_testing::SetNewNodeTM(TransMatrix(Point3(-3, 5, 1)));
 
   OnPreRender(nullptr, nullptr);
   const std::vector<INode*> nodes = RenderNodes();
@@ -380,6 +383,47 @@ TEST_F(RenderRecords, CollisionsBetweenTwoObjectsFollowTheirSwitches) {
     EXPECT_EQ(counts[b] < 200, c.thinsB) << counts[b];
     EXPECT_GT(counts[a] + counts[b], 0);
   }
+}
+
+// Every render reads each object's animation settings afresh: the records point at them and
+// the samples spread over the object's sample count.
+TEST_F(RenderRecords, RecordsCarryTheAnimationSettingsOfTheirRender) {
+  INode* rock = Box("Rock");
+  Verrandor* scatter = Covering(rock, 80, 1);
+  IParamBlock2* block = scatter->pblock;
+  block->SetValue(kAnimationSamples, 0, 4);
+  block->SetValue(kAnimationOffsetFrom, 0, 320);
+  block->SetValue(kAnimationOffsetTo, 0, 1920);
+  block->SetValue(kAnimationSpeed, 0, 2.5f);
+  block->SetValue(kAnimationType, 0, static_cast<int>(kAnimationSingle));
+  block->SetValue(kEnableFractionalFrame, 0, 1);
+
+  std::vector<ScatterProxy> records;
+  std::vector<ScatterAnimSettings> settings;  // as each record's pointer shows them during the frame
+  RenderSequenceSteps steps;
+  steps.frame = [&](TimeValue t) {
+    ScatterProxyCache& cache = TheScatterProxyCache();
+    cache.Calculate(t);
+    records.assign(cache.records.get(), cache.records.get() + cache.count);
+    for (const ScatterProxy& record : records) settings.push_back(*record.anim);
+    return true;
+  };
+  RunRenderSequence({0}, steps);
+  ASSERT_EQ(records.size(), 80u);
+  std::set<int> samples;
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].anim, &scatter->animSettings) << i;
+    EXPECT_EQ(settings[i].samples, 4) << i;
+    EXPECT_EQ(settings[i].offsetFrom, 320) << i;
+    EXPECT_EQ(settings[i].offsetTo, 1920) << i;
+    EXPECT_EQ(settings[i].speed, 2.5f) << i;
+    EXPECT_EQ(settings[i].type, 2) << i;
+    EXPECT_EQ(settings[i].fractionalFrames, 1) << i;
+    EXPECT_GE(records[i].animSample, 0) << i;
+    EXPECT_LT(records[i].animSample, 4) << i;
+    samples.insert(records[i].animSample);
+  }
+  EXPECT_GT(samples.size(), 1u) << "80 instances draw more than one of the four samples";
 }
 
 // Painted instances come after every scatter object's records, paint object after paint object,
