@@ -11,6 +11,7 @@
 #include "host/host_testing.h"
 #include "host/imtl_render_compatibility.h"
 #include "host/plugin_api.h"
+#include "host/rand_testing.h"
 #include "host/renderer_class.h"
 #include "map_test_support.h"
 #include "maps/eval_color_exp_lookup.h"
@@ -291,6 +292,32 @@ TEST_F(VerrandorTexPreview, TheSeedDecidesTheGrid) {
   map->pblock->SetValue(kTexSeed, 0, 4);
   UpdateAt(0);
   EXPECT_NE(win_testing::GetWindowImage(window).rgb, first.rgb);
+}
+
+// One generator for the whole grid, column by column: the second cell drawn is the second
+// of the first column. Scripted draws make only that cell blue, every other one red.
+TEST_F(VerrandorTexPreview, CellsAreDrawnColumnByColumnFromOneGenerator) {
+  gammaMgr.enable = FALSE;
+  for (int i = 0; i < kColorExpColors; ++i) map->pblock->SetValue(kTexAmount, 0, i < 2 ? 1.0f : 0.0f, i);
+  map->pblock->SetValue(kTexColor, 0, Color(1, 0, 0), 0);
+  map->pblock->SetValue(kTexColor, 0, Color(0, 0, 1), 1);
+  map->pblock->SetValue(kTexMixContrast, 0, 1000.0f);  // the larger amount / draw takes all
+  map->pblock->SetValue(kTexSeed, 0, 321);
+  const HWND window = Open();
+  std::vector<float> draws{0.5f};  // the one that goes unused
+  for (int cell = 0; cell < 900; ++cell) {
+    const bool blue = cell == 1;
+    const float red = blue ? 0.9f : 0.1f;
+    draws.insert(draws.end(), {red, 1.0f - red, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+  }
+  rand_testing::ScopedRandScript script(draws);
+  const win_testing::WindowImage image = Paint(window);
+  ASSERT_EQ(script.Calls().size(), 1u + 7201u) << "one grid: a seeding and 7200 draws after the unused one";
+  EXPECT_EQ(script.Calls()[0].seed, 321);
+  EXPECT_EQ(image.Pixel(13, 140), RGB(255, 0, 0));
+  EXPECT_EQ(image.Pixel(13, 150), RGB(0, 0, 255)) << "second in the first column";
+  EXPECT_EQ(image.Pixel(23, 140), RGB(255, 0, 0)) << "first in the second column";
+  EXPECT_EQ(image.Pixel(312, 439), RGB(255, 0, 0));
 }
 
 TEST_F(VerrandorTexPreview, ThePreviewReadsItsOwnCopyAndWritesNothingRenderersRead) {
