@@ -5,7 +5,7 @@
 
 namespace VUtils {
 
-bool StaticMeshInfo::update(INode*, Object* obj, TimeValue t, VRayCore*, int, int computeNormals) {
+bool StaticMeshInfo::update(INode*, Object* obj, TimeValue t, VRayCore*, int motionBlur, int computeNormals) {
   freeMem();
   if (obj == nullptr || !obj->CanConvertToType(triObjectClassID)) return false;
   auto* tri = static_cast<TriObject*>(obj->ConvertToType(t, triObjectClassID));
@@ -13,8 +13,20 @@ bool StaticMeshInfo::update(INode*, Object* obj, TimeValue t, VRayCore*, int, in
   source = obj;
   if (tri != obj) converted = tri;
   mesh = &tri->GetMesh();
+  if (motionBlur) takePreviousPoints(obj, t);
   if (computeNormals) computeSmoothedNormals();
   return true;
+}
+
+void StaticMeshInfo::takePreviousPoints(Object* obj, TimeValue t) {
+  auto* earlier = static_cast<TriObject*>(obj->ConvertToType(t - GetTicksPerFrame(), triObjectClassID));
+  if (earlier == nullptr) return;
+  const Mesh& previous = earlier->GetMesh();
+  if (previous.getNumVerts() == mesh->getNumVerts()) {
+    prevVerts.resize(static_cast<size_t>(previous.getNumVerts()));
+    for (int i = 0; i < previous.getNumVerts(); ++i) prevVerts[static_cast<size_t>(i)] = previous.getVert(i);
+  }
+  if (earlier != obj) earlier->DeleteThis();
 }
 
 void StaticMeshInfo::freeMem() {
@@ -22,6 +34,7 @@ void StaticMeshInfo::freeMem() {
   converted = nullptr;
   source = nullptr;
   mesh = nullptr;
+  prevVerts.clear();
   normals.clear();
   normalFaces.clear();
 }

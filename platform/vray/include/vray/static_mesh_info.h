@@ -5,7 +5,10 @@
 // Decisions of this renderer:
 // - The object is taken as a triangle mesh (host conversion at the time); an object that does
 //   not convert leaves no mesh.
-// - It renders without motion blur: the previous points are the points themselves.
+// - It renders without motion blur. An update with motionBlur 0 (as the connectors ask for)
+//   takes the points themselves as the previous points; one with motionBlur 1 takes the
+//   object's points one frame earlier (t - GetTicksPerFrame()), or the points themselves when
+//   the mesh then had another number of vertices.
 // - Smoothed normals exist when some face has a smoothing group (and update was asked to
 //   compute normals). A vertex's normal is the sum of the unnormalised normals of the
 //   smoothing faces around it; a face without smoothing group gets a normal of its own. The
@@ -34,9 +37,9 @@ class StaticMeshInfo {
   ~StaticMeshInfo() { freeMem(); }
 
   void init() { freeMem(); }
-  // Evaluates obj (the node's object) at t. motionBlur 0 takes no previous points; with
-  // computeNormals 1 the smoothed normals are computed. False, with no mesh, when the object
-  // does not convert to a triangle mesh.
+  // Evaluates obj (the node's object) at t. motionBlur 0 takes no previous points, 1 those of
+  // one frame earlier; with computeNormals 1 the smoothed normals are computed. False, with no
+  // mesh, when the object does not convert to a triangle mesh.
   bool update(INode* node, Object* obj, TimeValue t, VRayCore* vray, int motionBlur, int computeNormals);
   void freeMem();
 
@@ -44,7 +47,7 @@ class StaticMeshInfo {
   int getNumVerts() const;
   int getNumFaces() const;
   Vector getVert(int i) const;
-  Vector getPrevVert(int i) const { return getVert(i); }
+  Vector getPrevVert(int i) const { return prevVerts.empty() ? getVert(i) : prevVerts[static_cast<size_t>(i)]; }
   bool hasSmoothedNormals() const { return !normalFaces.empty(); }
   int getSmoothFlags() const { return hasSmoothedNormals() ? 1 : 0; }
   const std::vector<Vector>& getNormals() const { return normals; }
@@ -52,10 +55,13 @@ class StaticMeshInfo {
 
  private:
   void computeSmoothedNormals();
+  // The points of the object one frame before t, when it has as many then.
+  void takePreviousPoints(Object* obj, TimeValue t);
 
   const Mesh* mesh = nullptr;
   TriObject* converted = nullptr;  // the conversion that holds mesh, when it is not obj itself
   Object* source = nullptr;
+  std::vector<Vector> prevVerts;  // empty: the points themselves
   std::vector<Vector> normals;
   std::vector<FaceTopoData> normalFaces;
 };
