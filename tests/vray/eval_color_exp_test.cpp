@@ -6,7 +6,9 @@
 
 #include "connector_test_support.h"
 #include "eval_color_exp.h"
+#include "host/rand_testing.h"
 #include "proxy/color_variation.h"
+#include "support/color_variation_cases.h"
 #include "vray/ray_context.h"
 #include "vray/ray_server.h"
 
@@ -108,6 +110,57 @@ TEST_F(EvalColorExpTest, TheInstanceColourComesBackUnclampedOrCombined) {
     EXPECT_EQ(got.b, 0.0f);
     EXPECT_EQ(got.a, 1.0f);
   }
+}
+
+// The hit entry's seed plus the map's Seed seeds the generator, whose draws (scripted here)
+// give the colours worked out by hand; the entry's colour joins in as the case asks.
+TEST_F(EvalColorExpTest, TheBlendOfTheHitInstanceWorkedOutByHand) {
+  const struct {
+    float x;
+    int entry, seed;
+  } hits[] = {{0.5f, 0, 12345}, {10.5f, 1, -20}, {-0.5f, 0, 0}};
+  for (const color_variation_cases::ByHandCase& c : color_variation_cases::ByHandCases())
+    for (const auto& h : hits) {
+      SCOPED_TRACE(testing::Message() << c.name << ", entry " << h.entry << ", Seed " << h.seed);
+      float* entryColor = framed->primitives[h.entry].instanceColor;
+      entryColor[0] = c.instanceColor.r;
+      entryColor[1] = c.instanceColor.g;
+      entryColor[2] = c.instanceColor.b;
+      VRayContext rc = HitFromAbove(h.x, 0.5f);
+      const ColorExpParams params = color_variation_cases::Params(c, h.seed);
+      rand_testing::ScopedRandScript script(color_variation_cases::Draws(c));
+      const AColor got = Eval(rc, params);
+      EXPECT_NEAR(got.r, c.expected.r, 1e-6f);
+      EXPECT_NEAR(got.g, c.expected.g, 1e-6f);
+      EXPECT_NEAR(got.b, c.expected.b, 1e-6f);
+      EXPECT_EQ(got.a, 1.0f);
+      const std::vector<rand_testing::Record>& calls = script.Calls();
+      ASSERT_EQ(calls.size(), 10u) << "a seeding and nine draws";
+      EXPECT_EQ(calls[0].call, rand_testing::Call::Srand);
+      EXPECT_EQ(calls[0].seed, color_variation_cases::SumSeed(framed->primitives[h.entry].seed, h.seed));
+    }
+}
+
+// With the host's own draws: the Seed moves the colour of every instance, and only the sum of
+// the entry's seed (7 and 8 here) and the Seed counts.
+TEST_F(EvalColorExpTest, TheMapsSeedMovesTheColourOfTheHitInstance) {
+  ColorExpParams params = TwoColors();
+  for (int i = 2; i < 6; ++i) {
+    params.colors[i] = Color(0.1f * static_cast<float>(i), 0.3f, 0.9f - 0.1f * static_cast<float>(i));
+    params.amounts[i] = 2.0f;
+  }
+  VRayContext first = HitFromAbove(0.5f, 0.5f), second = HitFromAbove(10.5f, 0.5f);
+  std::vector<AColor> bySeed;
+  for (int32_t seed : {0, 1, 2, 12345}) {
+    params.seed = seed;
+    bySeed.push_back(Eval(first, params));
+  }
+  for (size_t a = 0; a < bySeed.size(); ++a)
+    for (size_t b = a + 1; b < bySeed.size(); ++b) EXPECT_NE(bySeed[a], bySeed[b]) << a << " " << b;
+  params.seed = 0;
+  EXPECT_EQ(Eval(second, params), bySeed[1]) << "seed 8 + 0 is seed 7 + 1";
+  params.seed = 1;
+  EXPECT_EQ(Eval(second, params), bySeed[2]) << "seed 8 + 1 is seed 7 + 2";
 }
 
 TEST_F(EvalColorExpTest, AnObjectThatIsNotScatteredUsesItsNodeHandleAndGrey) {

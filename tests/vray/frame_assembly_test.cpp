@@ -192,6 +192,22 @@ TEST_F(FrameAssembly, RunningOutOfMemoryEndsTheEntriesWithoutReachingTheRenderer
   good->frameEnd(&core);
 }
 
+// The render object's frame end lets the object plug-in's records go, whether or not a render
+// instance did already.
+TEST_F(FrameAssembly, TheRenderObjectsFrameEndFreesTheRecords) {
+  auto* object = static_cast<Lumivane*>(static_cast<Object*>(GetLumivaneClassDesc()->Create(FALSE)));
+  INode* renderNode = GetCOREInterface()->CreateObjectNode(object);
+  object->init(ObjectState(object), renderNode, &core);
+  object->frameBegin(0, &core);
+  scatterProxy.calculateScatterProxy(0);
+  ASSERT_TRUE(Fake().held);
+  object->frameEnd(&core);
+  EXPECT_FALSE(Fake().held);
+  EXPECT_EQ(Fake().frees, 1);
+  object->frameEnd(&core);  // nothing held: harmless
+  EXPECT_EQ(Fake().frees, 1);
+}
+
 TEST(ParseSourceHandle, TheRenderNodesNameAsADecimalNumber) {
   const struct {
     const char* name;

@@ -98,6 +98,17 @@ TEST_F(Channels, TheTransformMovesPointsAndMirrorsNormals) {
   EXPECT_EQ(voxel.getChannel(VERT_NORMAL_CHANNEL)->elements<Vector>()[0], Vector(0, 0, -1));
 }
 
+// Velocities point back along the motion: (T x point - T x previous point) x 160 x -0.125. A
+// box moving one unit a frame along X under a transform that doubles X moves 2 units a frame.
+TEST_F(Channels, VelocitiesAreTheTransformedMotionTimesMinusAnEighthOfAFrame) {
+  vray_test::MovingObject moving(vray_test::BoxMesh(2));
+  ASSERT_TRUE(info.update(nullptr, &moving, 480, nullptr, 1, 0));
+  ASSERT_TRUE(FillMeshChannels(info, ScaleMatrix(Point3(2, 1, 1)) * TransMatrix(Point3(0, 0, 7)), voxel, Color()));
+  const MeshChannel* velocities = voxel.getChannel(VERT_VELOCITY_CHANNEL);
+  ASSERT_EQ(velocities->numElements, 8);
+  for (int v = 0; v < 8; ++v) EXPECT_EQ(velocities->elements<Vector>()[v], Vector(-40, 0, 0)) << v;
+}
+
 class SingleMeshOfNode : public ::testing::Test {
  protected:
   void SetUp() override { host_testing::ResetHost(); }

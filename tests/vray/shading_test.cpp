@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "connector_test_support.h"
+#include "host/mtl.h"
+#include "vray_scene_support.h"
 #include "vray/ray_context.h"
 #include "vray/ray_server.h"
 
@@ -29,6 +31,8 @@ class Shading : public ConnectorTest {
                       Record(source, TransMatrix(Point3(20, 0, 0)))};
     instance = CompileFrame(source);
   }
+
+  void Restart();
 
   INode* source = nullptr;
   LumivaneInstance* instance = nullptr;
@@ -175,12 +179,77 @@ TEST_F(Shading, ObjectSpaceIsTheRenderNodesSpace) {
   ASSERT_TRUE(rayServer.commit(error));
 }
 
+// A new frame of the fixture's instance, after its render node changed.
+void Shading::Restart() {
+  rayServer.endFrame();
+  instance->frameEnd(&core);
+  PostRenderFrame();
+  instance->frameBegin(0, &core);
+  instance->compileGeometry(&core);
+  std::string error;
+  ASSERT_TRUE(rayServer.commit(error)) << error;
+}
+
+// The render node carries the source's material, here a multi-material whose slots 5 and 6
+// (the quad's two material ids) are red and blue: each face shades with its own slot, in
+// place of the render node's grey wire colour.
 TEST_F(Shading, AHitIsShadedWithTheRenderNodesMaterial) {
+  MultiMtl* multi = NewDefaultMultiMtl();
+  multi->SetNumSubMtls(8);
+  multi->SetSubMtlAndName(5, vray_test::StandardMaterial(Color(1, 0, 0)), "Red");
+  multi->SetSubMtlAndName(6, vray_test::StandardMaterial(Color(0, 0, 1)), "Blue");
+  source->SetMtl(multi);
+  instance->GetINode()->SetMtl(multi);
+  Restart();
+  int shadedFaces = 0;
+  for (const Point3 at : {Point3(0.5f, -0.5f, 0), Point3(-0.5f, 0.5f, 0), Point3(10.5f, -0.5f, 0)}) {
+    VRayContext rc = HitFromAbove(at.x, at.y);
+    rc.rayresult.sb->shade(rc);
+    const int id = instance->getMtlID(rc);
+    EXPECT_EQ(rc.mtlNum, id);
+    const Color c = rc.out.c;
+    SCOPED_TRACE(testing::Message() << "face " << rc.FaceNumber() << " with id " << id);
+    ASSERT_TRUE(id == 5 || id == 6);
+    EXPECT_EQ(c.g, 0.0f);
+    EXPECT_EQ(c.r > 0.0f, id == 5);
+    EXPECT_EQ(c.b > 0.0f, id == 6);
+    shadedFaces |= 1 << (id - 5);
+  }
+  EXPECT_EQ(shadedFaces, 3) << "both faces were hit";
+}
+
+// The render node's space under a transform that is neither orthogonal nor symmetric: its axes
+// (1, 2, 0), (0, 1, 0), (0, 0, 2) and translation (3, 4, 5) take the object point (1, 1, 1) to
+// (4, 7, 7).
+TEST_F(Shading, ObjectSpaceOfASkewedRenderNode) {
+  Matrix3 skewed;
+  skewed.SetRow(0, Point3(1, 2, 0));
+  skewed.SetRow(1, Point3(0, 1, 0));
+  skewed.SetRow(2, Point3(0, 0, 2));
+  skewed.SetRow(3, Point3(3, 4, 5));
+  instance->GetINode()->SetNodeTM(0, skewed);
+  Restart();
   VRayContext rc = HitFromAbove(0.5f, 0.5f);
-  rc.rayresult.sb->shade(rc);
-  const Color grey = rc.out.c;  // no material: the render node's wire colour
-  EXPECT_GT(grey.r, 0.0f);
-  EXPECT_EQ(rc.mtlNum, instance->getMtlID(rc));
+  EXPECT_EQ(instance->worldToObjectPt(rc, Point3(4, 7, 7)), Point3(1, 1, 1));
+  EXPECT_EQ(instance->worldToObjectVec(rc, Point3(1, 3, 2)), Point3(1, 1, 1));
+  EXPECT_EQ(instance->objectToWorldPt(rc, Point3(1, 1, 1)), Point3(4, 7, 7));
+  EXPECT_EQ(instance->objectToWorldVec(rc, Point3(1, 1, 1)), Point3(1, 3, 2));
+  // The inverse by hand: axes (1, -2, 0), (0, 1, 0), (0, 0, 0.5), translation (-3, 2, -2.5).
+  const float inverse[4][3] = {{1, -2, 0}, {0, 1, 0}, {0, 0, 0.5f}, {-3, 2, -2.5f}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(instance->nodeTMInverse[r][c], inverse[r][c]) << r << ", " << c;
+}
+
+// A render node that flattens space has no inverse: world points stay as they are.
+TEST_F(Shading, ASingularRenderNodeTransformInvertsToTheIdentity) {
+  instance->GetINode()->SetNodeTM(0, ScaleMatrix(Point3(1, 0, 1)) * TransMatrix(Point3(2, 3, 4)));
+  Restart();
+  VRayContext rc = HitFromAbove(0.5f, 0.5f);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(instance->nodeTMInverse[r][c], r == c ? 1.0f : 0.0f) << r << ", " << c;
+  EXPECT_EQ(instance->worldToObjectPt(rc, Point3(7, 8, 9)), Point3(7, 8, 9));
+  EXPECT_EQ(instance->worldToObjectVec(rc, Point3(1, 2, 3)), Point3(1, 2, 3));
+  EXPECT_EQ(instance->objectToWorldPt(rc, Point3(1, 1, 1)), Point3(3, 3, 5)) << "the transform itself still applies";
 }
 
 }  // namespace
