@@ -194,6 +194,11 @@ void Shading::Restart() {
 // (the quad's two material ids) are red and blue: each face shades with its own slot, in
 // place of the render node's grey wire colour.
 TEST_F(Shading, AHitIsShadedWithTheRenderNodesMaterial) {
+  VRayContext plain = HitFromAbove(0.5f, 0.5f);
+  plain.rayresult.sb->shade(plain);
+  EXPECT_GT(plain.out.c.r, 0.0f) << "no material: the render node's wire colour";
+  EXPECT_EQ(plain.mtlNum, instance->getMtlID(plain));
+
   MultiMtl* multi = NewDefaultMultiMtl();
   multi->SetNumSubMtls(8);
   multi->SetSubMtlAndName(5, vray_test::StandardMaterial(Color(1, 0, 0)), "Red");
