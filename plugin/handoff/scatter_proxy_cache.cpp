@@ -174,7 +174,8 @@ bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& coun
     } else if (!adopt) {
       std::uninitialized_copy_n(scatter.records.get(), scatter.count, records.get() + count);
       count += scatter.count;
-    } else {
+    } else if (&scatter == holder) {
+      // The adopted array holds its records from the start; every other object brings none.
       count = scatter.count;
     }
     scatter.records.reset();

@@ -426,6 +426,45 @@ TEST_F(RenderRecords, RecordsCarryTheAnimationSettingsOfTheirRender) {
   EXPECT_GT(samples.size(), 1u) << "80 instances draw more than one of the four samples";
 }
 
+// An object without records beside the one object that has any: the records of that one stay,
+// whichever of the two comes first, and a paint object's records follow them.
+TEST_F(RenderRecords, AnObjectWithoutRecordsKeepsTheOthers) {
+  const struct {
+    const char* name;
+    int firstCount, secondCount;
+    bool painter;
+  } cases[] = {
+      {"25 then 0", 25, 0, false},
+      {"0 then 25", 0, 25, false},
+      {"25 then 0, with a paint object", 25, 0, true},
+      {"0 then 25, with a paint object", 0, 25, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    INode* first = Box("First");
+    INode* second = Box("Second");
+    INode* painted = Box("Painted");
+    Covering(first, c.firstCount, 1);
+    Covering(second, c.secondCount, 2);
+    if (c.painter) {
+      auto* painter = new VerrandorPainter();
+      core->CreateObjectNode(painter);
+      painter->pblock->SetValue(kPainterObjects, 0, painted, 0);
+      painter->SetInstances(std::unique_ptr<PaintedInstance[]>(new PaintedInstance[2]), 2);
+    }
+    std::vector<INode*> order;
+    std::map<INode*, int> counts = Frame(&order);
+    EXPECT_EQ(counts[first], c.firstCount);
+    EXPECT_EQ(counts[second], c.secondCount);
+    EXPECT_EQ(counts[painted], c.painter ? 2 : 0);
+    if (c.painter) {
+      EXPECT_EQ(order.back(), painted) << "the painted instances come last";
+    }
+  }
+}
+
 // Painted instances come after every scatter object's records, paint object after paint object,
 // and take no part in collisions: only the visible ones whose source has a node, seeded by
 // their place in their array.
