@@ -29,16 +29,18 @@ void StreamBytes(void* dst, const void* src, size_t n) {
 }
 
 template <class Record>
-bool InstanceBuffer<Record>::Init(int32_t slots) {
+bool InstanceBuffer<Record>::Init(int32_t slots, int32_t roomAfter) {
   Free();
   if (slots <= 0) return true;
-  owned = AllocateRecords<Record>(slots);
+  const int32_t storage = StorageRoom(slots, roomAfter);
+  owned = AllocateRecords<Record>(storage);
   if (owned == nullptr) {
     LogError(kErrorOutOfMemory);
     return false;
   }
   records = owned.get();
-  capacity = room = slots;
+  capacity = slots;
+  room = storage;
   return true;
 }
 
@@ -56,11 +58,12 @@ SpareRenderRecords& Spare() {
 }
 }  // namespace
 
-bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity) {
+bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity, int32_t roomAfter) {
   SpareRenderRecords& spare = Spare();
   // Spare storage too small for this buffer is let go before the buffer allocates its own.
-  if (spare.room < capacity) ReleaseSpareRenderRecords();
-  const bool made = buffer.Reuse(spare.storage, spare.room, capacity);
+  if (spare.room < InstanceBuffer<ScatterProxy>::StorageRoom(capacity, roomAfter))
+    ReleaseSpareRenderRecords();
+  const bool made = buffer.Reuse(spare.storage, spare.room, capacity, roomAfter);
   if (spare.storage == nullptr) spare.room = 0;
   return made;
 }

@@ -36,15 +36,18 @@ class InstanceBuffer {
   InstanceBuffer(const InstanceBuffer&) = delete;
   InstanceBuffer& operator=(const InstanceBuffer&) = delete;
 
-  // Makes `slots` record slots (none for 0 or less) and sets count to 0. The slots are raw
-  // storage: a worker constructs the record of the slot it claimed, so a large buffer costs
-  // nothing until it is written. Out of memory: error 6 in the log, no slot (every claim
-  // fails) and false.
-  bool Init(int32_t slots);
+  // Makes `slots` record slots (none for 0 or less) and sets count to 0, in storage with room
+  // for `roomAfter` more records after them (for whoever takes the records over and adds to
+  // them). The slots are raw storage: a worker constructs the record of the slot it claimed,
+  // so a large buffer costs nothing until it is written. Out of memory: error 6 in the log, no
+  // slot (every claim fails) and false.
+  bool Init(int32_t slots, int32_t roomAfter = 0);
   // As Init, but takes over `spare` (storage of `room` records) when it has room for all the
-  // slots, so that a buffer made again and again writes into memory it already has.
-  bool Reuse(RecordArray<Record>& spare, int32_t spareRoom, int32_t slots) {
-    if (spare == nullptr || spareRoom < slots || slots <= 0) return Init(slots);
+  // slots and the room after them, so that a buffer made again and again writes into memory it
+  // already has.
+  bool Reuse(RecordArray<Record>& spare, int32_t spareRoom, int32_t slots, int32_t roomAfter = 0) {
+    if (spare == nullptr || spareRoom < StorageRoom(slots, roomAfter) || slots <= 0)
+      return Init(slots, roomAfter);
     Free();
     owned = std::move(spare);
     records = owned.get();
@@ -70,6 +73,12 @@ class InstanceBuffer {
   }
   // The records the buffer's own storage has room for (at least capacity).
   int32_t Room() const { return room; }
+  // The storage for slots and roomAfter records after them: their sum, or as many as an int32
+  // counts when it is more.
+  static int32_t StorageRoom(int32_t slots, int32_t roomAfter) {
+    const int64_t wanted = static_cast<int64_t>(std::max(slots, 0)) + std::max(roomAfter, 0);
+    return static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX));
+  }
 
   // Claims n consecutive slots and answers the first; the claimer writes those below
   // capacity. Every claim counts, so count may end above capacity. In storage of its own
@@ -136,8 +145,9 @@ class InstanceBuffer {
 };
 
 // Allocation of the buffers of the two sets; both log error 6 when memory runs out. A render
-// buffer takes the spare render records when they have room for it.
-bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity);
+// buffer has room for `roomAfter` more records after its capacity, and takes the spare render
+// records when they have room for it.
+bool InitRenderBuffer(InstanceBuffer<ScatterProxy>& buffer, int32_t capacity, int32_t roomAfter = 0);
 
 // Render records for `count` records (at least 1), the spare ones when they have room, or null
 // when memory runs out (nothing logged); room tells how many the storage holds.

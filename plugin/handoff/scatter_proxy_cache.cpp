@@ -40,6 +40,7 @@ struct RenderedScatter {
 
 // What one computation gathers before it packs the records.
 struct RenderSets {
+  int32_t painted = 0;  // the paint objects' records, which follow the scatter objects'
   std::vector<RenderedScatter> scatters;
   CollisionSet set;
   RecordArray<int32_t> candidates;  // by item: the candidate of each instance's sphere
@@ -48,8 +49,11 @@ struct RenderSets {
 };
 
 // First pass over the render list: every object's animation settings; the render set of
-// every scatter object outside collisions, and the context of every one that takes part.
+// every scatter object outside collisions, and the context of every one that takes part. The
+// paint objects' records are counted first: each render set is made with room for them after
+// its own, so that the one object that brings records can hand its array over whole.
 void GatherRenderSets(RenderSets& sets, TimeValue t) {
+  sets.painted = CountPaintedRenderRecords();
   for (VerrandorBaseObject* object = renderListHead; object; object = object->nextRendered) {
     object->ReadAnimSettings();
     if (!IsScatterObject(object)) continue;
@@ -63,7 +67,7 @@ void GatherRenderSets(RenderSets& sets, TimeValue t) {
       if (rendered.twoPass->Begin(t)) sets.itemRoom += rendered.twoPass->Candidates();
       continue;
     }
-    rendered.count = ComputeRenderInstances(scatter, t);
+    rendered.count = ComputeRenderInstances(scatter, t, sets.painted);
     rendered.capacity = scatter.renderInstanceCapacity;
     rendered.records = std::move(scatter.renderInstances);
     scatter.renderInstanceCount = scatter.renderInstanceCapacity = 0;
@@ -148,7 +152,7 @@ bool PackRecords(RenderSets& sets, RecordArray<ScatterProxy>& records, int& coun
   }
   // Painted instances follow the scatter objects' records: they count into total before the
   // array is chosen.
-  total += CountPaintedRenderRecords();
+  total += sets.painted;
 
   const bool adopt = holders == 1 && holder->twoPass == nullptr && total <= holder->capacity;
   if (adopt) {

@@ -77,7 +77,7 @@ void KeepPreviewRecords(Verrandor& object, InstanceBuffer<PreviewInstance>& buff
 
 }  // namespace
 
-int ComputeRenderInstances(Verrandor& object, TimeValue t) {
+int ComputeRenderInstances(Verrandor& object, TimeValue t, int32_t roomAfter) {
   UpdateSourceEntries(object, 0);
   object.renderInstanceCount = 0;
   object.renderInstanceCapacity = 0;
@@ -91,7 +91,7 @@ int ComputeRenderInstances(Verrandor& object, TimeValue t) {
   // The workers write every record where its reader finds it, pointing at the object's
   // animation settings; the buffer's storage becomes the set.
   InstanceBuffer<ScatterProxy> buffer;
-  if (!InitRenderBuffer(buffer, scoped.context.count)) return 0;
+  if (!InitRenderBuffer(buffer, scoped.context.count, roomAfter)) return 0;
   if (!RunRenderWorkers(scoped.context, object.sourceEntries, &object.animSettings, buffer,
                         object.workerCount))
     return 0;

@@ -17,10 +17,12 @@ class Verrandor;
 
 // The render set at t: refreshes the source entries at time 0, builds a render context at t
 // and evaluates its candidates. The records go to the object's renderInstances (owned by the
-// caller from then on), their number to renderInstanceCount, which is also returned. Every
-// record's object is its source evaluated at time 0. No target, or memory running out (error 6
-// logged): 0 records.
-int ComputeRenderInstances(Verrandor& object, TimeValue t);
+// caller from then on), their number to renderInstanceCount, which is also returned; the
+// array has room (renderInstanceCapacity) for at least `roomAfter` more records after every
+// record the context could give, so a caller that adds records of its own needs no second
+// array. Every record's object is its source evaluated at time 0. No target, or memory running
+// out (error 6 logged): 0 records.
+int ComputeRenderInstances(Verrandor& object, TimeValue t, int32_t roomAfter = 0);
 
 // The preview set at t: refreshes the source entries and their surface samples at t, builds a
 // preview context (Count limited by Preview_Count) narrowing `valid`, evaluates its candidates,

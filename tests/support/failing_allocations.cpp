@@ -1,5 +1,6 @@
 // The replaceable no-throw allocation functions of the test program: they allocate through the
-// throwing forms (so the sanitizers see new and delete pair up), and fail on demand.
+// throwing forms (so the sanitizers see new and delete pair up), fail on demand and count on
+// demand.
 #include "failing_allocations.h"
 
 #include <cstddef>
@@ -10,6 +11,14 @@ namespace {
 std::atomic<bool> armed{false};
 std::atomic<int> remaining{0};
 std::atomic<bool> failed{false};
+
+std::atomic<bool> counting{false};
+std::atomic<std::size_t> countedSize{0};
+std::atomic<int> counted{0};
+
+void CountThisOne(std::size_t size) {
+  if (counting.load() && size >= countedSize.load()) counted.fetch_add(1);
+}
 
 bool FailThisOne() {
   if (!armed.load()) return false;
@@ -27,9 +36,18 @@ FailingAllocations::FailingAllocations(int failAt) {
 FailingAllocations::~FailingAllocations() { armed.store(false); }
 bool FailingAllocations::Failed() const { return failed.load(); }
 
+CountedAllocations::CountedAllocations(std::size_t atLeast) {
+  counted.store(0);
+  countedSize.store(atLeast);
+  counting.store(true);
+}
+CountedAllocations::~CountedAllocations() { counting.store(false); }
+int CountedAllocations::Count() const { return counted.load(); }
+
 }  // namespace failing_allocations
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  failing_allocations::CountThisOne(size);
   if (failing_allocations::FailThisOne()) return nullptr;
   try {
     return ::operator new(size);
@@ -39,6 +57,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  failing_allocations::CountThisOne(size);
   if (failing_allocations::FailThisOne()) return nullptr;
   try {
     return ::operator new[](size);

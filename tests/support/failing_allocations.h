@@ -4,6 +4,7 @@
 // the plug-in checks) answers null. Outside such a scope those forms behave as usual. Install
 // only in single-threaded test code; the counting itself is atomic.
 #include <atomic>
+#include <cstddef>
 
 namespace failing_allocations {
 
@@ -17,6 +18,18 @@ class FailingAllocations {
 
   // Whether the scope reached the allocation it was to fail.
   bool Failed() const;
+};
+
+// Counts, while in scope, the allocations of at least `atLeast` bytes through the no-throw forms
+// of operator new (those the plug-in makes its record arrays with), from any thread.
+class CountedAllocations {
+ public:
+  explicit CountedAllocations(std::size_t atLeast);
+  ~CountedAllocations();
+  CountedAllocations(const CountedAllocations&) = delete;
+  CountedAllocations& operator=(const CountedAllocations&) = delete;
+
+  int Count() const;
 };
 
 }  // namespace failing_allocations

@@ -29,6 +29,7 @@
 #include "paint/verrandor_painter.h"
 #include "plugin/class_ids.h"
 #include "scatter/verrandor.h"
+#include "support/failing_allocations.h"
 #include "support/fresh_host.h"
 
 namespace verrandor {
@@ -463,6 +464,24 @@ TEST_F(RenderRecords, AnObjectWithoutRecordsKeepsTheOthers) {
       EXPECT_EQ(order.back(), painted) << "the painted instances come last";
     }
   }
+}
+
+// A paint object beside a scatter object whose every candidate gives a record: the records of
+// the frame take one array, made once with room for the painted ones, not a second array of
+// the whole set to copy them into.
+TEST_F(RenderRecords, APaintObjectBesideAFullRenderSetTakesNoSecondArray) {
+  constexpr int kCount = 20000;
+  INode* rock = Box("Rock", 0.1f);
+  Covering(rock, kCount, 1);
+  auto* painter = new VerrandorPainter();
+  core->CreateObjectNode(painter);
+  painter->pblock->SetValue(kPainterObjects, 0, rock, 0);
+  painter->SetInstances(std::unique_ptr<PaintedInstance[]>(new PaintedInstance[3]), 3);
+
+  failing_allocations::CountedAllocations wholeSets(sizeof(ScatterProxy) * kCount);
+  const std::map<INode*, int> counts = Frame();
+  ASSERT_EQ(counts.at(rock), kCount + 3) << "every candidate gives a record";
+  EXPECT_EQ(wholeSets.Count(), 1);
 }
 
 // Painted instances come after every scatter object's records, paint object after paint object,
