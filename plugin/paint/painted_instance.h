@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "host/matrix3.h"
 #include "host/save_load.h"
@@ -29,6 +31,24 @@ static_assert(offsetof(PaintedInstance, selected) == 52 && offsetof(PaintedInsta
 static_assert(offsetof(PaintedInstance, reserved) == 60 && offsetof(PaintedInstance, random) == 72);
 static_assert(offsetof(PaintedInstance, hidden) == 76);
 static_assert(std::endian::native == std::endian::little, "the chunk is the array's memory, little-endian");
+
+// Frees an instance array the way it was made: with delete[] when it came from new[], or as raw
+// record storage (record_array.h) when it is the storage of render records that a conversion
+// turned into instances where they lay.
+struct PaintedInstancesFree {
+  bool rawStorage = false;
+  PaintedInstancesFree() = default;
+  explicit PaintedInstancesFree(bool rawStorage) : rawStorage(rawStorage) {}
+  // Implicit, so that an array made with new[] (a std::unique_ptr<PaintedInstance[]>) converts.
+  PaintedInstancesFree(std::default_delete<PaintedInstance[]>) {}
+  void operator()(PaintedInstance* instances) const {
+    if (rawStorage)
+      ::operator delete(instances);
+    else
+      delete[] instances;
+  }
+};
+using PaintedInstanceArray = std::unique_ptr<PaintedInstance[], PaintedInstancesFree>;
 
 // The chunk of the paint object's own data: int32 instance count, then the records.
 inline constexpr USHORT kPaintedInstancesChunk = 0x000A;

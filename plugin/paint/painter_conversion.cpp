@@ -1,11 +1,12 @@
 // A paint object filled from a scatter object's computed instances.
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "engine/verrandor_params.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
-#include "plugin/plugin_log.h"
 #include "scatter/verrandor.h"
 
 namespace verrandor {
@@ -18,6 +19,42 @@ int EntryOfNode(INode* const (&nodes)[kMaxSourceObjects], const INode* node) {
   for (int j = 0; j < kMaxSourceObjects; ++j)
     if (nodes[j] == node) return j;
   return -1;
+}
+
+// A painted instance is smaller than a render record and needs no stricter alignment, so the
+// instance made of record k fits where records 0 .. k lay: each is written after its record was
+// read, and never reaches the records still to be read.
+static_assert(sizeof(PaintedInstance) <= sizeof(ScatterProxy));
+static_assert(alignof(PaintedInstance) <= alignof(ScatterProxy));
+
+// Turns the scatter object's render set into painted instances in the set's own storage, which
+// it takes over; answers the instances (null when none) and their number in `added`.
+PaintedInstanceArray ConvertRecordsInPlace(Verrandor& scatter, INode* const (&nodes)[kMaxSourceObjects],
+                                           const int32_t* removed, int32_t& added) {
+  const int32_t count = scatter.renderInstances != nullptr ? scatter.renderInstanceCount : 0;
+  auto* storage = reinterpret_cast<std::byte*>(scatter.renderInstances.release());
+  scatter.renderInstanceCount = scatter.renderInstanceCapacity = 0;
+  added = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    if (removed != nullptr && removed[k] != 0) continue;
+    ScatterProxy record;
+    std::memcpy(&record, storage + sizeof(ScatterProxy) * static_cast<size_t>(k), sizeof record);
+    const int j = EntryOfNode(nodes, record.node);
+    if (j < 0) continue;
+    PaintedInstance instance;
+    instance.tm = Inverse(scatter.sourceEntries[j].offsetTm) * record.tm;
+    instance.sourceIndex = j;
+    instance.reserved[0] = instance.reserved[1] = instance.reserved[2] = 1.0f;
+    instance.random = record.seed;
+    std::construct_at(reinterpret_cast<PaintedInstance*>(storage + sizeof(PaintedInstance) * static_cast<size_t>(added)),
+                      instance);
+    ++added;
+  }
+  if (added == 0) {
+    ::operator delete(storage);
+    return nullptr;
+  }
+  return PaintedInstanceArray(std::launder(reinterpret_cast<PaintedInstance*>(storage)), PaintedInstancesFree(true));
 }
 
 }  // namespace
@@ -38,27 +75,9 @@ void VerrandorPainter::ConvertFromScatter(Verrandor& scatter, const int32_t* rem
   }
   pblock->SetValue(kPainterSurfaces, 0, scatter.pblock->GetINode(kNodeMesh, 0), 0);
 
-  const int32_t count = scatter.renderInstanceCount;
-  int32_t survivors = 0;
-  for (int32_t k = 0; k < count; ++k) survivors += removed == nullptr || removed[k] == 0;
-  std::unique_ptr<PaintedInstance[]> converted(new (std::nothrow) PaintedInstance[static_cast<size_t>(survivors)]);
-  if (converted == nullptr) {
-    LogError(kErrorOutOfMemory);
-  } else {
-    int32_t added = 0;
-    for (int32_t k = 0; k < count; ++k) {
-      if (removed != nullptr && removed[k] != 0) continue;
-      const ScatterProxy& record = scatter.renderInstances[k];
-      const int j = EntryOfNode(nodes, record.node);
-      if (j < 0) continue;
-      PaintedInstance& instance = converted[added++];
-      instance.tm = Inverse(scatter.sourceEntries[j].offsetTm) * record.tm;
-      instance.sourceIndex = j;
-      instance.reserved[0] = instance.reserved[1] = instance.reserved[2] = 1.0f;
-      instance.random = record.seed;
-    }
-    SetInstances(std::move(converted), added);
-  }
+  int32_t added = 0;
+  PaintedInstanceArray converted = ConvertRecordsInPlace(scatter, nodes, removed, added);
+  SetInstances(std::move(converted), added);
   Interval valid = FOREVER;
   RebuildSourceSlots(0, valid);
 }

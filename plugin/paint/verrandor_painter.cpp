@@ -78,7 +78,7 @@ void VerrandorPainter::ReadAnimSettings() {
                        animSettings);
 }
 
-void VerrandorPainter::SetInstances(std::unique_ptr<PaintedInstance[]> array, int32_t count) {
+void VerrandorPainter::SetInstances(PaintedInstanceArray array, int32_t count) {
   instances = count > 0 ? std::move(array) : nullptr;
   instanceCount = instances != nullptr ? count : 0;
 }

@@ -97,13 +97,15 @@ class VerrandorPainter : public VerrandorBaseObject {
   // counter; reads the animation settings first.
   void AppendScatterProxies(std::span<ScatterProxy> records, int& counter);
   // Fills this painter from a scatter object's computed render instances (its
-  // renderInstances) and one flag per instance, non-zero for those removed by collisions.
+  // renderInstances) and one flag per instance, non-zero for those removed by collisions
+  // (null: none removed). The instances are made where the records lie, so the scatter object
+  // hands its render set's storage over to this painter (its renderInstances are null after).
   void ConvertFromScatter(Verrandor& scatter, const int32_t* removed);
   // Makes one mesh node of every painted instance of a source that can become a mesh.
   void CollapseToMesh();
 
   // Puts a new instance array in place of the old one.
-  void SetInstances(std::unique_ptr<PaintedInstance[]> array, int32_t count);
+  void SetInstances(PaintedInstanceArray array, int32_t count);
   // The slot an instance shows, or null for a sourceIndex outside the slots.
   PainterSourceSlot* SlotOf(const PaintedInstance& instance);
   const PainterSourceSlot* SlotOf(const PaintedInstance& instance) const;
@@ -114,7 +116,7 @@ class VerrandorPainter : public VerrandorBaseObject {
   IParamBlock2* pblock = nullptr;
   PainterSourceSlot sourceSlots[kPainterSlotCount];
   int32_t instanceCount = 0;
-  std::unique_ptr<PaintedInstance[]> instances;  // instanceCount records, null when none
+  PaintedInstanceArray instances;  // instanceCount records, null when none
   ScatterAnimSettings animSettings;
   HWND objectsRollup = nullptr;
   HWND surfacesRollup = nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/instance_buffer.h"
 #include "engine/verrandor_params.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -36,24 +37,31 @@ void Verrandor::ConvertToPainter() {
   if (painter == nullptr) return;
 
   const TimeValue t = core->GetTime();
+  // The render set's storage becomes the painter's instances: it is made for this set, not
+  // taken over from the records a last render frame let go.
+  ReleaseSpareRenderRecords();
   const int32_t count = ComputeRenderInstances(*this, t);
-  std::unique_ptr<int32_t[]> removed(new (std::nothrow) int32_t[static_cast<size_t>(count)]());
-  const bool resolved = removed != nullptr && ResolveRenderInstanceCollisions(*this, CollisionSwitches(*this), t, removed.get());
+  // Removed flags only where collisions can remove an instance.
+  const CollisionSwitches switches(*this);
+  std::unique_ptr<int32_t[]> removed;
+  if (switches.receive) removed.reset(new (std::nothrow) int32_t[static_cast<size_t>(count)]());
+  const bool resolved = !switches.receive || (removed != nullptr && ResolveRenderInstanceCollisions(*this, switches, t, removed.get()));
   if (!resolved) {
     if (removed == nullptr) LogError(kErrorOutOfMemory);
     renderInstances.reset();
-    renderInstanceCount = 0;
+    renderInstanceCount = renderInstanceCapacity = 0;
     painter->DeleteThis();
     return;
   }
   painter->ConvertFromScatter(*this, removed.get());
+  removed.reset();
 
   const Matrix3 tm = PlacementBeside(*this);
   if (painter->pblock != nullptr) painter->pblock->SetValue(kPainterDummySize, 0, cachedDummySize * 0.5f);
   INode* node = core->CreateObjectNode(painter);
   if (node != nullptr) node->SetNodeTM(0, tm);
   renderInstances.reset();
-  renderInstanceCount = 0;
+  renderInstanceCount = renderInstanceCapacity = 0;
   if (pblock != nullptr) pblock->SetValue(kScatterIsOn, t, 0);
   if (node != nullptr) core->SelectNode(node, 1);
 }

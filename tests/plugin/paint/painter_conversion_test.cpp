@@ -12,6 +12,7 @@
 #include "plugin/class_ids.h"
 #include "scatter/instance_sets.h"
 #include "scatter/verrandor.h"
+#include "support/failing_allocations.h"
 
 namespace verrandor {
 namespace {
@@ -153,6 +154,22 @@ TEST_F(ConversionTest, InstancesOfNodesNoLongerInTheTableOrRemovedAreDropped) {
   for (int32_t i = 0; i < painter->instanceCount; ++i) ASSERT_EQ(painter->instances[i].sourceIndex, 0);
   scatter->renderInstances.reset();
   scatter->renderInstanceCount = 0;
+}
+
+// A large set is converted where it lies: the render records' storage becomes the painter's
+// instances, with no second array of the whole set beside it.
+TEST_F(ConversionTest, TheInstancesTakeOverTheRenderSetsStorage) {
+  scatter->pblock->SetValue(kCount, 0, 30000);
+  const int count = ComputeRenderInstances(*scatter, 0);
+  ASSERT_GT(count, 25000);
+  scatter->renderInstances.reset();
+  scatter->renderInstanceCount = 0;
+
+  failing_allocations::CountedAllocations wholeSets(sizeof(PaintedInstance) * static_cast<size_t>(count));
+  scatter->ConvertToPainter();
+  ASSERT_NE(Converted(), nullptr);
+  EXPECT_EQ(Converted()->instanceCount, count);
+  EXPECT_EQ(wholeSets.Count(), 1) << "the render set alone";
 }
 
 TEST_F(ConversionTest, WithNothingToScatterAnEmptyPainterIsMade) {
