@@ -20,11 +20,17 @@ namespace verrandor {
 
 namespace {
 
+// The icon size as set at t: the value cached for the display is only as recent as the last
+// redraw.
+float DummySizeAt(Verrandor& scatter, TimeValue t) {
+  return scatter.pblock != nullptr ? scatter.pblock->GetFloat(kDummySize, t) : scatter.cachedDummySize;
+}
+
 // The node transform of the scatter object moved 4 icon sizes along world X.
-Matrix3 PlacementBeside(Verrandor& scatter) {
+Matrix3 PlacementBeside(Verrandor& scatter, float dummySize) {
   INode* node = FindNodeOfObject(&scatter, GetCOREInterface()->GetRootNode());
   Matrix3 tm = node != nullptr ? node->GetNodeTM(0) : Matrix3();
-  tm.SetTrans(tm.GetTrans() + Point3(4.0f * scatter.cachedDummySize, 0.0f, 0.0f));
+  tm.SetTrans(tm.GetTrans() + Point3(4.0f * dummySize, 0.0f, 0.0f));
   return tm;
 }
 
@@ -56,8 +62,9 @@ void Verrandor::ConvertToPainter() {
   painter->ConvertFromScatter(*this, removed.get());
   removed.reset();
 
-  const Matrix3 tm = PlacementBeside(*this);
-  if (painter->pblock != nullptr) painter->pblock->SetValue(kPainterDummySize, 0, cachedDummySize * 0.5f);
+  const float dummySize = DummySizeAt(*this, t);
+  const Matrix3 tm = PlacementBeside(*this, dummySize);
+  if (painter->pblock != nullptr) painter->pblock->SetValue(kPainterDummySize, 0, dummySize * 0.5f);
   INode* node = core->CreateObjectNode(painter);
   if (node != nullptr) node->SetNodeTM(0, tm);
   renderInstances.reset();

@@ -72,7 +72,9 @@ TEST_F(ConversionTest, TheInstancesTablesAndSurfaceMoveToAPainterBesideTheSwitch
   std::vector<ScatterProxy> rendered(scatter->renderInstances.get(), scatter->renderInstances.get() + count);
   scatter->renderInstances.reset();
   scatter->renderInstanceCount = 0;
-  scatter->cachedDummySize = 6.0f;
+  // DummySize as set, while the value cached by the last redraw is an older one.
+  scatter->pblock->SetValue(kDummySize, 0, 6.0f);
+  scatter->cachedDummySize = 50.0f;
 
   scatter->ConvertToPainter();
   VerrandorPainter* painter = Converted();
