@@ -10,8 +10,8 @@
 
 #include "engine/candidate_evaluation.h"
 #include "engine/collision_set.h"
+#include "engine/dropped_instances.h"
 #include "engine/sctex.h"
-#include "host/log_sys.h"
 #include "plugin/plugin_log.h"
 
 namespace verrandor {
@@ -111,13 +111,6 @@ class RecordStage {
   Record records[kClaimBlock];
   int32_t staged = 0;
 };
-
-void ReportDropped(int32_t dropped) {
-  if (dropped > 0)
-    LogMessage(SYSLOG_WARN,
-               "%d instances were left out: their transform or colour is not a finite number.",
-               dropped);
-}
 
 }  // namespace
 
@@ -255,7 +248,7 @@ bool RunWorkers(int workerCount, int32_t count, Assign assign, int (*worker)(Wor
   pool.Run(n, [&](int k) { worker(args[k]); });
   int32_t dropped = 0;
   for (int k = 0; k < n; ++k) dropped += args[k].dropped;
-  ReportDropped(dropped);
+  ReportDroppedInstances(dropped);
   return true;
 }
 }  // namespace
@@ -294,7 +287,7 @@ void RunPreviewWorkers(const DistributionContext& context, const ScatterSourceEn
   pool.Run(n, [&](int k) { PreviewWorker(args[static_cast<size_t>(k)]); });
   int32_t dropped = 0;
   for (const PreviewWorkerArgs& worker : args) dropped += worker.dropped;
-  ReportDropped(dropped);
+  ReportDroppedInstances(dropped);
 }
 
 }  // namespace verrandor

@@ -7,7 +7,8 @@
 
 namespace verrandor {
 
-// How many records the paint objects of the render list bring.
+// How many records the paint objects of the render list bring at most (appending leaves out
+// those whose transform is not finite).
 int CountPaintedRenderRecords();
 // Appends them to records from entry count on, paint object after paint object in render-list
 // order, never past the span's end, and advances count.

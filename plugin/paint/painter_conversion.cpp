@@ -4,7 +4,9 @@
 #include <memory>
 #include <new>
 
+#include "engine/dropped_instances.h"
 #include "engine/verrandor_params.h"
+#include "host/matrix3.h"
 #include "paint/painter_params.h"
 #include "paint/verrandor_painter.h"
 #include "scatter/verrandor.h"
@@ -35,6 +37,7 @@ PaintedInstanceArray ConvertRecordsInPlace(Verrandor& scatter, INode* const (&no
   auto* storage = reinterpret_cast<std::byte*>(scatter.renderInstances.release());
   scatter.renderInstanceCount = scatter.renderInstanceCapacity = 0;
   added = 0;
+  int32_t dropped = 0;
   for (int32_t k = 0; k < count; ++k) {
     if (removed != nullptr && removed[k] != 0) continue;
     ScatterProxy record;
@@ -46,10 +49,16 @@ PaintedInstanceArray ConvertRecordsInPlace(Verrandor& scatter, INode* const (&no
     instance.sourceIndex = j;
     instance.reserved[0] = instance.reserved[1] = instance.reserved[2] = 1.0f;
     instance.random = record.seed;
+    // Taking the source's offset out can overflow where the offset is nearly singular.
+    if (!IsFinite(instance.tm)) {
+      ++dropped;
+      continue;
+    }
     std::construct_at(reinterpret_cast<PaintedInstance*>(storage + sizeof(PaintedInstance) * static_cast<size_t>(added)),
                       instance);
     ++added;
   }
+  ReportDroppedInstances(dropped);
   if (added == 0) {
     ::operator delete(storage);
     return nullptr;
@@ -62,7 +71,8 @@ PaintedInstanceArray ConvertRecordsInPlace(Verrandor& scatter, INode* const (&no
 // The source table and probabilities are copied entry for entry (empty entries too), every
 // Collision Rate is 100 and the scatter object's surface becomes the first surface. Each
 // surviving instance whose node is in the table becomes a painted instance of its first entry,
-// its transform without that source's offset.
+// its transform without that source's offset; one whose transform so is not finite is left out
+// and counted, as the scatter objects' instances are.
 void VerrandorPainter::ConvertFromScatter(Verrandor& scatter, const int32_t* removed) {
   SetInstances(nullptr, 0);
   if (pblock == nullptr || scatter.pblock == nullptr) return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "host/matrix3.h"
 #include "paint/verrandor_painter.h"
 #include "plugin/plugin_log.h"
 
@@ -25,9 +26,18 @@ bool ReadAll(ILoad* iload, void* data, uint64_t bytes) {
   return iload->Read(data, static_cast<ULONG>(bytes), &read) == IO_OK && read == bytes;
 }
 
+// Whether every record's transform holds finite numbers only: a record whose transform does not
+// is damage, which no reader could place.
+bool AllTransformsFinite(const PaintedInstance* instances, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (!IsFinite(instances[i].tm)) return false;
+  return true;
+}
+
 // Reads the instance chunk into a new array that replaces the painter's only when the chunk is
-// whole: a count that is negative or does not match the chunk's length, or a short read, is
-// refused (error logged) and leaves the painter with no instances.
+// whole: a count that is negative or does not match the chunk's length, a short read, or a
+// record whose transform is not finite is refused (error logged) and leaves the painter with no
+// instances.
 IOResult LoadInstances(VerrandorPainter& painter, ILoad* iload) {
   painter.SetInstances(nullptr, 0);
   const uint64_t length = iload->CurChunkLength();
@@ -43,7 +53,8 @@ IOResult LoadInstances(VerrandorPainter& painter, ILoad* iload) {
     LogError(kErrorOutOfMemory);
     return IO_ERROR;
   }
-  if (!ReadAll(iload, loaded.get(), kRecordBytes * static_cast<uint64_t>(count))) {
+  if (!ReadAll(iload, loaded.get(), kRecordBytes * static_cast<uint64_t>(count)) ||
+      !AllTransformsFinite(loaded.get(), count)) {
     LogError(kErrorDamagedInstances);
     return IO_ERROR;
   }
@@ -54,9 +65,12 @@ IOResult LoadInstances(VerrandorPainter& painter, ILoad* iload) {
 }  // namespace
 
 IOResult VerrandorPainter::Save(ISave* isave) {
-  // A chunk's length is 32 bits: a larger array cannot be saved.
+  // A chunk's length is 32 bits: a larger array cannot be saved. Nor can records that Load
+  // would refuse.
   const uint64_t bytes = kRecordBytes * static_cast<uint64_t>(instanceCount);
-  if (instanceCount < 0 || kCountBytes + bytes > std::numeric_limits<ULONG>::max()) return IO_ERROR;
+  if (instanceCount < 0 || kCountBytes + bytes > std::numeric_limits<ULONG>::max() ||
+      !AllTransformsFinite(instances.get(), instanceCount))
+    return IO_ERROR;
   isave->BeginChunk(kPaintedInstancesChunk);
   const bool written = WriteAll(isave, &instanceCount, kCountBytes) &&
                        (bytes == 0 || WriteAll(isave, instances.get(), bytes));

@@ -1,5 +1,6 @@
 // The painted instances as the renderers get them: ScatterProxy records after those of the
 // scatter objects.
+#include "engine/dropped_instances.h"
 #include "handoff/render_list.h"
 #include "paint/painted_render_records.h"
 #include "paint/verrandor_painter.h"
@@ -24,14 +25,15 @@ int VerrandorPainter::CountRenderableInstances() const {
 }
 
 // Selection plays no part; the seed is the instance's place in the array, so hidden instances
-// leave gaps in the seeds.
+// and those left out leave gaps in the seeds.
 void VerrandorPainter::AppendScatterProxies(std::span<ScatterProxy> records, int& counter) {
   ReadAnimSettings();
+  int32_t dropped = 0;
   for (int32_t i = 0; i < instanceCount; ++i) {
     const PaintedInstance& instance = instances[i];
     const PainterSourceSlot* slot = SlotOf(instance);
     if (!Renders(instance, slot)) continue;
-    if (counter < 0 || static_cast<size_t>(counter) >= records.size()) return;
+    if (counter < 0 || static_cast<size_t>(counter) >= records.size()) break;
     ScatterProxy record;
     record.tm = slot->offsetTm * instance.tm;
     record.node = slot->node;
@@ -40,10 +42,16 @@ void VerrandorPainter::AppendScatterProxies(std::span<ScatterProxy> records, int
     record.animSample = 0;
     record.instanceColor[0] = record.instanceColor[1] = record.instanceColor[2] = 0.5f;
     record.anim = &animSettings;
+    // A source's scale times the instance's can overflow what a float holds.
+    if (!IsFiniteRecord(record)) {
+      ++dropped;
+      continue;
+    }
     // The array may be raw storage: the record goes in whole.
     records[static_cast<size_t>(counter)] = record;
     ++counter;
   }
+  ReportDroppedInstances(dropped);
 }
 
 int CountPaintedRenderRecords() {

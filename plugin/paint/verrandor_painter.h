@@ -94,7 +94,8 @@ class VerrandorPainter : public VerrandorBaseObject {
   // hidden.
   int CountRenderableInstances() const;
   // Appends them to records from entry counter on (never past the span's end), advancing the
-  // counter; reads the animation settings first.
+  // counter; reads the animation settings first. One whose transform (its slot's offsetTm times
+  // its own) is not finite is left out and counted, as the scatter objects' instances are.
   void AppendScatterProxies(std::span<ScatterProxy> records, int& counter);
   // Fills this painter from a scatter object's computed render instances (its
   // renderInstances) and one flag per instance, non-zero for those removed by collisions

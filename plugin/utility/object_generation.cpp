@@ -10,8 +10,10 @@
 
 #include "collision/collision_object_spheres.h"
 #include "engine/collision_set.h"
+#include "engine/dropped_instances.h"
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/matrix3.h"
 #include "paint/verrandor_painter.h"
 #include "plugin/class_ids.h"
 #include "plugin/plugin_log.h"
@@ -119,9 +121,11 @@ void GenerateFromScatters(TimeValue t) {
 }
 
 // Every painted instance, hidden ones too, counts on one number across all paint objects; one
-// whose slot has no node (or names no slot) makes nothing.
+// whose slot has no node (or names no slot) makes nothing, and one whose transform (its slot's
+// offsetTm times its own) is not finite is left out and counted, as the renderers leave it out.
 void GenerateFromPainters(TimeValue t) {
   int64_t counter = 0;
+  int32_t dropped = 0;
   for (VerrandorPainter* painter : CollectSelected<VerrandorPainter>(VERRANDOR_PAINTER_CLASS_ID)) {
     Interval valid = FOREVER;
     painter->RebuildSourceSlots(t, valid);
@@ -129,9 +133,15 @@ void GenerateFromPainters(TimeValue t) {
       const PaintedInstance& instance = painter->instances[i];
       const PainterSourceSlot* slot = painter->SlotOf(instance);
       if (slot == nullptr || slot->node == nullptr) continue;
-      CreateInstanceNode(slot->node, slot->offsetTm * instance.tm, "VerrandorPainterObject_", counter, t);
+      const Matrix3 tm = slot->offsetTm * instance.tm;
+      if (!IsFinite(tm)) {
+        ++dropped;
+        continue;
+      }
+      CreateInstanceNode(slot->node, tm, "VerrandorPainterObject_", counter, t);
     }
   }
+  ReportDroppedInstances(dropped);
 }
 
 }  // namespace

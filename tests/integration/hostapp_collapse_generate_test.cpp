@@ -3,7 +3,9 @@
 // panel, each saved with the scene and loaded back; names that are no fitting node refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -189,6 +191,38 @@ TEST_F(HostCollapseGenerate, GeneratedNodesStandAtTheirInstances) {
   EXPECT_FALSE(positionOf("VerrandorObject_Crate_" + std::to_string(tms.size())).has_value());
   EXPECT_EQ(positionOf("VerrandorPainterObject_Crate_0"), std::optional<Point3>(Point3(1, 2, 0)));
   EXPECT_EQ(positionOf("VerrandorPainterObject_Crate_1"), std::optional<Point3>(Point3(5, 2, 0)));
+}
+
+// A painted instance whose source's scale times its own does not fit in floats: the render
+// records, the export and the generated nodes leave it out with a warning, so the scene saved
+// after generating loads again.
+TEST_F(HostCollapseGenerate, APaintedInstanceBeyondFloatsIsLeftOutAndTheSavedSceneLoads) {
+  std::ofstream(root / "far.json") << R"({
+    "nodes": [
+      {"name": "Crate", "position": [0, 0, -500], "scale": 1e20, "object": {"type": "box"}},
+      {"name": "Painter", "object": {"class": "VerrandorPainter",
+        "params": {"Scatter_Object": ["Crate"]},
+        "paintedInstances": [{"source": 0, "position": [1, 2, 0]}, {"source": 0, "scale": 1e20}]}}
+    ]
+  })";
+  const std::string warning = "1 instances were left out: their transform or colour is not a finite number.";
+  const ProgramRun generated = RunHost("--scene far.json --generate Painter --save far.scene", root);
+  ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
+  EXPECT_NE(generated.out.find("Generate Objects made 1 node\n"), std::string::npos) << generated.out;
+  EXPECT_NE(generated.out.find(warning), std::string::npos) << generated.out;
+  const ProgramRun loaded = RunHost("--load far.scene", root);
+  ASSERT_EQ(loaded.status, 0) << loaded.out << loaded.err;
+  EXPECT_NE(loaded.out.find("VerrandorPainterObject_Crate_0 [handle"), std::string::npos) << loaded.out;
+
+  const ProgramRun exported =
+      RunHost("--vray \"V-Ray Adv 2.30.01\" --scene far.json --instances 0 --export far.csv", root);
+  ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
+  EXPECT_NE(exported.out.find("Instances: 1 in"), std::string::npos) << exported.out;
+  EXPECT_NE(exported.out.find(warning), std::string::npos) << exported.out;
+  std::ifstream csv(root / "far.csv");
+  const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "the header and one record";
 }
 
 TEST_F(HostCollapseGenerate, NamesThatAreNoFittingNodeAreRefused) {

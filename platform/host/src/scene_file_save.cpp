@@ -9,6 +9,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
+#include "host/matrix3.h"
 #include "host/scene_file.h"
 #include "host/scene_graph.h"
 #include "scene_file_format.h"
@@ -90,8 +91,14 @@ class SceneWriter {
     return found == index.end() ? -1 : static_cast<int>(discovered.size()) - 1 - found->second;
   }
 
+  // What the loader would refuse is not written: a class it cannot make, or a node whose
+  // transform is not finite.
   static bool CheckLoadable(ReferenceTarget* target, std::string& error) {
-    if (dynamic_cast<INode*>(target)) return true;
+    if (auto* node = dynamic_cast<INode*>(target)) {
+      if (IsFinite(node->GetNodeTM(0)) && IsFinite(node->GetObjectTM(0))) return true;
+      error = "cannot save node '" + std::string(node->GetName()) + "': its transform is not finite";
+      return false;
+    }
     ClassDirectory& classes = GetCOREInterface()->GetDllDir().ClassDir();
     if (auto* block = dynamic_cast<IParamBlock2*>(target)) {
       ClassDesc2* owner = block->GetDesc()->ClassDescriptor();

@@ -3,6 +3,8 @@
 // and files that are truncated, corrupt, name a missing class or hold data an object refuses.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "host/camera.h"
 #include "host/hold.h"
 #include "host/icurvctl.h"
@@ -282,6 +284,40 @@ TEST_F(SceneFileTest, AnObjectOfAClassOutsideTheDirectoryCannotBeSaved) {
   EXPECT_FALSE(SaveScene(isave, error));
   EXPECT_NE(error.find("TestObject"), std::string::npos) << error;
   EXPECT_EQ(Log().back().title, "Scene File");
+}
+
+// What the loader refuses is never written: a node whose transform, composed through its
+// parents or with its object offset, is not finite makes the save fail, naming the node.
+TEST_F(SceneFileTest, ANodeWhoseTransformIsNotFiniteCannotBeSaved) {
+  const Matrix3 large = ScaleMatrix(Point3(1e20f, 1e20f, 1e20f));
+  const struct {
+    const char* name;
+    Matrix3 parent, local, offset;
+  } cases[] = {
+      {"its own transform", Matrix3(), TransMatrix(Point3(std::numeric_limits<float>::infinity(), 0, 0)), Matrix3()},
+      {"through its parent's", large, large, Matrix3()},
+      {"with its object offset", Matrix3(), large, large},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core->ResetScene();
+    INode* parent = AddNode("Parent", nullptr);
+    parent->SetNodeTM(0, c.parent);
+    INode* node = AddNode("Far", Make<Object>(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
+    parent->AttachChild(node, FALSE);
+    node->SetLocalTM(c.local);
+    node->SetObjOffsetTM(c.offset);
+    ISave isave;
+    std::string error;
+    ASSERT_FALSE(SaveScene(isave, error));
+    EXPECT_EQ(error, "cannot save node 'Far': its transform is not finite");
+    EXPECT_EQ(Log().back().title, "Scene File");
+
+    node->SetLocalTM(Matrix3());
+    node->SetObjOffsetTM(Matrix3());
+    ISave finite;
+    EXPECT_TRUE(SaveScene(finite, error)) << error;
+  }
 }
 
 TEST_F(SceneFileTest, DataThatIsNoSceneFileIsRefused) {

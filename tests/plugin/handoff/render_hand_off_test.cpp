@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -482,6 +483,52 @@ TEST_F(RenderRecords, APaintObjectBesideAFullRenderSetTakesNoSecondArray) {
   const std::map<INode*, int> counts = Frame();
   ASSERT_EQ(counts.at(rock), kCount + 3) << "every candidate gives a record";
   EXPECT_EQ(wholeSets.Count(), 1);
+}
+
+// A painted instance whose transform is not finite, of its own or as its source's scale times
+// its own, reaches no renderer: it is left out and counted in one warning, as the scatter
+// objects' instances are; the others keep their seeds.
+TEST_F(RenderRecords, PaintedInstancesWhoseTransformIsNotFiniteAreLeftOut) {
+  INode* rock = Box("Rock");
+  INode* huge = Box("Huge");
+  huge->SetNodeTM(0, ScaleMatrix(Point3(1e20f, 1e20f, 1e20f)));
+  auto* painter = new VerrandorPainter();
+  core->CreateObjectNode(painter);
+  painter->pblock->SetValue(kPainterObjects, 0, rock, 0);
+  painter->pblock->SetValue(kPainterObjects, 0, huge, 1);
+  Matrix3 notANumber;
+  notANumber.SetTrans(Point3(0, std::numeric_limits<float>::quiet_NaN(), 0));
+  const Matrix3 large = ScaleMatrix(Point3(1e20f, 1e20f, 1e20f));
+  // Sources and transforms: rock, huge source times a large scale, rock, rock with a NaN,
+  // huge source with a plain transform.
+  const std::pair<int, Matrix3> placed[] = {{0, Matrix3()}, {1, large}, {0, large}, {0, notANumber}, {1, Matrix3()}};
+  std::unique_ptr<PaintedInstance[]> instances(new PaintedInstance[5]);
+  for (int i = 0; i < 5; ++i) {
+    instances[i].sourceIndex = placed[i].first;
+    instances[i].tm = placed[i].second;
+  }
+  painter->SetInstances(std::move(instances), 5);
+
+  std::vector<ScatterProxy> records;
+  RenderSequenceSteps steps;
+  steps.frame = [&](TimeValue t) {
+    ScatterProxyCache& cache = TheScatterProxyCache();
+    cache.Calculate(t);
+    records.assign(cache.records.get(), cache.records.get() + cache.count);
+    return true;
+  };
+  RunRenderSequence({0}, steps);
+  std::vector<int> seeds;
+  for (const ScatterProxy& record : records) {
+    seeds.push_back(record.seed);
+    EXPECT_TRUE(IsFinite(record.tm)) << record.seed;
+  }
+  EXPECT_EQ(seeds, (std::vector<int>{0, 2, 4}));
+  int warnings = 0;
+  for (const LogRecord& entry : Log())
+    warnings += entry.type == SYSLOG_WARN &&
+                entry.text == "[Verrandor] 2 instances were left out: their transform or colour is not a finite number.";
+  EXPECT_EQ(warnings, 1);
 }
 
 // Painted instances come after every scatter object's records, paint object after paint object,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "host/scene_file.h"
@@ -163,6 +164,44 @@ TEST_F(PaintedInstancesChunkTest, ACountThatDoesNotMatchTheChunkIsRefusedAndNoth
   }
   ILoad broken = Stream({Bytes{0x0A, 0x00, 0xff, 0xff}});  // a chunk header cut short
   EXPECT_EQ(painter->Load(&broken), IO_ERROR) << "a failed read is no success";
+}
+
+// A record whose transform holds a number that is not finite is damage: no reader could place
+// it. Load refuses it as it refuses a count that does not match, and Save refuses to write
+// what Load would refuse.
+TEST_F(PaintedInstancesChunkTest, ATransformThatIsNotFiniteIsDamage) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    int row, axis;
+    float value;
+  } cases[] = {
+      {"an infinite axis", 0, 0, inf},
+      {"a negative infinite axis", 2, 1, -inf},
+      {"a NaN translation", 3, 2, nan},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PaintedInstance damaged = second;
+    Point3 row = damaged.tm.GetRow(c.row);
+    row[c.axis] = c.value;
+    damaged.tm.SetRow(c.row, row);
+
+    SetInstances(*painter, {first});
+    GetCOREInterface()->Log()->Clear();
+    ILoad in = Stream({Chunk(0x000A, InstancePayload(2, {first, damaged}))});
+    EXPECT_EQ(painter->Load(&in), IO_ERROR);
+    EXPECT_EQ(painter->instanceCount, 0);
+    EXPECT_TRUE(LoggedDamage());
+
+    SetInstances(*painter, {first, damaged});
+    ISave isave;
+    EXPECT_EQ(painter->Save(&isave), IO_ERROR);
+    std::string error;
+    EXPECT_FALSE(SaveScene(isave, error)) << "no scene file that would not load";
+    EXPECT_NE(error.find("VerrandorPainter"), std::string::npos) << error;
+  }
 }
 
 TEST_F(PaintedInstancesChunkTest, ASceneFileKeepsThePaintedInstances) {

@@ -174,6 +174,35 @@ TEST_F(ConversionTest, TheInstancesTakeOverTheRenderSetsStorage) {
   EXPECT_EQ(wholeSets.Count(), 1) << "the render set alone";
 }
 
+// Taking the source's offset out of a record can overflow: that instance is left out and
+// counted in one warning, as the renderers leave such instances out, and no painter holds a
+// record its saved scene would not load with.
+TEST_F(ConversionTest, AnInstanceWhoseTransformOverflowsIsLeftOut) {
+  ComputeRenderInstances(*scatter, 0);  // refreshes the source entries
+  scatter->sourceEntries[0].offsetTm = ScaleMatrix(Point3(0.5f, 0.5f, 0.5f));
+  scatter->renderInstances = AllocateRecords<ScatterProxy>(3);
+  scatter->renderInstanceCount = 3;
+  const Matrix3 tms[] = {Matrix3(), ScaleMatrix(Point3(3e38f, 3e38f, 3e38f)), TransMatrix(Point3(1, 2, 3))};
+  for (int k = 0; k < 3; ++k) {
+    ScatterProxy record;
+    record.tm = tms[k];
+    record.node = sources[0];
+    record.seed = 10 + k;
+    std::construct_at(&scatter->renderInstances[k], record);
+  }
+  GetCOREInterface()->Log()->Clear();
+  VerrandorPainter* painter = MakePainter();
+  painter->ConvertFromScatter(*scatter, nullptr);
+  ASSERT_EQ(painter->instanceCount, 2);
+  EXPECT_EQ(painter->instances[0].random, 10);
+  EXPECT_EQ(painter->instances[1].random, 12);
+  int warnings = 0;
+  for (const LogRecord& entry : Log())
+    warnings += entry.type == SYSLOG_WARN &&
+                entry.text == "[Verrandor] 1 instances were left out: their transform or colour is not a finite number.";
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST_F(ConversionTest, WithNothingToScatterAnEmptyPainterIsMade) {
   scatter->pblock->SetValue(kNodeMesh, 0, static_cast<INode*>(nullptr));
   scatter->ConvertToPainter();

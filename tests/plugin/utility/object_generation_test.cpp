@@ -180,6 +180,25 @@ TEST_F(GenerationTest, PaintedInstancesCountOnOneNumberAcrossPainters) {
   EXPECT_EQ(first->instanceCount, 3) << "the painters stay as they were";
 }
 
+// A painted instance whose transform, its source's scale times its own, is not finite makes no
+// node (a scene holding it would not load again): it is left out and counted in one warning,
+// and its number stays used.
+TEST_F(GenerationTest, APaintedInstanceWhoseTransformIsNotFiniteMakesNoNode) {
+  rock->SetNodeTM(0, ScaleMatrix(Point3(1e20f, 1e20f, 1e20f)));
+  VerrandorPainter* painter = nullptr;
+  INode* node = MakePainterNode(&painter);
+  SetSources(*painter, {{0, rock}});
+  SetInstances(*painter, {Instance(0), Instance(0, ScaleMatrix(Point3(1e20f, 1e20f, 1e20f))), Instance(0)});
+  Generate({node});
+  EXPECT_EQ(Named("VerrandorPainterObject_"),
+            (std::vector<std::string>{"VerrandorPainterObject_Rock_0", "VerrandorPainterObject_Rock_2"}));
+  int warnings = 0;
+  for (const LogRecord& entry : Log())
+    warnings += entry.type == SYSLOG_WARN &&
+                entry.text == "[Verrandor] 1 instances were left out: their transform or colour is not a finite number.";
+  EXPECT_EQ(warnings, 1);
+}
+
 TEST_F(GenerationTest, ALongSourceNameIsKeptWhole) {
   const std::string longName(2000, 'x');
   rock->SetName(longName.c_str());
