@@ -1,9 +1,14 @@
 // Hits on scattered instances: the intersection data the bunch fills for single rays and
 // packets, and the shading answers (entry, texture coordinates, material id, spaces).
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "connector_test_support.h"
 #include "host/mtl.h"
+#include "vray/mesh_file.h"
+#include "vray/mesh_proxy_object.h"
 #include "vray_scene_support.h"
 #include "vray/ray_context.h"
 #include "vray/ray_server.h"
@@ -255,6 +260,53 @@ TEST_F(Shading, ASingularRenderNodeTransformInvertsToTheIdentity) {
   EXPECT_EQ(instance->worldToObjectPt(rc, Point3(7, 8, 9)), Point3(7, 8, 9));
   EXPECT_EQ(instance->worldToObjectVec(rc, Point3(1, 2, 3)), Point3(1, 2, 3));
   EXPECT_EQ(instance->objectToWorldPt(rc, Point3(1, 1, 1)), Point3(3, 3, 5)) << "the transform itself still applies";
+}
+
+// A mesh file of two voxels: the mapped quad at the origin, and beside it at x = 10 a quad with
+// material ids 8 and 9 whose texture coordinates are shifted by 100 in u.
+class ShadingOfAMeshFile : public ConnectorTest {
+ protected:
+  void SetUp() override {
+    ConnectorTest::SetUp();
+    Mesh second = MappedQuad();
+    second.faces()[0].setMatID(8);
+    second.faces()[1].setMatID(9);
+    for (int v = 0; v < second.getNumVerts(); ++v) second.getVert(v).x += 10.0f;
+    for (int v = 0; v < second.getNumMapVerts(1); ++v) second.mapVerts(1)[v].x += 100.0f;
+    first = vray_test::VoxelOf(MappedQuad());
+    beside = vray_test::VoxelOf(second);
+    file = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-two-voxels.vrmesh")).string();
+    std::string error;
+    ASSERT_TRUE(WriteMeshFile(file, {{first.get(), beside.get()}}, error)) << error;
+    auto* proxy = static_cast<Object*>(GetMeshProxyClassDesc()->Create(FALSE));
+    proxy->GetParamBlock(0)->SetValue(kMeshProxyFileName, 0, file.c_str());
+    INode* node = GetCOREInterface()->CreateObjectNode(proxy);
+    Fake().records = {Record(node, Matrix3())};
+    instance = CompileFrame(node);
+  }
+  void TearDown() override {
+    ConnectorTest::TearDown();
+    std::filesystem::remove(file);
+  }
+
+  std::unique_ptr<MeshVoxel> first, beside;
+  std::string file;
+  LumivaneInstance* instance = nullptr;
+};
+
+TEST_F(ShadingOfAMeshFile, AHitOnTheSecondVoxelReadsTheSecondVoxelsChannels) {
+  for (const float x : {0.5f, 10.5f}) {
+    VRayContext rc = HitFromAbove(x, 0.25f);
+    const bool second = x > 5.0f;
+    EXPECT_EQ(rc.rayresult.voxelIndex, second ? 1 : 0) << x;
+    const int face = rc.FaceNumber();
+    EXPECT_EQ(instance->getMtlID(rc), (second ? 8 : 5) + face) << x;
+    Vector uvw[3];
+    ASSERT_EQ(instance->getSurfaceUVWTriangle(rc, 1, uvw), 1) << x;
+    const TVFace& corners = MappedQuad().mapFaces(1)[face];
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(uvw[k], MappedQuad().mapVerts(1)[corners.t[k]] + Point3(second ? 100.0f : 0.0f, 0, 0)) << x;
+  }
 }
 
 }  // namespace

@@ -57,9 +57,11 @@ void ReadChannel(Cursor& in, MeshChannel& channel) {
   Check(in.Read(channel.data, static_cast<size_t>(count) * static_cast<size_t>(size)), "a channel is cut short");
 }
 
-std::unique_ptr<MeshFile::StoredVoxel> ReadVoxel(Cursor& in) {
+std::unique_ptr<MeshFile::StoredVoxel> ReadVoxel(Cursor& in, int index) {
   auto voxel = std::unique_ptr<MeshFile::StoredVoxel>(new (std::nothrow) MeshFile::StoredVoxel);
   Check(voxel != nullptr, "out of memory");
+  // Hits report the voxel's index, and shading finds the voxel's channels by it.
+  voxel->voxel.index = index;
   float box[6];
   uint32_t channels = 0;
   Check(in.Read(voxel->flags) && in.Read(box, sizeof(box)) && in.Read(channels), "a voxel header is cut short");
@@ -94,7 +96,7 @@ bool MeshFile::load(std::string* error) {
       uint32_t voxelCount = 0;
       Check(in.Read(voxelCount) && voxelCount <= fmt::kMaxVoxels, "a voxel count is out of range");
       auto& frame = frames.emplace_back();
-      for (uint32_t v = 0; v < voxelCount; ++v) frame.push_back(ReadVoxel(in));
+      for (uint32_t v = 0; v < voxelCount; ++v) frame.push_back(ReadVoxel(in, static_cast<int>(v)));
     }
     Check(in.Left() == 0, "the file has bytes after its last frame");
     return true;

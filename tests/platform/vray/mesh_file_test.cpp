@@ -84,6 +84,21 @@ TEST_F(MeshFileTest, ReadsBackWhatWasWrittenFrameByFrame) {
   EXPECT_EQ(file->getVoxel(-1), nullptr);
 }
 
+TEST_F(MeshFileTest, EachVoxelOfAFrameKnowsItsIndex) {
+  box = vray_test::VoxelOf(vray_test::BoxMesh(2));
+  plane = vray_test::VoxelOf(vray_test::PlaneMesh(4));
+  const std::string path = (folder / "voxels.vrmesh").string();
+  std::string error;
+  ASSERT_TRUE(WriteMeshFile(path, {{box.get(), plane.get()}, {plane.get(), box.get(), plane.get()}}, error)) << error;
+  MeshFile file(path);
+  ASSERT_TRUE(file.load(&error)) << error;
+  for (int frame = 0; frame < 2; ++frame) {
+    file.setCurrentFrame(static_cast<float>(frame));
+    ASSERT_EQ(file.getNumVoxels(), 2 + frame);
+    for (int i = 0; i < file.getNumVoxels(); ++i) EXPECT_EQ(file.getVoxel(i)->index, i) << "frame " << frame;
+  }
+}
+
 TEST_F(MeshFileTest, TakesTheNearestWholeFrameWithinTheFile) {
   std::unique_ptr<MeshFile> file(newDefaultMeshFile(WriteTwoFrames().c_str()));
   ASSERT_TRUE(file && file->load());

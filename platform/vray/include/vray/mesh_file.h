@@ -12,6 +12,7 @@
 // - Loading reads and checks the whole file: every count against the bytes that are there and
 //   every channel's type. Indices inside the channels are kept as written; readers of the
 //   channels check them.
+// - Each voxel's index is its place in its frame, so that a hit names the voxel it was on.
 #include <memory>
 #include <string>
 #include <vector>
