@@ -6,6 +6,7 @@
 #include <new>
 
 #include "host/inode.h"
+#include "host/interface.h"
 #include "scatter_proxy_binding.h"
 #include "vray/ray_server.h"
 #include "vray/vray_core.h"
@@ -64,14 +65,31 @@ void LumivaneInstance::frameBegin(TimeValue t, VRayCore* vray) {
   primitiveCount = allocatedPrimitives = 0;
   bounds[0] = bounds[1] = bounds[2] = kEmptyBound;
   bounds[3] = bounds[4] = bounds[5] = -kEmptyBound;
+  sourceNode = nullptr;
+  outOfMemory = false;
   // No exception goes back into the renderer: running out of memory ends the frame's entries
-  // where they are (those made so far render).
+  // where they are (those made so far render), and the log tells what is missing.
   try {
     VRenderInstance::frameBegin(t, vray);
     SetNodeTransforms(node ? node->GetObjTMAfterWSM(t) : Matrix3());
     AddEntries(t, vray);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
   } catch (...) {
   }
+  if (!outOfMemory) return;
+  try {
+    ReportOutOfMemory(t);
+  } catch (...) {  // the entry itself found no memory
+  }
+}
+
+void LumivaneInstance::ReportOutOfMemory(TimeValue t) const {
+  const std::string source =
+      sourceNode ? std::string("\"") + sourceNode->GetName() + "\"" : "of handle " + std::to_string(sourceHandle);
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, TRUE, _M("Lumivane"),
+                                      _M("[Lumivane] Out of memory at frame %d: instances of the source node %s are not rendered"),
+                                      t / GetTicksPerFrame(), source.c_str());
 }
 
 void LumivaneInstance::AddEntries(TimeValue t, VRayCore* vray) {
@@ -79,9 +97,14 @@ void LumivaneInstance::AddEntries(TimeValue t, VRayCore* vray) {
   const int count = scatterProxy.getScatterProxyCount();
   ScatterProxy* records = scatterProxy.getScatterProxy();
   int kept = 0;
-  for (int i = 0; records != nullptr && i < count; ++i) kept += HasSourceHandle(records[i], sourceHandle) ? 1 : 0;
+  for (int i = 0; records != nullptr && i < count; ++i)
+    if (HasSourceHandle(records[i], sourceHandle)) {
+      ++kept;
+      sourceNode = records[i].node;
+    }
   primitives = new (std::nothrow) InstancePrimitive[static_cast<size_t>(kept)];
   allocatedPrimitives = primitives ? kept : 0;
+  if (primitives == nullptr && kept > 0) outOfMemory = true;
 
   FailedMeshSources failed;
   for (int i = 0; i < count && primitiveCount < allocatedPrimitives; ++i) {
@@ -97,16 +120,15 @@ void LumivaneInstance::AddEntries(TimeValue t, VRayCore* vray) {
     } else {
       if (failed.Contains(record)) continue;
       int32_t isHostMesh = 0;
-      mesh = BuildRecordMesh(record, t, scale, isHostMesh);
+      mesh = BuildRecordMesh(record, t, scale, isHostMesh, outOfMemory);
       if (mesh == nullptr) {
         failed.Add(record);
         continue;
       }
       auto* owned = new (std::nothrow) OwnedMesh{mesh, isHostMesh, ownedMeshes};
       if (owned == nullptr) {
-        OwnedMesh single{mesh, isHostMesh, nullptr};
-        OwnedMesh* list = &single;
-        FreeOwnedMeshes(list);
+        outOfMemory = true;
+        DeleteRecordMesh(mesh, isHostMesh);
         continue;
       }
       ownedMeshes = owned;

@@ -90,6 +90,11 @@ class LumivaneInstance : public VUtils::VRenderInstance,
   void AddEntry(const ScatterProxy& record, VUtils::MeshInterface* mesh, const Box3& box, float scale,
                 VUtils::FrameData* frameData);
   void FreeEntries();
+  // Logs that the frame leaves out instances of the source node for want of memory.
+  void ReportOutOfMemory(TimeValue t) const;
+
+  INode* sourceNode = nullptr;  // the source node of the frame's records, once one is found
+  bool outOfMemory = false;     // an allocation of the current frame failed
 };
 
 // The render node's name read as a decimal number: leading blanks skipped, an optional sign,

@@ -59,7 +59,8 @@ bool FailedMeshSources::Contains(const ScatterProxy& record) const {
   return false;
 }
 
-MeshInterface* BuildRecordMesh(const ScatterProxy& record, TimeValue t, float& scale, int32_t& isHostMesh) {
+MeshInterface* BuildRecordMesh(const ScatterProxy& record, TimeValue t, float& scale, int32_t& isHostMesh,
+                               bool& outOfMemory) {
   if (record.node == nullptr) return nullptr;
   Object* object = record.node->EvalWorldState(t, TRUE).obj;
   if (object != nullptr && object->ClassID() == VRAY_MESH_PROXY_CLASS_ID) {
@@ -68,8 +69,11 @@ MeshInterface* BuildRecordMesh(const ScatterProxy& record, TimeValue t, float& s
   }
   const ScatterAnimSettings anim = record.anim ? *record.anim : ScatterAnimSettings();
   std::unique_ptr<SingleMesh> mesh(new (std::nothrow) SingleMesh);
-  if (mesh == nullptr) return nullptr;
-  mesh->Build(record.node, HostSampleTime(anim, record.animSample, t));
+  if (mesh == nullptr) {
+    outOfMemory = true;
+    return nullptr;
+  }
+  if (!mesh->Build(record.node, HostSampleTime(anim, record.animSample, t))) outOfMemory = true;
   scale = 1.0f;
   isHostMesh = 1;
   return mesh.release();
@@ -82,12 +86,16 @@ Box3 MeshVoxelBounds(MeshInterface& mesh) {
   return box;
 }
 
+void DeleteRecordMesh(MeshInterface* mesh, int32_t isHostMesh) {
+  if (isHostMesh)
+    delete static_cast<SingleMesh*>(mesh);
+  else
+    deleteDefaultMeshFile(static_cast<MeshFile*>(mesh));
+}
+
 void FreeOwnedMeshes(OwnedMesh*& ownedMeshes) {
   while (OwnedMesh* owned = ownedMeshes) {
-    if (owned->isHostMesh)
-      delete static_cast<SingleMesh*>(owned->mesh);
-    else
-      deleteDefaultMeshFile(static_cast<MeshFile*>(owned->mesh));
+    DeleteRecordMesh(owned->mesh, owned->isHostMesh);
     ownedMeshes = owned->next;
     delete owned;
   }

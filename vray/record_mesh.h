@@ -26,12 +26,17 @@ struct FailedMeshSources {
 };
 
 // The record's mesh at render time t (owned by the caller), with the scale its source gives
-// and whether it is a SingleMesh; null when no mesh can be made (the record is skipped).
-VUtils::MeshInterface* BuildRecordMesh(const ScatterProxy& record, TimeValue t, float& scale, int32_t& isHostMesh);
+// and whether it is a SingleMesh; null when no mesh can be made (the record is skipped), with
+// outOfMemory set when that was for want of memory.
+VUtils::MeshInterface* BuildRecordMesh(const ScatterProxy& record, TimeValue t, float& scale, int32_t& isHostMesh,
+                                       bool& outOfMemory);
 
 // The union of the boxes of the mesh's geometry voxels, starting from the empty box
 // (+1e20 .. -1e20).
 Box3 MeshVoxelBounds(VUtils::MeshInterface& mesh);
+
+// Deletes a mesh BuildRecordMesh made (a SingleMesh, or a mesh file through the SDK).
+void DeleteRecordMesh(VUtils::MeshInterface* mesh, int32_t isHostMesh);
 
 // Deletes every mesh of the list (a SingleMesh, or a mesh file through the SDK) and empties it.
 void FreeOwnedMeshes(OwnedMesh*& ownedMeshes);

@@ -112,15 +112,16 @@ bool FillMeshChannels(const StaticMeshInfo& meshInfo, const Matrix3& T, MeshVoxe
   return ok;
 }
 
-void SingleMesh::Build(INode* node, TimeValue time) {
+bool SingleMesh::Build(INode* node, TimeValue time) {
   Object* object = node->EvalWorldState(time, TRUE).obj;
   localBox.Init();
-  if (object == nullptr || !object->CanConvertToType(triObjectClassID)) return;
+  if (object == nullptr || !object->CanConvertToType(triObjectClassID)) return true;
   meshInfo.init();
-  if (!meshInfo.update(node, object, time, nullptr, 0, 1)) return;
-  localBox = meshInfo.getMesh()->getBoundingBox();
-  FillMeshChannels(meshInfo, Matrix3(), meshChannels, WireColorOf(node));
+  if (!meshInfo.update(node, object, time, nullptr, 0, 1)) return true;
   meshChannels.index = 0;
+  if (!FillMeshChannels(meshInfo, Matrix3(), meshChannels, WireColorOf(node))) return false;
+  localBox = meshInfo.getMesh()->getBoundingBox();
+  return true;
 }
 
 }  // namespace lumivane

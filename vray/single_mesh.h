@@ -16,8 +16,9 @@ class SingleMesh : public VUtils::MeshInterface {
   Box3 localBox;
 
   // Evaluates the node at time; an object that cannot become a triangle mesh leaves the mesh
-  // without channels and with an empty box, so it renders nothing.
-  void Build(INode* node, TimeValue time);
+  // without channels and with an empty box, so it renders nothing. False when the channels
+  // could not be had for want of memory (the mesh then renders nothing too).
+  bool Build(INode* node, TimeValue time);
 
   int getNumFrames() override { return 1; }
   void setCurrentFrame(float) override {}

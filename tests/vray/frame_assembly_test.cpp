@@ -9,6 +9,7 @@
 
 #include "connector_test_support.h"
 #include "host/camera.h"
+#include "support/failing_allocations.h"
 #include "vray/mesh_file.h"
 #include "vray/mesh_proxy_object.h"
 
@@ -181,6 +182,7 @@ TEST_F(FrameAssembly, RunningOutOfMemoryEndsTheEntriesWithoutReachingTheRenderer
   Fake().records = {Record(source, Matrix3()), Record(source, TransMatrix(Point3(4, 0, 0)))};
   Fake().records[1].object = exhausting->GetObjectRef();
   Fake().records[1].node = exhausting;
+  exhausting->SetName("Exhausting");
   LumivaneInstance* bad = InstanceFor(exhausting);
   LumivaneInstance* good = InstanceFor(source);
   EXPECT_NO_THROW(bad->frameBegin(0, &core));
@@ -190,6 +192,38 @@ TEST_F(FrameAssembly, RunningOutOfMemoryEndsTheEntriesWithoutReachingTheRenderer
   EXPECT_EQ(good->primitiveCount, 1);
   bad->frameEnd(&core);
   good->frameEnd(&core);
+  // The render says what it left out, once.
+  const auto& log = GetCOREInterface()->Log()->Entries();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].type, static_cast<DWORD>(SYSLOG_ERROR));
+  EXPECT_EQ(log[0].text,
+            "[Lumivane] Out of memory at frame 0: instances of the source node \"Exhausting\" are not rendered");
+}
+
+// Every allocation of a frame's assembly that fails leaves an error in the log, whichever it is:
+// the entries, a mesh, the list of owned meshes, a mesh's channels.
+TEST_F(FrameAssembly, EveryAllocationThatFailsInAFrameIsReported) {
+  INode* source = AddSource(vray_test::BoxMesh(2));
+  source->SetName("Box");
+  Fake().records = {Record(source, Matrix3()), Record(source, TransMatrix(Point3(4, 0, 0)))};
+  LumivaneInstance* instance = InstanceFor(source);
+  bool failed = true;
+  for (int failAt = 0; failed; ++failAt) {
+    GetCOREInterface()->Log()->Clear();
+    {
+      failing_allocations::FailingAllocations failing(failAt);
+      instance->frameBegin(0, &core);
+      failed = failing.Failed();
+    }
+    instance->frameEnd(&core);
+    PostRenderFrame();
+    if (!failed) break;
+    const auto& log = GetCOREInterface()->Log()->Entries();
+    ASSERT_EQ(log.size(), 1u) << "allocation " << failAt;
+    EXPECT_EQ(log[0].type, static_cast<DWORD>(SYSLOG_ERROR)) << "allocation " << failAt;
+    EXPECT_NE(log[0].text.find("Out of memory at frame 0: instances of the source node \"Box\""), std::string::npos)
+        << log[0].text;
+  }
 }
 
 // The render object's frame end lets the object plug-in's records go, whether or not a render
