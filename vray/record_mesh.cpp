@@ -23,26 +23,38 @@ constexpr float kEmptyBound = 1e20f;
 
 std::set<std::string> reportedMeshFiles;
 
-// One log entry per unreadable file and render.
-void ReportUnreadableMeshFile(const std::string& path, const std::string& reason) {
-  if (!reportedMeshFiles.insert(path).second) return;
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, _M("Lumivane"), _M("[Lumivane] Mesh file not rendered: %s"),
+// One log entry per unreadable file and render: an error, since the render lacks the objects.
+void ReportUnreadableMeshFile(const std::string& name, const std::string& reason) {
+  if (!reportedMeshFiles.insert(name).second) return;
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, _M("Lumivane"), _M("[Lumivane] Mesh file not rendered: %s"),
                                       reason.c_str());
 }
 
 MeshInterface* OpenMeshFile(Object* proxy, const ScatterProxy& record, TimeValue t, float& scale) {
   IParamBlock2* block = proxy->GetParamBlock(0);
-  const MCHAR* name = block ? block->GetStr(kMeshProxyFileName, 0) : nullptr;
-  const std::string path = IFileResolutionManager::GetInstance()->GetFullFilePath(name, kProxyMeshAsset);
+  const MCHAR* stored = block ? block->GetStr(kMeshProxyFileName, 0) : nullptr;
+  const std::string name = stored ? stored : "";
+  if (name.empty()) {
+    ReportUnreadableMeshFile(name, "a VRayProxy names no mesh file");
+    return nullptr;
+  }
+  IFileResolutionManager* files = IFileResolutionManager::GetInstance();
+  std::string path = files->GetFullFilePath(name.c_str(), kProxyMeshAsset);
+  // A name that resolves to no regular file may still name something (a folder, a FIFO): the
+  // reader then says what it is instead of "not found".
+  if (path.empty()) path = files->GetExistingPath(name.c_str());
+  if (path.empty()) {
+    ReportUnreadableMeshFile(name, name + ": not found");
+    return nullptr;
+  }
   std::unique_ptr<MeshFile, void (*)(MeshFile*)> file(newDefaultMeshFile(path.c_str()), deleteDefaultMeshFile);
   std::string reason;
   if (!file) {
-    ReportUnreadableMeshFile(name ? name : "", std::string(name && *name ? name : "(no file name)") +
-                                                   (path.empty() ? ": not found" : ": not a mesh file"));
+    ReportUnreadableMeshFile(name, name + ": not a mesh file");
     return nullptr;
   }
   if (!file->load(&reason)) {
-    ReportUnreadableMeshFile(path, reason);
+    ReportUnreadableMeshFile(name, reason);
     return nullptr;
   }
   if (file->getNumFrames() > 1 && record.anim != nullptr)

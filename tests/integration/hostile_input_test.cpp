@@ -197,4 +197,37 @@ TEST_F(HostileInput, ImagesThatCannotBeReadLeaveAnErrorAndAnExitStatusOfOne) {
       "image.png");
 }
 
+// A mesh file that cannot be read is an error as an image is: the objects it stands for are
+// missing from the instances and the render. Special files are named as what they are.
+TEST_F(HostileInput, MeshFilesThatCannotBeReadLeaveAnErrorAndAnExitStatusOfOne) {
+  const std::string instances = "--vray 'V-Ray Adv 2.30.01' --scene proxy.json --instances 0";
+  const std::string render = "--vray 'V-Ray Adv 2.30.01' --scene proxy.json --render out.png --render-size 32x24 --samples 1";
+  const std::string cannotRead = "VRayProxy: cannot read mesh file \"rock.vrmesh\": ";
+  const std::string notRendered = "[Lumivane] Mesh file not rendered: ";
+  Check(
+      {
+          {instances, 0, "Instances: 100 in", "mesh_files/box.vrmesh"},
+          {render, 0, "Wrote out.png", "mesh_files/box.vrmesh"},
+          {instances, 1, cannotRead + "not found"},
+          {render, 1, notRendered + "rock.vrmesh: not found"},
+          {instances, 1, "rock.vrmesh: a channel holds more elements than the file has bytes", "mesh_files/cut_short.vrmesh"},
+          {render, 1, "hostapp: the host log took 2 errors during the command", "mesh_files/cut_short.vrmesh"},
+          {instances, 1, "rock.vrmesh: not a mesh file", "mesh_files/words.vrmesh"},
+          {render, 1, notRendered, "mesh_files/words.vrmesh"},
+      },
+      "rock.vrmesh");
+  fs::remove(root / "rock.vrmesh");
+  ASSERT_EQ(mkfifo((root / "rock.vrmesh").c_str(), 0600), 0);
+  Check({
+      {instances, 1, cannotRead + "rock.vrmesh: not a regular file"},
+      {render, 1, notRendered + "rock.vrmesh: not a regular file"},
+  });
+  fs::remove(root / "rock.vrmesh");
+  fs::create_directory(root / "rock.vrmesh");
+  Check({
+      {instances, 1, cannotRead + "rock.vrmesh: not a regular file"},
+      {render, 1, notRendered + "rock.vrmesh: not a regular file"},
+  });
+}
+
 }  // namespace

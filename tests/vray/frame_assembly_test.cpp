@@ -161,9 +161,13 @@ TEST_F(FrameAssembly, AnUnreadableMeshFileIsTriedOnceAndReportedOnce) {
   }
   std::filesystem::remove(file);
   EXPECT_EQ(Fake().adds, 0);
+  // An error: the render lacks the objects.
   int reports = 0;
   for (const LogRecord& entry : GetCOREInterface()->Log()->Entries())
-    reports += entry.text.find("broken.vrmesh") != std::string::npos ? 1 : 0;
+    if (entry.text.find("broken.vrmesh: not a mesh file") != std::string::npos) {
+      ++reports;
+      EXPECT_EQ(entry.type, static_cast<DWORD>(SYSLOG_ERROR));
+    }
   EXPECT_EQ(reports, 1);
 }
 

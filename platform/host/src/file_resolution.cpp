@@ -27,6 +27,17 @@ MSTR IFileResolutionManager::GetFullFilePath(const MCHAR* file, int /*assetType*
   return MSTR();
 }
 
+MSTR IFileResolutionManager::GetExistingPath(const MCHAR* file) const {
+  if (file == nullptr || *file == '\0') return MSTR();
+  const fs::path name(file);
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(name, error))) return name.string();
+  if (name.is_relative())
+    for (const std::string& folder : searchFolders)
+      if (fs::exists(fs::symlink_status(fs::path(folder) / name, error))) return (fs::path(folder) / name).lexically_normal().string();
+  return MSTR();
+}
+
 void IFileResolutionManager::AddSearchFolder(const std::string& folder) {
   for (const std::string& known : searchFolders)
     if (known == folder) return;

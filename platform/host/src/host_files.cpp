@@ -125,6 +125,28 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uin
   return ReadFile(path, maxBytes, bytes, reason);
 }
 
+bool ReadRegularFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes, std::string& reason) {
+  bytes.clear();
+  uint64_t size = 0;
+  FileDescriptor file(OpenRegularFile(path, O_RDONLY, size, reason));
+  if (file.Get() < 0) return false;
+  bytes.resize(count);
+  size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::read(file.Get(), &bytes[filled], count - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = SystemReason("cannot read the file");
+      bytes.clear();
+      return false;
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  bytes.resize(filled);
+  return true;
+}
+
 FileReplacement::~FileReplacement() { Abandon(); }
 
 void FileReplacement::Abandon() {

@@ -1,4 +1,4 @@
-// Reading mesh files: the whole file is read, then parsed and checked.
+// Reading mesh files: the magic is checked, then the whole file is read, parsed and checked.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,6 +86,10 @@ bool MeshFile::load(std::string* error) {
   try {
     std::vector<uint8_t> bytes;
     std::string reason;
+    // The magic first: a file of another kind is not read whole (it may be large).
+    Check(ReadRegularFileStart(fileName, sizeof(fmt::kMagic), bytes, reason), reason);
+    Check(bytes.size() == sizeof(fmt::kMagic) && std::memcmp(bytes.data(), fmt::kMagic, sizeof(fmt::kMagic)) == 0,
+          "not a mesh file");
     Check(ReadRegularFile(fileName, fmt::kMaxFileBytes, bytes, reason), reason);
     Cursor in(bytes);
     char magic[8];

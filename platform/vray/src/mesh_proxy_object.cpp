@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/file_resolution.h"
+#include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/object.h"
 #include "vray/mesh_file.h"
@@ -44,10 +45,12 @@ class MeshProxyObject : public GeomObject {
   IParamBlock2* pblock = nullptr;
 
  private:
-  // The box of the first frame of the file the name resolves to.
+  // The box of the first frame of the file the name resolves to; a file that cannot be read
+  // leaves an error in the log, once for each name and file.
   const Box3& FileBox();
 
-  MSTR boxFileName;
+  bool boxRead = false;
+  MSTR boxFileName, boxFilePath;  // the name and the file the box was read for
   Box3 fileBox;
 };
 
@@ -63,18 +66,33 @@ class MeshProxyClassDesc : public ClassDesc2 {
 MeshProxyObject::MeshProxyObject() { static_cast<ClassDesc2*>(GetMeshProxyClassDesc())->MakeAutoParamBlocks(this); }
 
 const Box3& MeshProxyObject::FileBox() {
-  const MCHAR* name = pblock ? pblock->GetStr(kMeshProxyFileName) : nullptr;
-  const MSTR path = IFileResolutionManager::GetInstance()->GetFullFilePath(name, kProxyMeshAsset);
-  if (path == boxFileName) return fileBox;
-  boxFileName = path;
+  const MCHAR* stored = pblock ? pblock->GetStr(kMeshProxyFileName) : nullptr;
+  const MSTR name = stored ? stored : "";
+  IFileResolutionManager* files = IFileResolutionManager::GetInstance();
+  MSTR path = files->GetFullFilePath(name.c_str(), kProxyMeshAsset);
+  if (boxRead && name == boxFileName && path == boxFilePath) return fileBox;
+  boxRead = true;
+  boxFileName = name;
+  boxFilePath = path;
   fileBox.Init();
-  std::unique_ptr<VUtils::MeshFile, void (*)(VUtils::MeshFile*)> file(VUtils::newDefaultMeshFile(path.c_str()),
-                                                                     VUtils::deleteDefaultMeshFile);
-  if (file && file->load()) {
-    file->setCurrentFrame(0.0f);
-    for (int i = 0; i < file->getNumVoxels(); ++i)
-      if (file->getVoxelFlags(i) & VUtils::MVF_GEOMETRY_VOXEL) fileBox += file->getVoxelBBox(i);
+  if (name.empty()) return fileBox;  // no file named yet
+  // A name that resolves to no regular file may still name something (a folder, a FIFO): the
+  // reader then says what it is.
+  if (path.empty()) path = files->GetExistingPath(name.c_str());
+  std::string reason = "not found";
+  std::unique_ptr<VUtils::MeshFile, void (*)(VUtils::MeshFile*)> file(
+      path.empty() ? nullptr : VUtils::newDefaultMeshFile(path.c_str()), VUtils::deleteDefaultMeshFile);
+  if (!path.empty() && !file) reason = "not a mesh file";
+  if (!file || !file->load(&reason)) {
+    // What names a file it cannot read has no mesh to scatter or render: an error, as for an
+    // image that cannot be read.
+    GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, _M("VRayProxy"),
+                                        _M("VRayProxy: cannot read mesh file \"%s\": %s"), name.c_str(), reason.c_str());
+    return fileBox;
   }
+  file->setCurrentFrame(0.0f);
+  for (int i = 0; i < file->getNumVoxels(); ++i)
+    if (file->getVoxelFlags(i) & VUtils::MVF_GEOMETRY_VOXEL) fileBox += file->getVoxelBBox(i);
   return fileBox;
 }
 

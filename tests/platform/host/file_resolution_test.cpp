@@ -1,5 +1,6 @@
 // The host's file-resolution service: names as given, then in the search folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +45,36 @@ TEST(FileResolution, FindsNamesAsGivenThenInTheSearchFoldersInOrder) {
 
   host_testing::ResetHost();  // forgets the search folders
   EXPECT_EQ(files->GetFullFilePath("tree.vrmesh", kProxyMeshAsset), "");
+  fs::remove_all(base);
+}
+
+TEST(FileResolution, SaysWhatANameNamesWhenItIsNoRegularFile) {
+  host_testing::ResetHost();
+  const fs::path base = fs::temp_directory_path() / ("file-resolution-existing-" + std::to_string(::getpid()));
+  fs::create_directories(base / "scene" / "folder.vrmesh");
+  ASSERT_EQ(mkfifo((base / "scene" / "pipe.vrmesh").c_str(), 0600), 0);
+  std::ofstream(base / "scene" / "rock.vrmesh") << "x";
+  IFileResolutionManager* files = IFileResolutionManager::GetInstance();
+  files->AddSearchFolder((base / "scene").string());
+  const struct {
+    std::string name;
+    std::string existing;
+  } cases[] = {
+      {"folder.vrmesh", (base / "scene" / "folder.vrmesh").string()},
+      {"pipe.vrmesh", (base / "scene" / "pipe.vrmesh").string()},
+      {"rock.vrmesh", (base / "scene" / "rock.vrmesh").string()},
+      {(base / "scene" / "pipe.vrmesh").string(), (base / "scene" / "pipe.vrmesh").string()},
+      {"missing.vrmesh", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files->GetExistingPath(c.name.c_str()), c.existing) << c.name;
+    if (c.name != "rock.vrmesh") {
+      EXPECT_EQ(files->GetFullFilePath(c.name.c_str(), kProxyMeshAsset), "") << c.name;
+    }
+  }
+  EXPECT_EQ(files->GetExistingPath(nullptr), "");
+  host_testing::ResetHost();
   fs::remove_all(base);
 }
 

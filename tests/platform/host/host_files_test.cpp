@@ -55,6 +55,37 @@ TEST_F(HostFiles, OnlyRegularFilesUpToTheLimitAreRead) {
   }
 }
 
+TEST_F(HostFiles, TheStartOfAFileIsReadWithoutTheRest) {
+  std::ofstream(Path("ten.txt")) << "0123456789";
+  std::filesystem::create_directory(Path("folder"));
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::ofstream(Path("sparse")).close();
+  ASSERT_EQ(truncate(Path("sparse").c_str(), off_t(1) << 40), 0);
+  const struct {
+    std::string path;
+    size_t count;
+    std::string start;  // what is read
+    const char* reason;  // null: read
+  } cases[] = {
+      {Path("ten.txt"), 4, "0123", nullptr},
+      {Path("ten.txt"), 20, "0123456789", nullptr},
+      {Path("sparse"), 3, std::string(3, '\0'), nullptr},  // whatever its size
+      {Path("missing"), 4, "", "cannot open the file: No such file or directory"},
+      {Path("folder"), 4, "", "not a regular file"},
+      {Path("fifo"), 4, "", "not a regular file"},
+      {"/dev/zero", 4, "", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = {1, 2, 3};
+    std::string reason;
+    EXPECT_EQ(ReadRegularFileStart(c.path, c.count, bytes, reason), c.reason == nullptr) << c.path;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.start) << c.path;
+    if (c.reason) {
+      EXPECT_EQ(reason, c.reason) << c.path;
+    }
+  }
+}
+
 TEST_F(HostFiles, WritingReplacesARegularFileAndLeavesAnythingElseAlone) {
   std::string reason;
   std::ofstream(Path("old.txt")) << "a longer old content";

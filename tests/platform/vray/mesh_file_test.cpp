@@ -209,6 +209,21 @@ TEST_F(MeshFileTest, OnlyRegularFilesAreReadOrWritten) {
   EXPECT_FALSE(WriteMeshFile(directory.string(), {{voxel.get()}}, error));
 }
 
+TEST_F(MeshFileTest, AFileOfAnotherKindIsRefusedByItsFirstBytesWhateverItsSize) {
+  // Larger than any mesh file read: only its first bytes can have been looked at.
+  const std::string huge = (folder / "huge.vrmesh").string();
+  std::ofstream(huge).close();
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>((uint64_t(2) << 30) + 1)), 0);
+  const std::string text = (folder / "text.vrmesh").string();
+  std::ofstream(text) << "not a mesh, but a text of some length";
+  for (const std::string& path : {huge, text}) {
+    MeshFile file(path);
+    std::string error;
+    EXPECT_FALSE(file.load(&error)) << path;
+    EXPECT_EQ(error, path + ": not a mesh file");
+  }
+}
+
 TEST_F(MeshFileTest, WriterRefusesNoFramesAndUnwritablePaths) {
   std::string error;
   EXPECT_FALSE(WriteMeshFile((folder / "none.vrmesh").string(), {}, error));

@@ -22,6 +22,9 @@ class IFileResolutionManager {
   static IFileResolutionManager* GetInstance();
 
   MSTR GetFullFilePath(const MCHAR* file, int assetType);
+  // The first path the name names, tried in the same order, whatever is there (a folder, a
+  // FIFO, a device); empty when nothing is. For telling why a name did not resolve.
+  MSTR GetExistingPath(const MCHAR* file) const;
 
   // Host side.
   void AddSearchFolder(const std::string& folder);

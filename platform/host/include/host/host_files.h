@@ -22,6 +22,9 @@ constexpr uint64_t kMaxImageFileBytes = uint64_t(256) << 20;
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& reason);
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                      std::string& reason);
+// Reads the first `count` bytes of a regular file (all of it when it is shorter), with the
+// refusals of ReadRegularFile: for telling what a file is before reading it whole.
+bool ReadRegularFileStart(const std::string& path, size_t count, std::vector<uint8_t>& bytes, std::string& reason);
 
 // A file written whole or not at all: the bytes go to a new file beside it, which takes the
 // file's place only when Commit finds every byte written. Until then, and after any failure

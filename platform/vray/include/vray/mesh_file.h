@@ -9,9 +9,10 @@
 //   files among them, give no mesh file.
 // - setCurrentFrame takes the nearest whole frame, clamped to the file's frames; a frame that
 //   is not a number is frame 0.
-// - Loading reads and checks the whole file: every count against the bytes that are there and
-//   every channel's type. Indices inside the channels are kept as written; readers of the
-//   channels check them.
+// - Loading reads the file's first bytes and refuses a file without the magic of mesh files
+//   before reading it whole; it then reads and checks the whole file: every count against the
+//   bytes that are there and every channel's type. Indices inside the channels are kept as
+//   written; readers of the channels check them.
 // - Each voxel's index is its place in its frame, so that a hit names the voxel it was on.
 #include <memory>
 #include <string>
