@@ -168,6 +168,12 @@ bool FileReplacement::Open(const std::string& path, std::string& reason) {
   std::free(resolved);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
+  // The new file takes the old one's place by a rename, which asks only for the folder's
+  // permission: a file the user may not write is refused here, as writing into it would be.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    reason = SystemReason("cannot write the file");
+    return false;
+  }
   // A name of its own beside the file: O_EXCL never opens a file another writer made.
   static std::atomic<unsigned> serial{0};
   int fd = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -166,6 +167,36 @@ TEST_F(HostFiles, AWriteThatFailsLeavesTheFileAsItWas) {
   struct stat status;
   ASSERT_EQ(stat(Path("scene.vrs").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A file in a folder where anyone may make files, but that only its owner may write: another
+// user's write is refused and leaves it as it was, though a rename would have replaced it.
+TEST_F(HostFiles, AFileTheUserMayNotWriteIsLeftAsItWas) {
+  const std::string folder = Path("shared"), file = Path("shared/picture.png");
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  std::ofstream(file) << "the owner's picture";
+  // Root may write any file: the write then runs as another user. Anyone else writes a file
+  // of their own that they made read-only.
+  const bool root = geteuid() == 0;
+  ASSERT_EQ(chmod(file.c_str(), root ? 0644 : 0444), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+    std::string reason;
+    const bool written = WriteRegularFile(file, "x", 1, reason);
+    _exit(written ? 1 : reason == "cannot write the file: Permission denied" ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: refused for another reason, 3: no other user";
+  EXPECT_EQ(Content(file), "the owner's picture");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
 }
 
 TEST(PrintableText, ControlCharactersShowAsEscapes) {

@@ -29,7 +29,8 @@ bool ReadRegularFileStart(const std::string& path, size_t count, std::vector<uin
 // A file written whole or not at all: the bytes go to a new file beside it, which takes the
 // file's place only when Commit finds every byte written. Until then, and after any failure
 // (a full disk, an I/O error), the file keeps what it held; the new file goes with the writer.
-// A path naming anything but a regular file (a FIFO, a device, a folder) is refused; a
+// A path naming anything but a regular file (a FIFO, a device, a folder) is refused, and so is
+// a file the user may not write (though the folder would let the new file take its place); a
 // symbolic link to a regular file has its target replaced.
 class FileReplacement {
  public:
