@@ -43,12 +43,13 @@ const char* kHostUsage =
     "                    render runs\n"
     "  --ui-list OBJECT FILE.png  draw the source list of OBJECT's object as its rollout\n"
     "                    shows it into a PNG file\n"
-    "  --select NAME     select the node (repeatable)\n"
+    "  --select NAME     select the node before --preview draws (repeatable)\n"
     "  --preview FILE    draw the scene as a viewport shows it (meshes and splines as\n"
     "                    wireframes, scatter icons and previews, collision objects) into a PNG\n"
     "  --view VIEW       the preview's view: top (default), front, left, perspective, or\n"
     "                    perspective:CAMERA through a camera node\n"
-    "  --size WxH        the preview's size in pixels (default 800x600)\n"
+    "  --size WxH        the preview's size in pixels (default 800x600); --view, --size and\n"
+    "                    --select go with --preview\n"
     "  --render FILE     render the scene through the V-Ray stand-in (needs --vray) to a PNG\n"
     "                    file, at --frame N (0), --render-size WxH (640x480), from the camera node\n"
     "                    --camera NODE (the first camera), --samples N per pixel side (2)\n"
@@ -83,6 +84,7 @@ bool ParseFrameRange(const std::string& text, std::optional<std::pair<int, int>>
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args, std::string& error) {
   HostOptions options;
+  bool previewSettingGiven = false;  // --view, --size or --select
   // No option takes an empty value (no file, node or number has an empty name): one given
   // empty would otherwise read as the option left out.
   for (size_t i = 0; i < args.size(); ++i)
@@ -175,6 +177,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (IsPreviewOption(arg)) {
       const std::string* v = value("a value");
       if (!v || !ParsePreviewOption(arg, *v, options.preview, error)) return std::nullopt;
+      previewSettingGiven = previewSettingGiven || arg != "--preview";
     } else if (ParseRenderImageOption(args, i, options.renderImage, error)) {
       if (!error.empty()) return std::nullopt;
     } else if (arg == "--write-mesh-proxy") {
@@ -201,6 +204,11 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
   }
   if (!options.exportFile.empty() && !options.instancesFrame) {
     error = "--export needs --instances FRAME";
+    return std::nullopt;
+  }
+  // They only set up the preview: without it they would do nothing.
+  if (previewSettingGiven && options.preview.file.empty()) {
+    error = "--view, --size and --select go with --preview FILE.png";
     return std::nullopt;
   }
   return options;

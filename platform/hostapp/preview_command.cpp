@@ -146,7 +146,10 @@ bool RunPreviewCommand(const PreviewOptions& options, std::string& error) {
   ViewExp& view = core->GetActiveViewExp();
   if (!SetView(view, options, t, error)) return false;
   RedrawViewport(view, t);
-  if (!view.getGW()->WritePicture(options.file, error)) return false;
+  if (!view.getGW()->WritePicture(options.file, error)) {
+    error = "--preview: " + options.file + ": " + error;
+    return false;
+  }
   std::printf("Preview: %s (%d x %d, %s view%s%s)\n", options.file.c_str(), options.width,
               options.height, options.view.c_str(), options.camera.empty() ? "" : " through ",
               options.camera.c_str());

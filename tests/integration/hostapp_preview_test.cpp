@@ -59,6 +59,18 @@ TEST(PreviewOptions, AreReadAndCheckedWithTheOtherOptions) {
   }
 }
 
+TEST(PreviewOptions, TheViewTheSizeAndTheSelectionGoWithAPreview) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--view", "top"}, {"--size", "320x240"}, {"--select", "A"}, {"--select", "A", "--select", "B"}}) {
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions(args, error)) << args[0];
+    EXPECT_EQ(error, "--view, --size and --select go with --preview FILE.png") << args[0];
+    std::vector<std::string> withPreview = args;
+    withPreview.insert(withPreview.begin(), {"--preview", "a.png"});
+    EXPECT_TRUE(ParseHostOptions(withPreview, error)) << error;
+  }
+}
+
 class HostPreview : public FreshHost {
  protected:
   void SetUp() override {
@@ -130,6 +142,17 @@ TEST_F(HostPreview, SelectsTheNamedNodesAndRefusesMissingNodesAndCameras) {
   PreviewOptions unwritable;
   unwritable.file = (root / "no-such-folder" / "a.png").string();
   EXPECT_FALSE(RunPreviewCommand(unwritable, error));
+}
+
+TEST_F(HostPreview, AFailedWriteNamesTheFile) {
+  std::filesystem::create_directory(root / "folder.png");
+  for (const std::filesystem::path& file : {root / "no-such-folder" / "a.png", root / "folder.png"}) {
+    PreviewOptions options;
+    options.file = file.string();
+    std::string error;
+    EXPECT_FALSE(RunPreviewCommand(options, error)) << file;
+    EXPECT_EQ(error.rfind("--preview: " + file.string() + ": ", 0), 0u) << error;
+  }
 }
 
 TEST(HostPreviewProgram, WritesThePictureAndFailsOnBadInput) {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -114,6 +116,25 @@ bool ReadFile(const std::string& path, uint64_t maxBytes, Bytes& bytes, std::str
   return done;
 }
 
+// The name of the new file beside a target: the target's name with the suffix, its name cut
+// short (at a whole UTF-8 character) where the suffix would make a name or path longer than
+// the file system takes, since the target's own name and path fit.
+std::string TemporaryName(const std::string& target, const std::string& suffix) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = target.substr(folder.size());
+  long nameMax = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  const size_t room = std::min(static_cast<size_t>(nameMax), PATH_MAX - 1 - std::min<size_t>(folder.size(), PATH_MAX - 1));
+  if (name.size() + suffix.size() <= room) return target + suffix;
+  // No room for the suffix whole (a path at the length limit with a short name): its end, the
+  // counter, still differs from one attempt to the next.
+  if (suffix.size() >= room) return folder + suffix.substr(suffix.size() - room);
+  size_t keep = room - suffix.size();
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return folder + name.substr(0, keep) + suffix;
+}
+
 }  // namespace
 
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& reason) {
@@ -178,7 +199,7 @@ bool FileReplacement::Open(const std::string& path, std::string& reason) {
   static std::atomic<unsigned> serial{0};
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    temporary = TemporaryName(target, ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

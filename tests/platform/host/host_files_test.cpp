@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,33 @@ TEST_F(HostFiles, AWriteThatFailsLeavesTheFileAsItWas) {
   struct stat status;
   ASSERT_EQ(stat(Path("scene.vrs").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// Every name and path the file system takes can be written, though the new file beside it
+// carries a longer name until it takes the file's place.
+TEST_F(HostFiles, NamesAndPathsAtTheFileSystemsLimitsAreWritten) {
+  std::string accented;
+  while (accented.size() < 254) accented += "\xc3\xa9";  // é
+  // Folders down to 3900 bytes, and a file's name that makes a path of 4095 bytes, the longest
+  // the system takes.
+  std::string deep = root.string();
+  while (deep.size() < 3900) deep += "/" + std::string(std::min<size_t>(250, 3900 - deep.size() + 1), 'd');
+  ASSERT_TRUE(std::filesystem::create_directories(deep));
+  const std::string deepFile = deep + "/" + std::string(4095 - deep.size() - 1, 'f');
+  ASSERT_EQ(deepFile.size(), 4095u);
+  const std::string paths[] = {Path(std::string(254, 'a').c_str()), Path(std::string(255, 'b').c_str()),
+                               Path((accented + "x").c_str()), deepFile};
+  for (const std::string& path : paths) {
+    for (const char* content : {"made", "replaced"}) {
+      std::string reason;
+      EXPECT_TRUE(WriteRegularFile(path, content, std::strlen(content), reason)) << path.size() << ": " << reason;
+      EXPECT_EQ(Content(path), content) << path.size();
+    }
+  }
+  // Nothing is left beside them.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, std::size(paths));
 }
 
 // A file in a folder where anyone may make files, but that only its owner may write: another
