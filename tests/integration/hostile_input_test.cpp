@@ -230,4 +230,20 @@ TEST_F(HostileInput, MeshFilesThatCannotBeReadLeaveAnErrorAndAnExitStatusOfOne) 
   });
 }
 
+// The ray tracer stops the program on rays beyond about 1.8e18 in any coordinate: a camera
+// whose rays would start there is refused, from a scene description and from a scene file;
+// a mesh flattened to nothing in one axis renders.
+TEST_F(HostileInput, CamerasBeyondWhatTheRayTracerTakesAreRefused) {
+  const std::string vray = "--vray 'V-Ray Adv 2.30.01' ";
+  const std::string refused = "hostapp: the camera's rays start 1.85e+18 from the origin along an axis, beyond the "
+                              "1.8e+18 the ray tracer takes: move the camera nearer the origin";
+  Check({
+      {vray + "--scene scenes/camera_far.json --render far.png --render-size 32x24", 2, refused},
+      {"--scene scenes/camera_far.json --save far.vrs", 0, "Scene: 2 nodes"},
+      {vray + "--load far.vrs --render far.png --render-size 32x24", 2, refused},
+      {vray + "--scene scenes/flat_box.json --render flat.png --render-size 64x48", 0, "Wrote flat.png (64 x 48)"},
+  });
+  EXPECT_FALSE(fs::exists(root / "far.png"));
+}
+
 }  // namespace

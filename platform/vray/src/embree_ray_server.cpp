@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace VUtils {
 
@@ -20,6 +21,46 @@ void SetRay(RTCRay& r, const RSRay& ray) {
   r.mask = 0xFFFFFFFFu;
   r.id = 0;
   r.flags = 0;
+}
+
+// The largest coordinate of a point or vector; infinite when one is not a number.
+double Largest(const DVector& v) {
+  const double m = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+  return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) ? std::numeric_limits<double>::infinity() : m;
+}
+
+DVector Cross(const DVector& a, const DVector& b) {
+  return DVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+double Dot(const DVector& a, const DVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// How much an instance under tm may lengthen a ray's origin or direction (in its largest
+// coordinate) when Embree carries the ray into the instance: the inverse's norm, with room for
+// Embree working out the inverse in single precision, which loses digits as the transform
+// nears one without inverse. Infinite for a transform without inverse.
+double InverseGrowth(const Transform& tm) {
+  const DVector r0(tm.m[0]), r1(tm.m[1]), r2(tm.m[2]);
+  const DVector c0 = Cross(r1, r2), c1 = Cross(r2, r0), c2 = Cross(r0, r1);
+  const double determinant = std::fabs(Dot(r0, c0));
+  const double lengths = std::sqrt(Dot(r0, r0) * Dot(r1, r1) * Dot(r2, r2));
+  if (!(determinant > 0.0) || !std::isfinite(determinant) || !std::isfinite(lengths))
+    return std::numeric_limits<double>::infinity();
+  // |inverse v| <= |adjugate|_F / |det| * |v|, and the largest coordinate of v is at least
+  // its length over the square root of 3.
+  const double norm = std::sqrt(3.0 * (Dot(c0, c0) + Dot(c1, c1) + Dot(c2, c2))) / determinant;
+  return norm * (1.0 + 1e-5 * lengths / determinant);
+}
+
+// The largest coordinate of the box's corners under tm; 0 for an empty box.
+double WorldReach(const RTCBounds& box, const Transform& tm) {
+  if (!(box.lower_x <= box.upper_x && box.lower_y <= box.upper_y && box.lower_z <= box.upper_z)) return 0.0;
+  double reach = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const Vector corner(k & 1 ? box.upper_x : box.lower_x, k & 2 ? box.upper_y : box.lower_y,
+                        k & 4 ? box.upper_z : box.lower_z);
+    reach = std::max(reach, Largest(tm.transformPoint(corner)));
+  }
+  return reach;
 }
 
 const char* DeviceErrorText(RTCError error) {
@@ -59,6 +100,12 @@ void EmbreeRayServer::removePrimitive(int threadIndex, GenericPrimitive* prim) {
 RTCScene EmbreeRayServer::MeshScene(const MeshVoxel& voxel) {
   auto found = meshScenes.find(&voxel);
   if (found != meshScenes.end()) return found->second;
+  RTCScene meshScene = NewMeshScene(voxel, nullptr);
+  meshScenes.emplace(&voxel, meshScene);
+  return meshScene;
+}
+
+RTCScene EmbreeRayServer::NewMeshScene(const MeshVoxel& voxel, const Transform* tm) {
   RTCScene meshScene = nullptr;
   const MeshChannel* verts = voxel.getChannel(VERT_GEOM_CHANNEL);
   const MeshChannel* faces = voxel.getChannel(FACE_TOPO_CHANNEL);
@@ -69,7 +116,10 @@ RTCScene EmbreeRayServer::MeshScene(const MeshVoxel& voxel) {
     auto* corners = static_cast<FaceTopoData*>(rtcSetNewGeometryBuffer(
         geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, sizeof(FaceTopoData), faces->numElements));
     if (points && corners) {
-      std::memcpy(points, verts->data, sizeof(Vector) * static_cast<size_t>(verts->numElements));
+      if (tm == nullptr)
+        std::memcpy(points, verts->data, sizeof(Vector) * static_cast<size_t>(verts->numElements));
+      else
+        for (int v = 0; v < verts->numElements; ++v) points[v] = tm->transformPoint(verts->elements<Vector>()[v]).toVector();
       // A face with a corner outside the vertices stays in place (face numbers are kept) as a
       // point that nothing hits.
       const FaceTopoData* in = faces->elements<FaceTopoData>();
@@ -87,13 +137,11 @@ RTCScene EmbreeRayServer::MeshScene(const MeshVoxel& voxel) {
     }
     rtcReleaseGeometry(geometry);
   }
-  meshScenes.emplace(&voxel, meshScene);
   return meshScene;
 }
 
-RTCGeometry EmbreeRayServer::NewInstance(const MeshVoxelPrimitive& leaf, RTCScene meshScene) const {
+RTCGeometry EmbreeRayServer::NewInstance(const Transform& tm, RTCScene meshScene) const {
   if (meshScene == nullptr) return nullptr;
-  const Transform& tm = leaf.mesh().getTransform();
   // Column-major 3 x 4: the images of the axes, then the translation.
   const float columns[12] = {tm.m[0].x, tm.m[0].y, tm.m[0].z, tm.m[1].x, tm.m[1].y, tm.m[1].z, tm.m[2].x, tm.m[2].y,
                              tm.m[2].z, static_cast<float>(tm.offs.x), static_cast<float>(tm.offs.y),
@@ -106,11 +154,41 @@ RTCGeometry EmbreeRayServer::NewInstance(const MeshVoxelPrimitive& leaf, RTCScen
 }
 
 void EmbreeRayServer::AddInstances() {
-  for (unsigned i = 0; i < leaves.size(); ++i)
-    if (RTCGeometry instance = leaves[i]->voxel ? NewInstance(*leaves[i], MeshScene(*leaves[i]->voxel)) : nullptr) {
+  // Where the frame's rays start: at the camera, and on the frame's geometry.
+  std::vector<RTCScene> shared(leaves.size(), nullptr);
+  double reach = rayOriginReach;
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    if (leaves[i]->voxel == nullptr || (shared[i] = MeshScene(*leaves[i]->voxel)) == nullptr) continue;
+    RTCBounds box;
+    rtcGetSceneBounds(shared[i], &box);
+    reach = std::max(reach, WorldReach(box, leaves[i]->mesh().getTransform()));
+  }
+  // Shadow rays start a little off the surface.
+  const double rayReach = reach * (1.0 + 1e-3) + 1.0;
+  originLimit = directionLimit = kLargestRayCoordinate;
+  for (unsigned i = 0; i < leaves.size(); ++i) {
+    if (shared[i] == nullptr) continue;
+    const Transform& tm = leaves[i]->mesh().getTransform();
+    const double growth = InverseGrowth(tm), offset = Largest(tm.offs);
+    RTCGeometry instance = nullptr;
+    if (growth * (rayReach + offset) <= kLargestRayCoordinate) {
+      instance = NewInstance(tm, shared[i]);
+      originLimit = std::min(originLimit, kLargestRayCoordinate / growth - offset);
+      directionLimit = std::min(directionLimit, kLargestRayCoordinate / growth);
+    } else if (RTCScene own = NewMeshScene(*leaves[i]->voxel, &tm)) {
+      worldSpaceScenes.push_back(own);
+      instance = NewInstance(Transform(), own);
+    }
+    if (instance) {
       rtcAttachGeometryByID(scene, instance, i);
       rtcReleaseGeometry(instance);
     }
+  }
+}
+
+bool EmbreeRayServer::traceable(const RSRay& ray) const {
+  return Largest(ray.p) <= originLimit && Largest(DVector(ray.dir)) <= directionLimit && !std::isnan(ray.tmin) &&
+         !std::isnan(ray.tmax);
 }
 
 bool EmbreeRayServer::commit(std::string& error) {
@@ -147,6 +225,8 @@ void EmbreeRayServer::ReleaseScenes() {
   for (auto& [voxel, meshScene] : meshScenes)
     if (meshScene) rtcReleaseScene(meshScene);
   meshScenes.clear();
+  for (RTCScene own : worldSpaceScenes) rtcReleaseScene(own);
+  worldSpaceScenes.clear();
 }
 
 bool EmbreeRayServer::TakeHit(RSRay& ray, unsigned instID, unsigned primID, float u, float v, float tfar) const {
@@ -164,7 +244,7 @@ bool EmbreeRayServer::TakeHit(RSRay& ray, unsigned instID, unsigned primID, floa
 
 bool EmbreeRayServer::findIntersection(RSRay& ray, IntersectionData& isData) {
   ray.primitive = nullptr;
-  if (scene == nullptr) return false;
+  if (scene == nullptr || !traceable(ray)) return false;
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
   RTCRayHit hit;
@@ -183,7 +263,7 @@ void EmbreeRayServer::findIntersections(RSRayPacket& packet) {
   alignas(32) int valid[RAY_PACKET_SIZE];
   alignas(32) RTCRayHit8 hits;
   for (int i = 0; i < RAY_PACKET_SIZE; ++i) {
-    valid[i] = i < count ? -1 : 0;
+    valid[i] = i < count && traceable(packet.rays[i]) ? -1 : 0;
     const RSRay& ray = packet.rays[i < count ? i : 0];
     hits.ray.org_x[i] = static_cast<float>(ray.p.x);
     hits.ray.org_y[i] = static_cast<float>(ray.p.y);
@@ -223,7 +303,7 @@ void EmbreeRayServer::findIntersections(RSRayPacket& packet) {
 }
 
 bool EmbreeRayServer::isOccluded(const RSRay& ray) {
-  if (scene == nullptr) return false;
+  if (scene == nullptr || !traceable(ray)) return false;
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
   RTCRay r;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "host/camera.h"
 #include "host/inode.h"
@@ -30,6 +32,30 @@ RenderCamera RenderCamera::LookAt(const Point3& eye, const Point3& target, float
   right = right.Normalize();
   camera.tm = Matrix3(right, back ^ right, back, eye);
   return camera;
+}
+
+void RenderCamera::HalfSize(int width, int height, float& halfWidth, float& halfHeight) const {
+  halfWidth = orthographic ? orthographicWidth * 0.5f : std::tan(fov * 0.5f);
+  halfHeight = halfWidth * static_cast<float>(height) / static_cast<float>(width);
+}
+
+double RenderCamera::RayOriginReach(int width, int height) const {
+  float halfWidth = 0.0f, halfHeight = 0.0f;
+  HalfSize(width, height, halfWidth, halfHeight);
+  double reach = 0.0;
+  bool numbers = std::isfinite(halfWidth) && std::isfinite(halfHeight);
+  // The corners of the picture bound every ray: their origins (orthographic) or directions.
+  for (int k = 0; k < 4 && numbers; ++k) {
+    const Point3 corner(k & 1 ? halfWidth : -halfWidth, k & 2 ? halfHeight : -halfHeight, 0.0f);
+    const Point3 origin = orthographic ? tm.PointTransform(corner) : tm.GetTrans();
+    const Point3 direction = tm.VectorTransform(orthographic ? Point3(0, 0, -1) : corner + Point3(0, 0, -1));
+    for (int a = 0; a < 3; ++a) {
+      numbers = numbers && std::isfinite(origin[a]) && std::isfinite(direction[a]);
+      reach = std::max(reach, std::fabs(static_cast<double>(origin[a])));
+    }
+    numbers = numbers && direction.LengthSquared() > 0.0f && std::isfinite(direction.LengthSquared());
+  }
+  return numbers ? reach : std::numeric_limits<double>::infinity();
 }
 
 }  // namespace VUtils

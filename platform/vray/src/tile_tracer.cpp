@@ -49,10 +49,9 @@ class ProgressLine {
 
 class CameraRays {
  public:
-  CameraRays(const RenderCamera& camera, int width, int height)
-      : camera(camera), width(width), height(height),
-        halfWidth(camera.orthographic ? camera.orthographicWidth * 0.5f : std::tan(camera.fov * 0.5f)),
-        halfHeight(halfWidth * static_cast<float>(height) / static_cast<float>(width)) {}
+  CameraRays(const RenderCamera& camera, int width, int height) : camera(camera), width(width), height(height) {
+    camera.HalfSize(width, height, halfWidth, halfHeight);
+  }
 
   // The ray through the point (fx, fy) of pixel (x, y), fx and fy in [0, 1).
   void Make(int x, int y, float fx, float fy, RSRay& ray) const {
@@ -71,7 +70,7 @@ class CameraRays {
  private:
   const RenderCamera& camera;
   int width, height;
-  float halfWidth, halfHeight;
+  float halfWidth = 0.0f, halfHeight = 0.0f;
 };
 
 Color ShadeRay(VRayCore& core, int threadIndex, const RSRay& ray, const IntersectionData& isData) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 #include "vray/embree_ray_server.h"
 #include "host/inode.h"
@@ -59,6 +61,22 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 bool VRayRenderer::frameBegin(TimeValue t, std::string& error) {
+  // Camera rays the ray tracer cannot take are refused before anything of the frame is made.
+  const double reach = settings.camera.RayOriginReach(settings.width, settings.height);
+  if (!std::isfinite(reach)) {
+    error = "the camera's rays are not numbers: its transform or its view gives none";
+    return false;
+  }
+  if (reach > EmbreeRayServer::kLargestRayCoordinate) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the camera's rays start %g from the origin along an axis, beyond the %g the ray tracer takes: "
+                  "move the camera nearer the origin",
+                  reach, EmbreeRayServer::kLargestRayCoordinate);
+    error = text;
+    return false;
+  }
+  rayServer->setRayOriginReach(reach);
   const auto start = std::chrono::steady_clock::now();
   frameOpen = true;
   frameData.t = t;
@@ -80,6 +98,7 @@ void VRayRenderer::traceImage(RenderImage& image) {
 }
 
 void VRayRenderer::frameEnd() {
+  if (!frameOpen) return;
   rayServer->endFrame();
   for (const Instance& entry : instances) entry.instance->frameEnd(vrayCore.get());
   for (VRenderObject* renderObject : renderObjects) renderObject->frameEnd(vrayCore.get());

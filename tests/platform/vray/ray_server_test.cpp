@@ -2,6 +2,7 @@
 // data, packets, shadow rays, and the end of a frame.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,114 @@ TEST(RayServer, FacesOutsideTheirVerticesAndEmptyMeshesAreNeverHit) {
     IntersectionData isData;
     EXPECT_FALSE(rs.findIntersection(ray, isData)) << x;
   }
+}
+
+// A bunch of one mesh under given transforms.
+class TransformedBunch : public Bunch {
+ public:
+  TransformedBunch(MeshInterface& mesh, const std::vector<Transform>& transforms) : Bunch(mesh, {}) {
+    entries = std::vector<StaticMeshInterfacePrimitive>(transforms.size());
+    for (size_t i = 0; i < transforms.size(); ++i) entries[i].init(&mesh, transforms[i], nullptr, this);
+  }
+};
+
+Transform Scaled(const Vector& scale, const Point3& at) {
+  Transform tm;
+  tm.m[0] = Vector(scale.x, 0, 0);
+  tm.m[1] = Vector(0, scale.y, 0);
+  tm.m[2] = Vector(0, 0, scale.z);
+  tm.offs = DVector(at);
+  return tm;
+}
+
+// Embree stops the program on a ray beyond about 1.8e18 in any coordinate, in the world or in
+// an instance it enters: meshes scaled to nothing or flattened, seen from far away, and rays
+// that start too far are kept from it.
+TEST(RayServer, RaysStayWithinTheRangeEmbreeTakesInEveryInstance) {
+  CountingMesh box(vray_test::VoxelOf(vray_test::BoxMesh(2)));  // -1..1 across, 0..2 up
+  TransformedBunch bunch(box, {
+                                  Scaled(Vector(1e-14f, 1e-14f, 1e-14f), Point3(0, 0, 0)),
+                                  Scaled(Vector(0, 0, 0), Point3(10, 0, 0)),
+                                  Scaled(Vector(1, 1, 0), Point3(20, 0, 0)),  // flat
+                                  Scaled(Vector(1, 1, 1), Point3(30, 0, 0)),
+                              });
+  EmbreeRayServer rs;
+  rs.setRayOriginReach(1e6);
+  rs.insertPrimitive(0, &bunch, nullptr, 0);
+  std::string error;
+  ASSERT_TRUE(rs.commit(error)) << error;
+  // The meshes that no instance can carry rays from a million units into have their own
+  // world-space scenes; the plain box keeps its instance.
+  EXPECT_EQ(rs.worldSpaceLeafCount(), 3);
+  // Each ray passes through its mesh's box. A box of 1e-14 is below what single precision
+  // resolves a million units away: hit or not, the ray is traced.
+  const int kEither = -2;
+  const struct {
+    float x;
+    int entry;  // -1: nothing
+  } cases[] = {{0.0f, kEither}, {10.0f, -1}, {20.5f, 2}, {30.5f, 3}};
+  for (const auto& c : cases) {
+    RSRay ray;
+    ray.p = DVector(c.x, 0, 1e6);
+    ray.dir = Vector(0, 0, -1);
+    IntersectionData isData;
+    const bool hit = rs.findIntersection(ray, isData);
+    RSRayPacket packet;
+    packet.count = 1;
+    packet.rays[0] = ray;
+    rs.findIntersections(packet);
+    const bool occluded = rs.isOccluded(ray);
+    if (c.entry == kEither) continue;
+    EXPECT_EQ(hit, c.entry >= 0) << c.x;
+    EXPECT_EQ(bunch.EntryOf(ray.primitive), c.entry) << c.x;
+    if (c.entry == 2) {
+      EXPECT_NEAR(ray.t, 1e6, 1.0) << "the flat box lies at height 0";
+    }
+    EXPECT_EQ(bunch.EntryOf(packet.rays[0].primitive), c.entry) << c.x;
+    EXPECT_EQ(occluded, c.entry >= 0) << c.x;
+  }
+  // Rays beyond the range, or no numbers, hit nothing.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const RSRay beyond[] = {
+      [] { RSRay r; r.p = DVector(30.5, 0, 1.9e18); r.dir = Vector(0, 0, -1); return r; }(),
+      [] { RSRay r; r.p = DVector(30.5, 0, 5); r.dir = Vector(0, 0, -2e18f); return r; }(),
+      [nan] { RSRay r; r.p = DVector(nan, 0, 5); r.dir = Vector(0, 0, -1); return r; }(),
+      [nan] { RSRay r; r.p = DVector(30.5, 0, 5); r.dir = Vector(0, nan, -1); return r; }(),
+      [nan] { RSRay r; r.p = DVector(30.5, 0, 5); r.dir = Vector(0, 0, -1); r.tmax = nan; return r; }(),
+  };
+  for (const RSRay& b : beyond) {
+    RSRay ray = b;
+    IntersectionData isData;
+    EXPECT_FALSE(rs.findIntersection(ray, isData));
+    EXPECT_FALSE(rs.isOccluded(ray));
+    RSRayPacket packet;
+    packet.count = 2;
+    packet.rays[0] = b;
+    packet.rays[1].p = DVector(30.5, 0, 5);
+    packet.rays[1].dir = Vector(0, 0, -1);
+    rs.findIntersections(packet);
+    EXPECT_EQ(packet.rays[0].primitive, nullptr);
+    EXPECT_EQ(bunch.EntryOf(packet.rays[1].primitive), 3);
+  }
+}
+
+// Rays that start far away meet a box far on the other side: its instance would carry them
+// beyond the range, so it is placed in world space, and still hit.
+TEST(RayServer, FarRaysReachFarMeshes) {
+  CountingMesh box(vray_test::VoxelOf(vray_test::BoxMesh(2)));
+  TransformedBunch bunch(box, {Scaled(Vector(1, 1, 1), Point3(0, 0, -1e18f))});
+  EmbreeRayServer rs;
+  rs.setRayOriginReach(1e18);
+  rs.insertPrimitive(0, &bunch, nullptr, 0);
+  std::string error;
+  ASSERT_TRUE(rs.commit(error)) << error;
+  EXPECT_EQ(rs.worldSpaceLeafCount(), 1);
+  RSRay ray;
+  ray.p = DVector(0, 0, 1e18);
+  ray.dir = Vector(0, 0, -1);
+  IntersectionData isData;
+  EXPECT_TRUE(rs.findIntersection(ray, isData));
+  EXPECT_EQ(bunch.EntryOf(ray.primitive), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "host/host_maps.h"
 #include "host/host_testing.h"
@@ -111,6 +112,45 @@ TEST_F(RenderTest, PicturesDoNotDependOnTheNumberOfThreads) {
     ASSERT_TRUE(renderer.renderFrame(0, *image, error)) << error;
   }
   EXPECT_EQ(one.pixels, many.pixels);
+}
+
+// Rays beyond about 1.8e18 in any coordinate stop the ray tracer: a camera whose rays would
+// start there is refused before the frame begins, with the reason.
+TEST_F(RenderTest, CamerasWhoseRaysTheRayTracerCannotTakeAreRefusedBeforeTheFrame) {
+  auto orthographic = [](float width) {
+    RenderCamera camera = RenderCamera::LookAt(Point3(0, 0, 100), Point3(0, 0, 0), 1.0f);
+    camera.orthographic = true;
+    camera.orthographicWidth = width;
+    return camera;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    RenderCamera camera;
+    const char* reason;  // null: rendered
+  } cases[] = {
+      {"far above", RenderCamera::LookAt(Point3(0, 0, 1.85e18f), Point3(0, 0, 0), 1.0f), "start 1.85e+18 from the origin"},
+      {"far aside", RenderCamera::LookAt(Point3(-3e18f, 0, 0), Point3(0, 0, 0), 1.0f), "start 3e+18 from the origin"},
+      {"orthographic, wide", orthographic(4e18f), "start 2e+18 from the origin"},
+      {"no field of view", RenderCamera::LookAt(kEye, Point3(0, 0, 0), nan), "the camera's rays are not numbers"},
+      {"no position", RenderCamera::LookAt(Point3(nan, 0, 0), Point3(0, 0, 0), 1.0f), "the camera's rays are not numbers"},
+      {"within the range", RenderCamera::LookAt(Point3(0, 0, 1e18f), Point3(0, 0, 0), 1.0f), nullptr},
+      {"orthographic, within", orthographic(200.0f), nullptr},
+  };
+  for (const auto& c : cases) {
+    settings.camera = c.camera;
+    VRayRenderer renderer(settings);
+    renderer.renderBegin(0);
+    RenderImage image;
+    std::string error;
+    EXPECT_EQ(renderer.renderFrame(0, image, error), c.reason == nullptr) << c.what << ": " << error;
+    if (c.reason) {
+      EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+      EXPECT_TRUE(image.pixels.empty()) << c.what;
+    } else {
+      ASSERT_EQ(image.pixels.size(), 48u * 36u) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ struct RenderCamera {
   // A perspective camera at eye looking at target, world +Z up (+Y when it looks straight
   // down or up).
   static RenderCamera LookAt(const Point3& eye, const Point3& target, float fov);
+
+  // Half the width and half the height of the picture of width x height pixels: on the plane
+  // one unit in front of a perspective camera, in world units for an orthographic one.
+  void HalfSize(int width, int height, float& halfWidth, float& halfHeight) const;
+  // The largest coordinate of the origins of the camera's rays for such a picture; infinite
+  // when some of its rays are not numbers (a transform or a view that gives none).
+  double RayOriginReach(int width, int height) const;
 };
 
 // A rendered picture, rows from the top down, linear colours.
@@ -78,7 +85,8 @@ class VRayRenderer {
   ~VRayRenderer();
 
   void renderBegin(TimeValue t);
-  // One whole frame into image; false with the reason when the frame's scene cannot be built
+  // One whole frame into image; false with the reason when the camera's rays lie beyond what
+  // the ray tracer takes (the frame does not begin), or when the frame's scene cannot be built
   // (the frame's instances are ended all the same).
   bool renderFrame(TimeValue t, RenderImage& image, std::string& error);
   void renderEnd();
