@@ -9,9 +9,9 @@
 #include "host/mtl.h"
 #include "vray/mesh_file.h"
 #include "vray/mesh_proxy_object.h"
-#include "vray_scene_support.h"
 #include "vray/ray_context.h"
 #include "vray/ray_server.h"
+#include "vray_scene_support.h"
 
 namespace {
 
