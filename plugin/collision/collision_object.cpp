@@ -4,6 +4,7 @@
 #include "engine/collision_set.h"
 #include "host/inode.h"
 #include "plugin/class_ids.h"
+#include "plugin/own_block.h"
 
 namespace verrandor {
 
@@ -39,7 +40,7 @@ VerrandorCollision::~VerrandorCollision() {
 Class_ID VerrandorCollision::ClassID() { return VERRANDOR_COLLISION_CLASS_ID; }
 
 void VerrandorCollision::SetReference(int, RefTargetHandle target) {
-  pblock = static_cast<IParamBlock2*>(target);
+  if (IsOwnBlock(target, GetVerrandorCollisionParamBlockDesc())) pblock = static_cast<IParamBlock2*>(target);
 }
 
 IParamBlock2* VerrandorCollision::GetParamBlockByID(BlockID id) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin/class_ids.h"
+#include "plugin/own_block.h"
 
 namespace verrandor {
 
@@ -21,11 +22,12 @@ RefTargetHandle VerrandorMask::GetReference(int i) {
   return i >= 1 && i <= kMaskTextures ? subTexmaps[i - 1] : nullptr;
 }
 
+// A target of another kind is refused: the reference keeps what it held (see own_block.h).
 void VerrandorMask::SetReference(int i, RefTargetHandle target) {
-  if (i == 0)
-    pblock = dynamic_cast<IParamBlock2*>(target);
-  else if (i >= 1 && i <= kMaskTextures)
-    subTexmaps[i - 1] = dynamic_cast<Texmap*>(target);
+  if (i == 0 && IsOwnBlock(target, GetVerrandorMaskParamBlockDesc()))
+    pblock = static_cast<IParamBlock2*>(target);
+  else if (i >= 1 && i <= kMaskTextures && (target == nullptr || dynamic_cast<Texmap*>(target) != nullptr))
+    subTexmaps[i - 1] = static_cast<Texmap*>(target);
 }
 
 MSTR VerrandorMask::SubAnimName(int i) {

@@ -3,6 +3,7 @@
 #include "maps/eval_color_exp_lookup.h"
 #include "maps/verrandor_tex_class_desc.h"
 #include "plugin/class_ids.h"
+#include "plugin/own_block.h"
 #include "proxy/color_variation.h"
 
 namespace verrandor {
@@ -52,7 +53,7 @@ VerrandorTex::~VerrandorTex() {
 Class_ID VerrandorTex::ClassID() { return VERRANDOR_TEX_CLASS_ID; }
 
 void VerrandorTex::SetReference(int i, RefTargetHandle target) {
-  if (i == 0) pblock = dynamic_cast<IParamBlock2*>(target);
+  if (i == 0 && IsOwnBlock(target, GetVerrandorTexParamBlockDesc())) pblock = static_cast<IParamBlock2*>(target);
 }
 
 AColor VerrandorTex::EvalColor(ShadeContext& sc) {

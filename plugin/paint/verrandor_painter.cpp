@@ -5,6 +5,7 @@
 #include "paint/painter_class_desc.h"
 #include "paint/painter_params.h"
 #include "plugin/class_ids.h"
+#include "plugin/own_block.h"
 #include "scatter/anim_settings_reader.h"
 #include "scatter/object_switch.h"
 
@@ -22,7 +23,7 @@ VerrandorPainter::~VerrandorPainter() { DeleteAllRefs(); }
 Class_ID VerrandorPainter::ClassID() { return VERRANDOR_PAINTER_CLASS_ID; }
 
 void VerrandorPainter::SetReference(int, RefTargetHandle target) {
-  pblock = static_cast<IParamBlock2*>(target);
+  if (IsOwnBlock(target, GetVerrandorPainterParamBlockDesc())) pblock = static_cast<IParamBlock2*>(target);
 }
 
 IParamBlock2* VerrandorPainter::GetParamBlockByID(BlockID id) {

@@ -12,6 +12,7 @@
 #include "host/interface.h"
 #include "host/save_load.h"
 #include "plugin/class_ids.h"
+#include "plugin/own_block.h"
 #include "plugin/plugin_log.h"
 #include "scatter/anim_settings_reader.h"
 #include "scatter/object_switch.h"
@@ -95,7 +96,7 @@ Class_ID Verrandor::ClassID() { return VERRANDOR_CLASS_ID; }
 RefTargetHandle Verrandor::GetReference(int i) { return i == 0 ? pblock : nullptr; }
 
 void Verrandor::SetReference(int i, RefTargetHandle target) {
-  if (i == 0) pblock = static_cast<IParamBlock2*>(target);
+  if (i == 0 && IsOwnBlock(target, GetVerrandorParamBlockDesc())) pblock = static_cast<IParamBlock2*>(target);
 }
 
 Animatable* Verrandor::SubAnim(int i) { return i == 0 ? pblock : nullptr; }

@@ -115,6 +115,36 @@ TEST_F(HostileInput, DamagedSceneFilesAreRefusedWithTheChunkNamed) {
   });
 }
 
+// Checksums that hold over a reference turned to a target of another class, its class record
+// made to match the target: each object takes only what it expects, and the file is refused.
+TEST_F(HostileInput, SceneFileReferencesToTargetsOfAnotherClassAreRefused) {
+  const std::string refused = "the object takes no target of that class there";
+  const std::string scatter = "scene file damaged: entry 17 (an object of class 'Verrandor'), reference 0 cannot hold ";
+  const std::string collision = "entry 16 (an object of class 'VXCollision'), reference 0 cannot hold ";
+  const std::string painter = "entry 15 (an object of class 'VerrandorPainter'), reference 0 cannot hold ";
+  Check({
+      {"--load scene_files/references_intact.vrs --instances 0", 0, "Instances: 100 in"},
+      {"--load scene_files/scatter_ref_camera.vrs --instances 0", 2,
+       scatter + "entry 18 (an object of class 'Camera'): " + refused},
+      {"--load scene_files/scatter_ref_node.vrs --instances 0", 2, scatter + "entry 26 (node 'Ground'): " + refused},
+      {"--load scene_files/scatter_ref_collision_block.vrs --instances 0", 2,
+       scatter + "entry 10 (parameter block 0 of class 'VXCollision'): " + refused},
+      {"--load scene_files/scatter_ref_map.vrs --instances 0", 2,
+       scatter + "entry 1 (an object of class 'VerrandorTexture'): " + refused},
+      {"--load scene_files/collision_ref_scatter_block.vrs --instances 0", 2,
+       collision + "entry 11 (parameter block 0 of class 'Verrandor'): " + refused},
+      {"--load scene_files/painter_ref_node.vrs --instances 0", 2, painter + "entry 25 (node 'Stone'): " + refused},
+      {"--load scene_files/painter_ref_collision_block.vrs --instances 0", 2,
+       painter + "entry 10 (parameter block 0 of class 'VXCollision'): " + refused},
+      // The maps' refusals fail the load too.
+      {"--load scene_files/tex_ref_mask_block.vrs --instances 0", 2,
+       "entry 1 (an object of class 'VerrandorTexture'), reference 0 cannot hold entry 2 (parameter block 0 of "
+       "class 'VerrandorMask'): " + refused},
+      {"--load scene_files/mask_ref_node.vrs --instances 0", 2,
+       "entry 8 (an object of class 'VerrandorMask'), reference 1 cannot hold entry 25 (node 'Stone'): " + refused},
+  });
+}
+
 TEST_F(HostileInput, SpecialAndOversizedFilesAreNeverRead) {
   MakeSparseFile("huge.vrs", kMaxSceneFileBytes + 1);
   MakeSparseFile("huge.json", kMaxSceneDescriptionBytes + 1);

@@ -479,6 +479,11 @@ RefTargetHandle IParamBlock2::GetReference(int i) {
 
 void IParamBlock2::SetReference(int i, RefTargetHandle target) {
   if (i < 0 || i >= NumRefs()) return;
+  const Kind kind = params[refSlots[i].param].kind;
+  // Another kind of target is refused: the entry keeps what it held.
+  if (target && ((kind == Kind::Node && !dynamic_cast<INode*>(target)) ||
+                 (kind == Kind::Texmap && !dynamic_cast<Texmap*>(target))))
+    return;
   params[refSlots[i].param].entries[refSlots[i].tabIndex].ref = target;
   releasedRef = target ? -1 : i;
 }

@@ -35,6 +35,13 @@ RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget,
   held[which] = newTarget;
   if (newTarget) newTarget->AddDependent(this);
   SetReference(which, newTarget);
+  if (GetReference(which) != newTarget) {
+    // Refused: the maker gets its old target back, and the new one loses this dependent.
+    held[which] = old;
+    if (newTarget && !HoldsReferenceTo(newTarget)) newTarget->RemoveDependent(this);
+    SetReference(which, old);
+    return REF_FAIL;
+  }
   if (old && !HoldsReferenceTo(old)) {
     old->RemoveDependent(this);
     if (deleteOld) old->DeleteIfUnreferenced();

@@ -19,6 +19,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
+#include "host/printable_text.h"
 #include "host/scene_file.h"
 #include "host/scene_graph.h"
 #include "scene_file_format.h"
@@ -33,7 +34,9 @@ struct PlannedEntry {
   Kind kind = Kind::Unknown;
   NodeRecord node{};
   MSTR name;
-  ClassDesc* desc = nullptr;            // objects
+  ClassRecord classRecord{};             // objects: their class; blocks: the class owning the description
+  int32_t blockID = 0;                   // parameter blocks
+  ClassDesc* desc = nullptr;             // the class of classRecord, when the host has it
   ParamBlockDesc2* blockDesc = nullptr;  // parameter blocks
   int dataChunks = 0;                    // every entry but a node has exactly one
   std::vector<RefRecord> refs;
@@ -70,6 +73,12 @@ bool HasControlCharacter(const MSTR& name) {
 
 std::string ClassText(const ClassRecord& c) {
   return "class (" + Hex(c.classA) + ", " + Hex(c.classB) + ") of super class " + Hex(c.superClassID);
+}
+
+// A class as messages name it: by its name, or by its ids when the host does not know the name.
+std::string NamedClassText(ClassDesc* desc, const ClassRecord& c) {
+  const MCHAR* name = desc ? desc->ClassName() : nullptr;
+  return name && *name ? "class '" + std::string(name) + "'" : ClassText(c);
 }
 
 // Holds every target made while loading, so that none goes before the scene takes it, and
@@ -216,6 +225,28 @@ class SceneFileReader {
     return CheckPlan(error);
   }
 
+  static ClassDesc* FindClass(const ClassRecord& c) {
+    return GetCOREInterface()->GetDllDir().ClassDir().FindClass(c.superClassID, Class_ID(c.classA, c.classB));
+  }
+
+  // An entry as messages name it: "entry 4 (parameter block 0 of class 'Verrandor')".
+  std::string EntryText(size_t k) const {
+    const PlannedEntry& entry = entries[k];
+    std::string text = "entry " + std::to_string(k) + " (";
+    switch (entry.kind) {
+      case PlannedEntry::Kind::Node:
+        return text + "node '" + PrintableText(entry.name) + "')";
+      case PlannedEntry::Kind::Object:
+        return text + "an object of " + NamedClassText(entry.desc, entry.classRecord) + ")";
+      case PlannedEntry::Kind::ParamBlock:
+        return text + "parameter block " + std::to_string(entry.blockID) + " of " +
+               NamedClassText(entry.desc, entry.classRecord) + ")";
+      case PlannedEntry::Kind::Unknown:
+        break;
+    }
+    return "entry " + std::to_string(k);
+  }
+
   void PlanEntry(ILoad& in) {
     PlannedEntry& entry = entries.emplace_back();
     const std::string where = "entry " + std::to_string(entries.size() - 1);
@@ -242,22 +273,27 @@ class SceneFileReader {
         case kClass:
           setKind(PlannedEntry::Kind::Object);
           if (chunk_io::ExpectLength(&in, kClassRecordBytes, (where + ": class").c_str())) {
-            const auto c = Get<ClassRecord>(&in);
-            entry.desc = GetCOREInterface()->GetDllDir().ClassDir().FindClass(c.superClassID, Class_ID(c.classA, c.classB));
-            if (!entry.desc) in.SetError(where + " names " + ClassText(c) + ", which this host does not have");
+            entry.classRecord = Get<ClassRecord>(&in);
+            entry.desc = FindClass(entry.classRecord);
+            if (!entry.desc) in.SetError(where + " names " + ClassText(entry.classRecord) + ", which this host does not have");
           }
           break;
         case kParamBlock:
           setKind(PlannedEntry::Kind::ParamBlock);
           if (chunk_io::ExpectLength(&in, kParamBlockRecordBytes, (where + ": parameter block").c_str())) {
             const auto record = Get<ParamBlockRecord>(&in);
-            const ClassRecord& c = record.owner;
-            auto* owner = dynamic_cast<ClassDesc2*>(
-                GetCOREInterface()->GetDllDir().ClassDir().FindClass(c.superClassID, Class_ID(c.classA, c.classB)));
+            entry.classRecord = record.owner;
+            entry.blockID = record.blockID;
+            entry.desc = FindClass(record.owner);
+            const std::string block = where + " is parameter block " + std::to_string(record.blockID) + " of ";
+            if (!entry.desc) {
+              in.SetError(block + ClassText(record.owner) + ", which this host does not have");
+              break;
+            }
+            auto* owner = dynamic_cast<ClassDesc2*>(entry.desc);
             entry.blockDesc = owner ? owner->GetParamBlockDescByID(static_cast<BlockID>(record.blockID)) : nullptr;
             if (!entry.blockDesc || entry.blockDesc->ID() != record.blockID)
-              in.SetError(where + " is parameter block " + std::to_string(record.blockID) + " of " + ClassText(c) +
-                          ", which this host does not have");
+              in.SetError(block + NamedClassText(entry.desc, record.owner) + ", which has no such block");
           }
           break;
         case kReferences:
@@ -380,7 +416,6 @@ class SceneFileReader {
   bool BuildEntry(ILoad& in, size_t k, LoadKeeper& keeper, std::vector<ReferenceTarget*>& targets,
                   std::vector<std::unique_ptr<INode>>& unattached, std::string& error) {
     const PlannedEntry& entry = entries[k];
-    const std::string where = "entry " + std::to_string(k);
     ReferenceTarget* target = nullptr;
     switch (entry.kind) {
       case PlannedEntry::Kind::Node: {
@@ -398,7 +433,7 @@ class SceneFileReader {
         void* made = entry.desc->Create(TRUE);
         target = made ? dynamic_cast<ReferenceTarget*>(static_cast<Animatable*>(made)) : nullptr;
         if (!target) {
-          error = where + ": class '" + entry.desc->ClassName() + "' made no object";
+          error = EntryText(k) + ": the class made no object";
           return false;
         }
         keeper.Keep(target);
@@ -419,10 +454,7 @@ class SceneFileReader {
         const int depth = in.OpenChunkCount();
         const IOResult result = target->Load(&in);
         if (result == IO_ERROR || in.Failed() || in.OpenChunkCount() != depth) {
-          MSTR className;
-          target->GetClassName(className);
-          error = where + " ('" + className + "'): its data could not be loaded" +
-                  (in.Failed() ? ": " + in.ErrorMessage() : std::string());
+          error = EntryText(k) + ": its data could not be loaded" + (in.Failed() ? ": " + in.ErrorMessage() : std::string());
           return false;
         }
       }
@@ -431,21 +463,32 @@ class SceneFileReader {
     return true;
   }
 
+  // A reference fails when its index is out of range, when it would close a loop, or when the
+  // object refuses the target (a target of another class than the reference holds: see ref.h).
   bool RestoreReferences(size_t k, const std::vector<ReferenceTarget*>& targets, std::string& error) {
     ReferenceTarget* maker = targets[k];
     for (const RefRecord& ref : entries[k].refs) {
       const int index = maker->RemapRefOnLoad(ref.refIndex);
       if (index < 0) continue;  // a reference the object no longer has
-      ReferenceTarget* target = targets[static_cast<size_t>(ref.target)];
-      const std::string where = "entry " + std::to_string(k) + ", reference " + std::to_string(ref.refIndex);
+      const auto t = static_cast<size_t>(ref.target);
+      ReferenceTarget* target = targets[t];
+      const std::string where = "scene file damaged: " + EntryText(k) + ", reference " + std::to_string(ref.refIndex);
       if (target->SuperClassID() != ref.targetClass.superClassID ||
           !(target->ClassID() == Class_ID(ref.targetClass.classA, ref.targetClass.classB))) {
-        error = "scene file damaged: " + where + " names a target of " + ClassText(ref.targetClass) +
-                ", but entry " + std::to_string(ref.target) + " is another class";
+        error = where + " names a target of " + ClassText(ref.targetClass) + ", but " + EntryText(t) +
+                " is another class";
+        return false;
+      }
+      if (index >= maker->NumRefs()) {
+        error = where + ": the object has no such reference";
+        return false;
+      }
+      if (target->TestForLoop(FOREVER, maker) != REF_SUCCEED) {
+        error = where + " to " + EntryText(t) + " would make a loop of references";
         return false;
       }
       if (maker->ReplaceReference(index, target) != REF_SUCCEED) {
-        error = "scene file damaged: " + where + " cannot be restored (no such reference, or a loop)";
+        error = where + " cannot hold " + EntryText(t) + ": the object takes no target of that class there";
         return false;
       }
     }

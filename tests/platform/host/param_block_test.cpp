@@ -232,6 +232,23 @@ TEST_F(ParamBlock, ReferenceValuesAreTypedReferencesOfTheBlock) {
   EXPECT_EQ(destroyed, 1) << "released by its only holder";
 }
 
+// The block's references as a scene file restores them: a node entry refuses a map and a map
+// entry a node, keeping what it held.
+TEST_F(ParamBlock, ReferencesOfAnotherKindAreRefused) {
+  INode node;
+  auto* texmap = new CountedTexmap;
+  block->SetValue(kSurface, 0, &node);
+  const int surfaceRef = 0, mapRef = 1, firstCurveRef = 2;  // in declaration order
+  EXPECT_EQ(block->ReplaceReference(surfaceRef, texmap), REF_FAIL);
+  EXPECT_EQ(block->GetINode(kSurface), &node);
+  EXPECT_EQ(texmap->NumDependents(), 0);
+  EXPECT_EQ(block->ReplaceReference(mapRef, &node), REF_FAIL);
+  EXPECT_EQ(block->GetTexmap(kMap), nullptr);
+  EXPECT_EQ(block->ReplaceReference(firstCurveRef, texmap), REF_SUCCEED) << "a reference target of any class";
+  EXPECT_EQ(block->ReplaceReference(mapRef, texmap), REF_SUCCEED);
+  EXPECT_EQ(block->GetTexmap(kMap), texmap);
+}
+
 TEST_F(ParamBlock, ANodeDeletedWhileSetClearsItsEntryAndNotifies) {
   auto* node = new INode;
   block->SetValue(kNodes, 0, node, 2);

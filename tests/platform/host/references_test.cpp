@@ -143,6 +143,40 @@ TEST(References, AReferenceThatWouldCloseALoopIsRefused) {
   root.DeleteAllRefs();
 }
 
+// A maker refuses a target by not storing it, whether it leaves the reference as it was or
+// empties it: either way it keeps its old target and the refused one gains no dependent.
+TEST(References, ATargetTheMakerDoesNotStoreIsRefusedAndTheOldOneKept) {
+  struct Picky : RecordingMaker {
+    bool emptiesOnRefusal = false;
+    void SetReference(int i, RefTargetHandle target) override {
+      if (target == nullptr || dynamic_cast<CountedTarget*>(target) != nullptr)
+        refs[i] = target;
+      else if (emptiesOnRefusal)
+        refs[i] = nullptr;
+    }
+  };
+  for (const bool empties : {false, true}) {
+    SCOPED_TRACE(empties ? "empties the reference" : "leaves the reference");
+    int destroyed = 0;
+    auto* kept = new CountedTarget(&destroyed);
+    auto* texmap = new CountedTexmap(&destroyed);
+    Picky maker;
+    maker.emptiesOnRefusal = empties;
+    ASSERT_EQ(maker.ReplaceReference(0, kept), REF_SUCCEED);
+    EXPECT_EQ(maker.ReplaceReference(0, texmap), REF_FAIL);
+    EXPECT_EQ(maker.refs[0], kept);
+    EXPECT_EQ(maker.GetReference(0), kept);
+    EXPECT_EQ(Dependents(*kept), (std::vector<ReferenceMaker*>{&maker}));
+    EXPECT_EQ(texmap->NumDependents(), 0);
+    EXPECT_EQ(maker.ReplaceReference(1, texmap), REF_FAIL) << "refused into an empty reference too";
+    EXPECT_EQ(maker.refs[1], nullptr);
+    EXPECT_EQ(destroyed, 0) << "a refused target stays with whoever made it";
+    delete texmap;
+    maker.DeleteAllRefs();
+    EXPECT_EQ(destroyed, 2);
+  }
+}
+
 TEST(References, ADependentMayReleaseTheTargetWhileBeingNotified) {
   int destroyed = 0;
   auto* target = new CountedTarget(&destroyed);

@@ -7,6 +7,8 @@
 // - SetValue stores what it is given: ranges serve the rollout controls and are not applied,
 //   nor is the class a reference-target parameter declares; the host program's scene reader
 //   holds values from scenes to both.
+// - A node entry holds only a node and a texmap entry only a map: SetReference refuses other
+//   targets (which only a damaged scene file gives), as ref.h describes.
 // - Every successful SetValue notifies the block's dependents with REFMSG_CHANGE after
 //   recording the parameter and table index for LastNotifyParamID. ResetAll notifies once,
 //   with LastNotifyParamID -1.

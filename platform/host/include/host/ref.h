@@ -14,6 +14,12 @@
 // - A maker's references are released when it is destroyed.
 // - ReplaceReference refuses (REF_FAIL) a reference that would close a loop (the target
 //   already depends on the maker) and an index outside 0..NumRefs()-1.
+// - A maker refuses a target it cannot hold (one of another class, which only a damaged
+//   scene file gives it) by not storing it: its SetReference leaves the reference as it was
+//   or empty. ReplaceReference tells by asking GetReference afterwards: when that is not the
+//   new target, the maker keeps its old target (the host hands it back through SetReference),
+//   the new target gains no dependent, and the answer is REF_FAIL. This is how a refusal
+//   reaches the scene-file loader, which then refuses the file.
 #include <vector>
 
 #include "host/animatable.h"
@@ -51,12 +57,14 @@ class ReferenceMaker : public Animatable {
 
   virtual int NumRefs() { return 0; }
   virtual RefTargetHandle GetReference(int) { return nullptr; }
-  // Stores a reference; the host calls it, makers never call it themselves.
+  // Stores a reference; the host calls it, makers never call it themselves. A maker that
+  // does not store the target refuses it (see the decisions above).
   virtual void SetReference(int, RefTargetHandle) {}
 
   // Makes reference `which` point at newTarget (which may be null): this maker leaves the
   // old target's dependents and joins the new one's. With deleteOld, an old target left
-  // without dependents deletes itself.
+  // without dependents deletes itself. REF_FAIL, and nothing changed, for an index out of
+  // range, a loop, or a target the maker refuses.
   RefResult ReplaceReference(int which, RefTargetHandle newTarget, BOOL deleteOld = TRUE);
   RefResult DeleteReference(int which) { return ReplaceReference(which, nullptr); }
   RefResult DeleteAllRefs();
