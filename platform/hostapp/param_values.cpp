@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -44,29 +43,13 @@ int IntValue(const Json& value, const std::string& where) {
   return value.get<int>();
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-// Whether the parameter's declared range holds for values from a scene: tables without
-// controls are edited through their owner's own list, whose limits the block does not declare.
-bool RangeApplies(const ParamDef& def) {
-  return def.range.isSet && !(IsTableType(def.type) && def.control.type == ParamControlType::None);
-}
-
 // `stored` is the value as the block keeps it; `scale` turns stored values into the scene's
-// units for the message (degrees for angles).
+// units for the message (degrees for angles). The rule is the host's, which scene files are
+// held to as well.
 void CheckRange(const ParamDef& def, double stored, const Json& value, const std::string& where,
                 double scale = 1.0) {
-  if (!RangeApplies(def)) return;
-  const bool isInt = BaseType(def.type) == TYPE_INT;
-  const double low = isInt ? def.range.low.x : static_cast<float>(def.range.low.x);
-  const double high = isInt ? def.range.high.x : static_cast<float>(def.range.high.x);
-  if (stored >= low && stored <= high) return;
-  throw SceneError(where, std::string(isInt ? "expects a whole number" : "expects a number") + " from " +
-                              Number(low * scale) + " to " + Number(high * scale) + ", got " + Describe(value));
+  if (TakesSceneValue(def, stored)) return;
+  throw SceneError(where, "expects " + SceneValueText(def, scale) + ", got " + Describe(value));
 }
 
 // A reference target of the class the parameter asks for.

@@ -10,9 +10,10 @@
 // parameter is also named by its id, "#3", which tells apart parameters that share a name.
 //
 // A value is refused when it lies outside the parameter's declared range, as a rollout
-// control would never give it; tables without controls of their own (a scatter object's
-// source weights, edited through its list) are only held to finite numbers. A reference
-// target must be of the class the parameter declares.
+// control would never give it, unless it is the parameter's default; tables without controls
+// of their own (a scatter object's source weights, edited through its list) are only held to
+// finite numbers (the host's TakesSceneValue, which scene files are held to as well). A
+// reference target must be of the class the parameter declares.
 #include <functional>
 #include <string>
 

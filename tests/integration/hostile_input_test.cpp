@@ -145,6 +145,30 @@ TEST_F(HostileInput, SceneFileReferencesToTargetsOfAnotherClassAreRefused) {
   });
 }
 
+// Both readers hold values to the declared ranges by one rule: the default passes (0 for
+// Animation_Offset_From, below its range), and so does a table without a control of its own.
+TEST_F(HostileInput, ValuesOutsideTheirRangesAreRefusedByBothReaders) {
+  const std::string block = "entry 5 (parameter block 0 of class 'Verrandor'): its data could not be loaded: ";
+  Check({
+      {"--load scene_files/count_minus_5.vrs", 2,
+       block + "parameter block: parameter 10 (Count): the value -5 is not a whole number from 0 to 1e+08"},
+      {"--load scene_files/count_100000001.vrs", 2,
+       "parameter 10 (Count): the value 100000001 is not a whole number from 0 to 1e+08"},
+      {"--load scene_files/count_minus_5_version1.vrs", 2,
+       block + "parameter block: parameter 10 (Count): the value -5 is not a whole number from 0 to 1e+08"},
+      {"--load scene_files/collision_penetration_2.vrs", 2,
+       "parameter 55 (Collision_Penetration): the value 2 is not a number from 0 to 1"},
+      {"--scene scenes/animation_offset_from_default.json --instances 0", 0, "Instances: 100 in"},
+      {"--scene scenes/animation_offset_from_default.json --save default.vrs", 0, "Scene: "},
+      {"--load default.vrs --instances 0", 0, "Instances: 100 in"},
+      {"--scene scenes/animation_offset_from_minus_1.json", 2,
+       "(Scatter).object.params.Animation_Offset_From: expects a whole number from 1 to 1e+07 or 0, got the number -1"},
+      // Scatter_Object_Percent 999.9: the source list's own limit, not the block's.
+      {"--scene scenes/at_the_limits.json --save limits.vrs", 0, "Scene: "},
+      {"--load limits.vrs --instances 0", 0, "Instances: "},
+  });
+}
+
 TEST_F(HostileInput, SpecialAndOversizedFilesAreNeverRead) {
   MakeSparseFile("huge.vrs", kMaxSceneFileBytes + 1);
   MakeSparseFile("huge.json", kMaxSceneDescriptionBytes + 1);

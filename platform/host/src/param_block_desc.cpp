@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,55 @@ ParamControl RadioButtons(std::initializer_list<int> ids) { return {ParamControl
 ParamControl ColorSwatch(int id) { return {ParamControlType::ColorSwatch, {id}}; }
 ParamControl NodePickButton(int id) { return {ParamControlType::NodePickButton, {id}}; }
 ParamControl TexmapButton(int id) { return {ParamControlType::TexmapButton, {id}}; }
+
+// Values from scenes
+
+namespace {
+
+bool IsNumberType(ParamType2 type) {
+  switch (BaseType(type)) {
+    case TYPE_INT:
+    case TYPE_FLOAT:
+    case TYPE_ANGLE:
+    case TYPE_PCNT_FRAC:
+    case TYPE_WORLD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool RangeApplies(const ParamDef& def) {
+  return IsNumberType(def.type) && def.range.isSet && !(IsTableType(def.type) && def.control.type == ParamControlType::None);
+}
+
+// A declared number as the block keeps it.
+double Kept(const ParamDef& def, double declared) {
+  return BaseType(def.type) == TYPE_INT ? declared : static_cast<float>(declared);
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+}  // namespace
+
+bool TakesSceneValue(const ParamDef& def, double stored) {
+  if (!RangeApplies(def) || stored == Kept(def, def.defaultValue.x)) return true;
+  return stored >= Kept(def, def.range.low.x) && stored <= Kept(def, def.range.high.x);
+}
+
+std::string SceneValueText(const ParamDef& def, double scale) {
+  std::string text = BaseType(def.type) == TYPE_INT ? "a whole number" : "a number";
+  if (!RangeApplies(def)) return text;
+  const double low = Kept(def, def.range.low.x), high = Kept(def, def.range.high.x);
+  text += " from " + Number(low * scale) + " to " + Number(high * scale);
+  const double byDefault = Kept(def, def.defaultValue.x);
+  if (byDefault < low || byDefault > high) text += " or " + Number(byDefault * scale);
+  return text;
+}
 
 // ParamBlockDesc2
 

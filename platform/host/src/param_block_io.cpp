@@ -5,10 +5,12 @@
 // (time and value each), or the reference index of the entry (the references themselves are
 // saved by the host with the block's references). Loading matches parameters by id, so a
 // block saved by another version keeps the defaults of parameters it did not save and skips
-// those it no longer has. Values are kept as stored (ranges are the controls' limits), but a
-// number that is not finite is refused as damage.
+// those it no longer has. A number that is not finite is refused as damage, and so is one
+// outside the parameter's declared range (TakesSceneValue, the rule the host program's scene
+// reader applies too).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "host/iparamb2.h"
@@ -111,12 +113,21 @@ IOResult IParamBlock2::Load(ILoad* iload) {
   };
   // False, with the error set, for a number the parameter cannot hold.
   const auto acceptable = [&](const Param& param, const Value& v) {
-    if (param.kind > Kind::Vector || param.kind == Kind::Int || IsFiniteValue(v, param.kind == Kind::Vector ? 3 : 1))
-      return true;
-    iload->SetError("parameter block: parameter " + std::to_string(param.def->id) +
-                    (param.def->internalName ? std::string(" (") + param.def->internalName + ")" : std::string()) +
-                    ": a value that is not a finite number");
-    return false;
+    const std::string which = "parameter block: parameter " + std::to_string(param.def->id) +
+                              (param.def->internalName ? std::string(" (") + param.def->internalName + ")" : std::string());
+    if (param.kind == Kind::Vector || param.kind == Kind::Float) {
+      if (!IsFiniteValue(v, param.kind == Kind::Vector ? 3 : 1)) {
+        iload->SetError(which + ": a value that is not a finite number");
+        return false;
+      }
+    }
+    if ((param.kind == Kind::Int || param.kind == Kind::Float) && !TakesSceneValue(*param.def, v[0])) {
+      char number[32];  // every digit of the value, which the bounds' shorter form may round
+      std::snprintf(number, sizeof number, param.kind == Kind::Int ? "%.0f" : "%.9g", v[0]);
+      iload->SetError(which + ": the value " + number + " is not " + SceneValueText(*param.def));
+      return false;
+    }
+    return true;
   };
 
   // One entry chunk into one entry of the parameter.

@@ -48,8 +48,8 @@ TEST_F(BlockFiles, EveryTypeRoundTripsWithStoredValuesAndKeys) {
   auto* texmap = new CountedTexmap;
   auto* curve = new CountedTarget;
   block->SetValue(kOn, 0, 0);
-  block->SetValue(kSize, 0, 1e9f);  // far outside its range: kept as stored
-  block->SetValue(kCount, 0, -3);
+  block->SetValue(kSize, 0, 100000.0f);  // the top of its range
+  block->SetValue(kCount, 0, 3);
   block->SetValue(kTint, 0, Color(0.1f, 0.2f, 0.3f));
   block->SetValue(kLabel, 0, "Dummy Size");
   block->SetValue(kSurface, 0, &surface);
@@ -72,8 +72,8 @@ TEST_F(BlockFiles, EveryTypeRoundTripsWithStoredValuesAndKeys) {
   IParamBlock2* copy = loaded.pblock;
   ASSERT_EQ(LoadBlock(copy, saved), IO_OK);
   EXPECT_EQ(copy->GetInt(kOn), 0);
-  EXPECT_EQ(copy->GetFloat(kSize), 1e9f);
-  EXPECT_EQ(copy->GetInt(kCount), -3);
+  EXPECT_EQ(copy->GetFloat(kSize), 100000.0f);
+  EXPECT_EQ(copy->GetInt(kCount), 3);
   EXPECT_EQ(copy->GetColor(kTint), Color(0.1f, 0.2f, 0.3f));
   EXPECT_STREQ(copy->GetStr(kLabel), "Dummy Size");
   EXPECT_EQ(copy->GetINode(kSurface), &surface);
@@ -92,6 +92,81 @@ TEST_F(BlockFiles, EveryTypeRoundTripsWithStoredValuesAndKeys) {
   EXPECT_EQ(copy->GetPoint3(kOffset, 80), Point3(4, 5, 6));
   EXPECT_EQ(copy->KeyCount(kAngle), 2);
   EXPECT_FLOAT_EQ(copy->GetFloat(kAngle, -160), 67.5f);
+}
+
+// A loaded number is held to its parameter's declared range, as a rollout control would hold
+// it; the default, the bounds and tables without a control of their own pass.
+TEST_F(BlockFiles, LoadedNumbersAreHeldToTheirDeclaredRanges) {
+  struct Case {
+    ParamID id;
+    int tab;
+    double value;
+    bool keyed;  // the value as a key at frame 10 rather than the constant
+    std::string refusal;  // "": loads
+  };
+  const std::vector<Case> cases = {
+      {kCount, 0, 65535, false, ""},
+      {kCount, 0, 0, false, ""},
+      {kCount, 0, -5, false, "parameter 2 (Count): the value -5 is not a whole number from 0 to 65535"},
+      {kCount, 0, 65536, false, "parameter 2 (Count): the value 65536 is not a whole number from 0 to 65535"},
+      {kSize, 0, 100000.0, false, ""},
+      {kSize, 0, 0.0001, false, ""},
+      {kSize, 0, 0.0, false, "parameter 1 (Size): the value 0 is not a number from 0.0001 to 100000"},
+      {kSize, 0, 1e9, true, "parameter 1 (Size): the value 1e+09 is not a number from 0.0001 to 100000"},
+      {kLevels, 1, 9, false, ""},  // a table with spinners of its own: no range declared
+      {kWeights, 2, 100.0, false, ""},  // no control of its own: edited through the owner's list
+  };
+  for (const Case& c : cases) {
+    TestObject saver;
+    const ParamDef& def = *saver.pblock->GetDesc()->GetParamDef(c.id);
+    if (c.keyed) AnimateOn();
+    if (BaseType(def.type) == TYPE_INT)
+      saver.pblock->SetValue(c.id, c.keyed ? 1600 : 0, static_cast<int>(c.value), c.tab);
+    else
+      saver.pblock->SetValue(c.id, c.keyed ? 1600 : 0, static_cast<float>(c.value), c.tab);
+    if (c.keyed) AnimateOff();
+    const SavedBlock saved = SaveBlock(saver.pblock);
+
+    TestObject loaded;
+    ILoad iload(saved.stream);
+    const IOResult result = LoadBlock(loaded.pblock, saved, &iload);
+    SCOPED_TRACE(std::string(def.internalName) + " " + std::to_string(c.value));
+    if (c.refusal.empty()) {
+      EXPECT_EQ(result, IO_OK) << iload.ErrorMessage();
+      EXPECT_EQ(loaded.pblock->GetFloat(c.id, 1600, c.tab), static_cast<float>(c.value));
+    } else {
+      EXPECT_EQ(result, IO_ERROR);
+      EXPECT_NE(iload.ErrorMessage().find(c.refusal), std::string::npos) << iload.ErrorMessage();
+    }
+  }
+}
+
+// The rule the scene readers share: the default always passes, even outside the range.
+TEST(SceneValues, TheDefaultPassesAndOnlyNumbersWithARangeAndAControlAreHeld) {
+  ParamDef offset{.id = 1, .internalName = "Offset", .type = TYPE_INT, .defaultValue = 0, .range = {1, 10000000},
+                  .control = Spinner(1109, 1110)};
+  EXPECT_TRUE(TakesSceneValue(offset, 0));
+  EXPECT_TRUE(TakesSceneValue(offset, 1));
+  EXPECT_TRUE(TakesSceneValue(offset, 10000000));
+  EXPECT_FALSE(TakesSceneValue(offset, -1));
+  EXPECT_FALSE(TakesSceneValue(offset, 10000001));
+  EXPECT_EQ(SceneValueText(offset), "a whole number from 1 to 1e+07 or 0");
+
+  // Float bounds are compared as floats: 0.1 is stored as the float nearest to it.
+  ParamDef fraction{.id = 2, .type = TYPE_FLOAT, .defaultValue = 0.5f, .range = {0.1, 1.0}, .control = Spinner(1, 2)};
+  EXPECT_TRUE(TakesSceneValue(fraction, static_cast<float>(0.1)));
+  EXPECT_FALSE(TakesSceneValue(fraction, 1.0001));
+  EXPECT_EQ(SceneValueText(fraction), "a number from 0.1 to 1");
+
+  ParamDef weights = fraction;
+  weights.type = TYPE_FLOAT_TAB;
+  weights.control = {};
+  EXPECT_TRUE(TakesSceneValue(weights, 100.0)) << "a table without a control of its own";
+  weights.control = Spinners({{1, 2}});
+  EXPECT_FALSE(TakesSceneValue(weights, 100.0));
+
+  ParamDef colour{.id = 3, .type = TYPE_RGBA, .range = {0.0, 1.0}};
+  EXPECT_TRUE(TakesSceneValue(colour, 5.0)) << "only int and float parameters";
 }
 
 TEST_F(BlockFiles, ABlockSavedByAnOlderVersionLoadsMissingParametersAtTheirDefaults) {

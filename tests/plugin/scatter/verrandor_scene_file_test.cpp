@@ -62,8 +62,18 @@ void SetEveryParameter(IParamBlock2* pblock, INode* node, Texmap* map) {
         case TYPE_REFTARG: break;  // the curve controls are kept and compared by their points
         case TYPE_RGBA: pblock->SetValue(def.id, 0, Color(0.25f, 0.5f, float(step)), tab); break;
         case TYPE_BOOL: pblock->SetValue(def.id, 0, pblock->GetInt(def.id, 0, tab) ? 0 : 1, tab); break;
-        case TYPE_INT: pblock->SetValue(def.id, 0, pblock->GetInt(def.id, 0, tab) + 1 + tab, tab); break;
-        default: pblock->SetValue(def.id, 0, static_cast<float>(pblock->GetFloat(def.id, 0, tab) + step), tab); break;
+        case TYPE_INT: {
+          const int value = pblock->GetInt(def.id, 0, tab);
+          const bool room = !def.range.isSet || value + 1 + tab <= def.range.high.x;
+          pblock->SetValue(def.id, 0, room ? value + 1 + tab : value - 1 - tab, tab);
+          break;
+        }
+        default: {
+          const float value = pblock->GetFloat(def.id, 0, tab);
+          const bool room = !def.range.isSet || value + step <= def.range.high.x;
+          pblock->SetValue(def.id, 0, static_cast<float>(room ? value + step : value - step), tab);
+          break;
+        }
       }
     }
   }

@@ -6,7 +6,8 @@
 // Decisions of this host:
 // - SetValue stores what it is given: ranges serve the rollout controls and are not applied,
 //   nor is the class a reference-target parameter declares; the host program's scene reader
-//   holds values from scenes to both.
+//   holds values from scenes to both, and Load holds loaded numbers to the ranges
+//   (TakesSceneValue).
 // - A node entry holds only a node and a texmap entry only a map: SetReference refuses other
 //   targets (which only a damaged scene file gives), as ref.h describes.
 // - Every successful SetValue notifies the block's dependents with REFMSG_CHANGE after
@@ -38,6 +39,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -140,6 +142,18 @@ struct ParamDef {
   Class_ID classID{};  // reference targets: the class they are of (Class_ID(): any)
   int ownerRefNo = -1;  // P_OWNERS_REF: the owner's reference that holds entry 0
 };
+
+// Values from scenes (a scene description, a scene file): an int or float parameter takes its
+// declared default and the numbers within its declared range, with the bounds as the block
+// keeps numbers (ints as they are, floats as floats); the number is the value as the block
+// keeps it (angles in radians). Other types, parameters without a range, and tables without a
+// control of their own (edited through their owner's list, whose limits the block does not
+// declare) take any number. One rule for every reader of scenes.
+bool TakesSceneValue(const ParamDef& def, double stored);
+// What TakesSceneValue accepts, for messages: "a whole number from 1 to 1e+07 or 0" (the
+// default ends it when it lies outside the range); `scale` turns the block's numbers into the
+// reader's units (degrees for angles).
+std::string SceneValueText(const ParamDef& def, double scale = 1.0);
 
 struct ParamRollout {
   MapID map = 0;
