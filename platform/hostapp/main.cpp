@@ -132,7 +132,11 @@ int main(int argc, char** argv) {
   if (options->mentalRay)
     renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
-  if (options->vrayName) RegisterVRayClasses(core->GetDllDir().ClassDir());
+  if (options->vrayName)
+    RegisterVRayClasses(core->GetDllDir().ClassDir());
+  else
+    NoteVRayClassesAbsent(core->GetDllDir().ClassDir(),
+                          "it belongs to the V-Ray renderer, which this host registers when started with --vray NAME");
 
   core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);

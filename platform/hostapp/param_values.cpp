@@ -63,6 +63,17 @@ void CheckTargetClass(const ParamDef& def, ReferenceTarget* made, const std::str
   throw SceneError(where, "expects an object of " + wanted + ", got one of class '" + got + "'");
 }
 
+// A node the block's object depends on itself (its own node, or one whose object leads back
+// to it) would close a loop of references, which the block refuses.
+void CheckNotItself(IParamBlock2* block, INode* node, const std::string& name, const std::string& where) {
+  if (node->TestForLoop(FOREVER, block) == REF_SUCCEED) return;
+  ReferenceMaker* owner = block->GetOwner();
+  if (owner && node->GetObjectRef() == owner)
+    throw SceneError(where, "the object would refer to itself: \"" + name + "\" is the node that holds it");
+  throw SceneError(where, "the object would refer to itself: the object of node \"" + name +
+                              "\" leads back to it through its references");
+}
+
 // The parameter block of the object that has the parameter, and the parameter's id.
 IParamBlock2* FindParameter(ReferenceTarget* target, const std::string& name, ParamID& id, const std::string& where) {
   // "#3" names the parameter of id 3, for parameters that share an internal name.
@@ -127,6 +138,7 @@ void SetEntry(IParamBlock2* block, const ParamDef& def, int tab, const Json& val
         const std::string name = value.get<std::string>();
         node = nodes ? nodes(name) : GetCOREInterface()->GetINodeByName(name.c_str());
         if (!node) throw SceneError(where, "no node is named \"" + name + "\"");
+        CheckNotItself(block, node, name, where);
       }
       done = block->SetValue(def.id, 0, node, tab);
       break;

@@ -13,7 +13,8 @@
 // control would never give it, unless it is the parameter's default; tables without controls
 // of their own (a scatter object's source weights, edited through its list) are only held to
 // finite numbers (the host's TakesSceneValue, which scene files are held to as well). A
-// reference target must be of the class the parameter declares.
+// reference target must be of the class the parameter declares, and no object may refer to
+// itself.
 #include <functional>
 #include <string>
 

@@ -373,7 +373,11 @@ bool ReadSceneText(const std::string& text, const std::string& path, std::string
 
 bool ReadSceneFile(const std::string& path, std::string& error) {
   std::string text, reason;
-  if (ReadRegularFile(path, kMaxSceneDescriptionBytes, text, reason)) return ReadSceneText(text, path, error);
-  error = path + ": " + reason;
+  if (ReadRegularFile(path, kMaxSceneDescriptionBytes, text, reason)) {
+    if (ReadSceneText(text, path, error)) return true;
+  } else {
+    error = path + ": " + reason;
+  }
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Scene Description", "%s", error.c_str());
   return false;
 }

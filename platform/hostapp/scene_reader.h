@@ -33,7 +33,8 @@
 //
 // Nodes are made first, then parents, transforms, objects' parameters (which may name any
 // node) and the selection. Any fault stops the reading with a message that names the file and
-// the place; the caller then discards the scene. Faults include a file that is not a regular
+// the place, also written to the host log (title "Scene Description"); the caller then
+// discards the scene. Faults include a file that is not a regular
 // file or is too large (host_files.h), JSON nested deeper than 64 levels, a node name with a
 // control character, parents nested deeper than kMaxNodeDepth, transforms that do not fit in
 // floats, and parameter values outside their declared ranges (param_values.h).

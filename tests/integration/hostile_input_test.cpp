@@ -169,6 +169,27 @@ TEST_F(HostileInput, ValuesOutsideTheirRangesAreRefusedByBothReaders) {
   });
 }
 
+// Messages that say what is wrong, in the host log as well.
+TEST_F(HostileInput, LoadErrorsNameTheFaultAndTheClass) {
+  const std::string vray = "--vray 'V-Ray Adv 2.30.01' ";
+  Check({
+      {"--scene scenes/node_mesh_itself.json", 2,
+       "error   Scene Description: scenes/node_mesh_itself.json: nodes[2] (Scatter).object.params.Node_Mesh: the "
+       "object would refer to itself: \"Scatter\" is the node that holds it"},
+      {"--scene scenes/scatters_on_each_other.json", 2,
+       "nodes[3] (Second).object.params.Node_Mesh: the object would refer to itself: the object of node \"First\" "
+       "leads back to it through its references"},
+      // An intact file that needs a class of the renderer is not damaged: it says where the class comes from.
+      {"--load scene_files/vray_proxy.vrs", 2,
+       "error   Scene File: scene file 'scene_files/vray_proxy.vrs': entry 0 is parameter block 0 of class "
+       "'VRayProxy' (0x6cf53873, 0x1ff85498) of super class 0x00000010, which this host does not have: it belongs "
+       "to the V-Ray renderer, which this host registers when started with --vray NAME"},
+      {vray + "--load scene_files/vray_proxy.vrs", 0, "Scene: 1 node"},
+      // The class of a block whose data fails is named.
+      {"--load scene_files/nan_base_scale.vrs", 2, "entry 5 (parameter block 0 of class 'Verrandor'): its data"},
+  });
+}
+
 TEST_F(HostileInput, SpecialAndOversizedFilesAreNeverRead) {
   MakeSparseFile("huge.vrs", kMaxSceneFileBytes + 1);
   MakeSparseFile("huge.json", kMaxSceneDescriptionBytes + 1);

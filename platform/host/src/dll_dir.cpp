@@ -39,6 +39,13 @@ void ClassDirectory::RemoveClass(ClassDesc* desc) {
   std::erase_if(classes, [desc](const ClassEntry& entry) { return entry.CD() == desc; });
 }
 
+const AbsentClass* ClassDirectory::FindAbsentClass(SClass_ID superClassID, Class_ID classID) const {
+  if (FindClass(superClassID, classID)) return nullptr;
+  for (const AbsentClass& entry : absent)
+    if (entry.desc->SuperClassID() == superClassID && entry.desc->ClassID() == classID) return &entry;
+  return nullptr;
+}
+
 DllDir::~DllDir() = default;  // the host process ends without unloading plug-ins
 
 BOOL DllDir::LoadDllsFromDir(const MCHAR* folder, const MCHAR* fileName) {

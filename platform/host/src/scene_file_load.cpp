@@ -71,9 +71,11 @@ bool HasControlCharacter(const MSTR& name) {
   return false;
 }
 
-std::string ClassText(const ClassRecord& c) {
-  return "class (" + Hex(c.classA) + ", " + Hex(c.classB) + ") of super class " + Hex(c.superClassID);
+std::string ClassIds(const ClassRecord& c) {
+  return "(" + Hex(c.classA) + ", " + Hex(c.classB) + ") of super class " + Hex(c.superClassID);
 }
+
+std::string ClassText(const ClassRecord& c) { return "class " + ClassIds(c); }
 
 // A class as messages name it: by its name, or by its ids when the host does not know the name.
 std::string NamedClassText(ClassDesc* desc, const ClassRecord& c) {
@@ -217,6 +219,11 @@ class SceneFileReader {
       error = "scene file damaged: " + in.ErrorMessage();
       return false;
     }
+    // An intact file that needs a class the host does not have now is not damaged.
+    if (!missingClass.empty()) {
+      error = missingClass;
+      return false;
+    }
     if (!sawEnd || entries.size() != declaredCount) {
       error = "scene file truncated: " + std::to_string(entries.size()) + " of " + std::to_string(declaredCount) +
               " entries" + (sawEnd ? "" : " and no end marker");
@@ -227,6 +234,16 @@ class SceneFileReader {
 
   static ClassDesc* FindClass(const ClassRecord& c) {
     return GetCOREInterface()->GetDllDir().ClassDir().FindClass(c.superClassID, Class_ID(c.classA, c.classB));
+  }
+
+  // The first class the file needs that the host does not have, and what would give it.
+  void NoteMissingClass(const std::string& what, const ClassRecord& c) {
+    if (!missingClass.empty()) return;
+    const AbsentClass* absent =
+        GetCOREInterface()->GetDllDir().ClassDir().FindAbsentClass(c.superClassID, Class_ID(c.classA, c.classB));
+    missingClass = what + (absent ? NamedClassText(absent->desc, c) + " " + ClassIds(c) : ClassText(c)) +
+                   ", which this host does not have: " +
+                   (absent ? absent->howToGet : std::string("no plug-in loaded by this host provides it"));
   }
 
   // An entry as messages name it: "entry 4 (parameter block 0 of class 'Verrandor')".
@@ -275,7 +292,7 @@ class SceneFileReader {
           if (chunk_io::ExpectLength(&in, kClassRecordBytes, (where + ": class").c_str())) {
             entry.classRecord = Get<ClassRecord>(&in);
             entry.desc = FindClass(entry.classRecord);
-            if (!entry.desc) in.SetError(where + " names " + ClassText(entry.classRecord) + ", which this host does not have");
+            if (!entry.desc) NoteMissingClass(where + " is an object of ", entry.classRecord);
           }
           break;
         case kParamBlock:
@@ -287,7 +304,7 @@ class SceneFileReader {
             entry.desc = FindClass(record.owner);
             const std::string block = where + " is parameter block " + std::to_string(record.blockID) + " of ";
             if (!entry.desc) {
-              in.SetError(block + ClassText(record.owner) + ", which this host does not have");
+              NoteMissingClass(block, record.owner);
               break;
             }
             auto* owner = dynamic_cast<ClassDesc2*>(entry.desc);
@@ -500,6 +517,7 @@ class SceneFileReader {
   bool checked = false;
   std::vector<PlannedEntry> entries;
   std::vector<uint32_t> selection;
+  std::string missingClass;  // the message of the first class the host does not have
 };
 
 namespace {

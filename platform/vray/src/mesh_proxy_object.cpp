@@ -119,3 +119,7 @@ void RegisterVRayClasses(ClassDirectory& directory) {
   if (directory.FindClass(GEOMOBJECT_CLASS_ID, VRAY_MESH_PROXY_CLASS_ID) == nullptr)
     directory.AddClass(GetMeshProxyClassDesc());
 }
+
+void NoteVRayClassesAbsent(ClassDirectory& directory, const std::string& howToGet) {
+  directory.AddAbsentClass(GetMeshProxyClassDesc(), howToGet);
+}

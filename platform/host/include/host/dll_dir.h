@@ -21,6 +21,12 @@ class ClassEntry {
   int dllNumber;
 };
 
+// A class the host knows of but does not have now, and what would give it.
+struct AbsentClass {
+  ClassDesc* desc;
+  std::string howToGet;  // "it belongs to ..., which ..."
+};
+
 class ClassDirectory {
  public:
   // The descriptor of a class of a loaded plug-in or of the host itself, or null.
@@ -35,8 +41,16 @@ class ClassDirectory {
   void AddClass(ClassDesc* desc, int dllNumber = -1) { classes.emplace_back(desc, dllNumber); }
   void RemoveClass(ClassDesc* desc);
 
+  // Host side: classes the host program can have but was not asked for (a renderer's scene
+  // classes while that renderer is not registered), each with what would give it, so that a
+  // file that needs one can say so. FindClass does not find them.
+  void AddAbsentClass(ClassDesc* desc, std::string howToGet) { absent.push_back({desc, std::move(howToGet)}); }
+  // Such a class, or null; a class of the directory is not absent.
+  const AbsentClass* FindAbsentClass(SClass_ID superClassID, Class_ID classID) const;
+
  private:
   std::vector<ClassEntry> classes;
+  std::vector<AbsentClass> absent;
 };
 
 class DllDesc {

@@ -17,14 +17,15 @@
 // replaces the current one (the undo steps of the old scene are dropped) and the post-load
 // callbacks run. A file that is missing, truncated or corrupt (a checksum that does not hold,
 // a node name with a control character, a transform that is not finite, nodes nested deeper
-// than kMaxNodeDepth), that names a class the host does not have, whose data an object
-// refuses (a parameter value that is not finite or lies outside its declared range), or whose
-// reference an object refuses (a target of another class than the reference holds, see
-// ref.h), changes nothing: the error is written to the host log (title "Scene File") and
-// returned. Messages name an entry by its index and its class. Files saved before checksums
-// existed (format version 1) still load; the log then warns that damage to them cannot be
-// found. Files of later versions whose checksums hold load without what this host does not
-// know, also with a warning.
+// than kMaxNodeDepth), whose data an object refuses (a parameter value that is not finite or
+// lies outside its declared range), or whose reference an object refuses (a target of another
+// class than the reference holds, see ref.h), is damaged; one that names a class the host does
+// not have says which class, and what would give it when the class directory knows (see
+// ClassDirectory::AddAbsentClass). Either changes nothing: the error is written to the host log
+// (title "Scene File") and returned. Messages name an entry by its index and its class. Files
+// saved before checksums existed (format version 1) still load; the log then warns that damage
+// to them cannot be found. Files of later versions whose checksums hold load without what this
+// host does not know, also with a warning.
 #include <cstdint>
 #include <string>
 #include <vector>

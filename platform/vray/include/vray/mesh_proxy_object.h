@@ -6,6 +6,8 @@
 // cannot be read (missing, not a regular file, not a mesh file, damaged) leaves an error in the
 // host log and an empty box. It converts to nothing, so the host and the
 // renderer's own instances see no mesh: the proxy renders where render objects place its file.
+#include <string>
+
 #include "host/class_id.h"
 #include "host/dll_dir.h"
 
@@ -15,4 +17,7 @@ constexpr int kMeshProxyScale = 2;
 
 // Adds the renderer's scene classes (the mesh proxy) to the host's class directory.
 void RegisterVRayClasses(ClassDirectory& directory);
+// Names them to the directory as absent, with what would give them (for a host that runs
+// without the renderer).
+void NoteVRayClassesAbsent(ClassDirectory& directory, const std::string& howToGet);
 ClassDesc* GetMeshProxyClassDesc();
