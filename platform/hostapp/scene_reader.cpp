@@ -20,6 +20,7 @@
 #include "host/scene_file.h"
 #include "host/shape_object.h"
 #include "json_nesting.h"
+#include "json_unique_keys.h"
 #include "painted_instances_json.h"
 #include "painter_conversion_command.h"
 #include "param_values.h"
@@ -62,17 +63,8 @@ class SceneReader {
       throw SceneError(path + ": line " + std::to_string(place.line) + ", column " + std::to_string(place.column),
                        "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     Json scene;
-    // A key given twice in one object would leave only its last value: refused, not dropped.
-    std::vector<std::set<std::string>> keysOfOpenObjects;
-    const auto refuseRepeatedKeys = [&](int, Json::parse_event_t event, Json& parsed) {
-      if (event == Json::parse_event_t::object_start) keysOfOpenObjects.emplace_back();
-      if (event == Json::parse_event_t::object_end) keysOfOpenObjects.pop_back();
-      if (event == Json::parse_event_t::key && !keysOfOpenObjects.back().insert(parsed.get<std::string>()).second)
-        throw SceneError(path, "the key \"" + parsed.get<std::string>() + "\" is given twice in one object");
-      return true;
-    };
     try {
-      scene = Json::parse(text, refuseRepeatedKeys);
+      scene = ParseJsonWithUniqueKeys(text, path);
     } catch (const Json::parse_error& e) {
       throw SceneError(path, "not valid JSON: " + WithoutTag(e));
     } catch (const Json::out_of_range& e) {  // a number beyond a double
