@@ -69,25 +69,15 @@ void ReferenceMaker::ForgetTarget(ReferenceTarget* target) {
 ReferenceTarget::~ReferenceTarget() {
   destroying = true;
   // One maker at a time: a maker's reaction may release other makers.
-  while (!dependents.empty()) {
-    ReferenceMaker* maker = dependents.front();
-    dependents.erase(dependents.begin());
-    maker->ForgetTarget(this);
-  }
+  while (ReferenceMaker* maker = dependents.TakeFirst()) maker->ForgetTarget(this);
 }
 
-void ReferenceTarget::AddDependent(ReferenceMaker* maker) {
-  if (std::find(dependents.begin(), dependents.end(), maker) == dependents.end())
-    dependents.push_back(maker);
-}
+void ReferenceTarget::AddDependent(ReferenceMaker* maker) { dependents.Add(maker); }
 
-void ReferenceTarget::RemoveDependent(ReferenceMaker* maker) {
-  auto it = std::find(dependents.begin(), dependents.end(), maker);
-  if (it != dependents.end()) dependents.erase(it);
-}
+void ReferenceTarget::RemoveDependent(ReferenceMaker* maker) { dependents.Remove(maker); }
 
 void ReferenceTarget::DeleteIfUnreferenced() {
-  if (destroying || !dependents.empty() || !DeleteWhenUnreferenced()) return;
+  if (destroying || dependents.Size() != 0 || !DeleteWhenUnreferenced()) return;
   if (notifyDepth > 0) {
     deletionDue = true;
     return;
@@ -115,10 +105,10 @@ bool ReferenceTarget::ReachesMaker(const ReferenceMaker* maker) const {
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInterval, PartID partID,
                                             RefMessage message, BOOL propagate) {
   ++notifyDepth;
-  const std::vector<ReferenceMaker*> snapshot = dependents;
+  const std::vector<ReferenceMaker*> snapshot = dependents.Snapshot();
   for (ReferenceMaker* maker : snapshot) {
     // A maker may have let go of this target while an earlier one was being told.
-    if (std::find(dependents.begin(), dependents.end(), maker) == dependents.end()) continue;
+    if (!dependents.Contains(maker)) continue;
     PartID part = partID;
     RefResult result = maker->NotifyRefChanged(changeInterval, this, part, message);
     if (propagate && result == REF_SUCCEED)
@@ -128,9 +118,77 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInterval, Part
   --notifyDepth;
   if (notifyDepth == 0 && deletionDue) {
     deletionDue = false;
-    if (dependents.empty()) DeleteThis();
+    if (dependents.Size() == 0) DeleteThis();
   }
   return REF_SUCCEED;
+}
+
+// ReferenceTarget::DependentList
+
+size_t ReferenceTarget::DependentList::SlotOf(const ReferenceMaker* maker) const {
+  if (slotIndex) {
+    const auto found = slotIndex->find(maker);
+    return found == slotIndex->end() ? kNone : found->second;
+  }
+  if (maker == nullptr) return kNone;
+  for (size_t i = first; i < slots.size(); ++i)
+    if (slots[i] == maker) return i;
+  return kNone;
+}
+
+void ReferenceTarget::DependentList::Add(ReferenceMaker* maker) {
+  if (maker == nullptr || SlotOf(maker) != kNone) return;
+  slots.push_back(maker);
+  ++live;
+  if (slotIndex) {
+    slotIndex->emplace(maker, slots.size() - 1);
+  } else if (live > kScanned) {
+    slotIndex = std::make_unique<std::unordered_map<const ReferenceMaker*, size_t>>();
+    for (size_t i = first; i < slots.size(); ++i)
+      if (slots[i] != nullptr) slotIndex->emplace(slots[i], i);
+  }
+}
+
+void ReferenceTarget::DependentList::Remove(const ReferenceMaker* maker) {
+  const size_t slot = SlotOf(maker);
+  if (slot != kNone) Vacate(slot);
+}
+
+ReferenceMaker* ReferenceTarget::DependentList::TakeFirst() {
+  while (first < slots.size() && slots[first] == nullptr) ++first;
+  if (first == slots.size()) return nullptr;
+  ReferenceMaker* maker = slots[first];
+  Vacate(first);
+  return maker;
+}
+
+void ReferenceTarget::DependentList::Vacate(size_t slot) {
+  if (slotIndex) slotIndex->erase(slots[slot]);
+  slots[slot] = nullptr;
+  --live;
+  if (slots.size() - live > live) CloseHoles();
+}
+
+ReferenceMaker* ReferenceTarget::DependentList::At(size_t i) const {
+  if (slots.size() != live) CloseHoles();
+  return slots[i];
+}
+
+std::vector<ReferenceMaker*> ReferenceTarget::DependentList::Snapshot() const {
+  std::vector<ReferenceMaker*> makers;
+  makers.reserve(live);
+  for (size_t i = first; i < slots.size(); ++i)
+    if (slots[i] != nullptr) makers.push_back(slots[i]);
+  return makers;
+}
+
+void ReferenceTarget::DependentList::CloseHoles() const {
+  slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
+  first = 0;
+  if (slots.size() <= kScanned)
+    slotIndex.reset();
+  else if (slotIndex)
+    for (size_t i = 0; i < slots.size(); ++i) (*slotIndex)[slots[i]] = i;
 }
 
 void ReferenceTarget::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "host/inode.h"
 #include "ref_test_doubles.h"
 
@@ -189,6 +194,98 @@ TEST(References, ADependentMayReleaseTheTargetWhileBeingNotified) {
   only.ReplaceReference(0, target);
   target->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   EXPECT_EQ(destroyed, 1) << "deleted once the notification returned";
+}
+
+// A maker of two references that logs, in one list shared by all, each deletion it is told of,
+// and may release other makers' references to the target as it is told.
+struct DeletionLogger : RecordingMaker {
+  explicit DeletionLogger(std::vector<ReferenceMaker*>& log) : log(log) {}
+  RefResult NotifyRefChanged(const Interval& interval, RefTargetHandle target, PartID& part,
+                             RefMessage message) override {
+    if (message == REFMSG_TARGET_DELETED) log.push_back(this);
+    for (RecordingMaker* other : releases) other->DeleteAllRefs();
+    return RecordingMaker::NotifyRefChanged(interval, target, part, message);
+  }
+  std::vector<ReferenceMaker*>& log;
+  std::vector<RecordingMaker*> releases;
+};
+
+// Many makers join, leave and join again through either of their two references, in a fixed
+// pseudo-random sequence: the dependents are always each maker that holds a reference, once,
+// in the order of its joining since it last left; a destroyed target tells them in that order.
+TEST(References, ManyDependentsStayListedOnceInTheOrderTheyJoined) {
+  for (const int makerCount : {3, 17, 40, 300}) {
+    SCOPED_TRACE(testing::Message() << makerCount << " makers");
+    int destroyed = 0;
+    auto* target = new CountedTarget(&destroyed);
+    std::vector<ReferenceMaker*> told;
+    std::vector<std::unique_ptr<DeletionLogger>> makers;
+    for (int i = 0; i < makerCount; ++i) makers.push_back(std::make_unique<DeletionLogger>(told));
+    RecordingMaker anchor(1);  // keeps the target alive while every other maker may leave
+    anchor.ReplaceReference(0, target);
+
+    std::vector<ReferenceMaker*> expected{&anchor};
+    uint32_t state = 12345;
+    for (int step = 0; step < 40 * makerCount; ++step) {
+      state = state * 1664525u + 1013904223u;
+      DeletionLogger& maker = *makers[(state >> 8) % static_cast<uint32_t>(makerCount)];
+      const int which = static_cast<int>((state >> 4) & 1);
+      // Three joins to one leave while the list grows, then the other way round, then growing
+      // again: it passes to and fro between a few dependents and nearly all makers.
+      const bool growing = step / (40 * makerCount / 3) != 1;
+      const bool join = (((state >> 5) & 3) != 0) == growing;
+      const bool listedBefore = maker.refs[0] != nullptr || maker.refs[1] != nullptr;
+      maker.ReplaceReference(which, join ? target : nullptr);
+      const bool listed = maker.refs[0] != nullptr || maker.refs[1] != nullptr;
+      if (listed && !listedBefore) expected.push_back(&maker);
+      if (!listed && listedBefore) expected.erase(std::find(expected.begin(), expected.end(), &maker));
+      ASSERT_EQ(target->NumDependents(), static_cast<int>(expected.size())) << "step " << step;
+      if (step % 37 == 0) {
+        ASSERT_EQ(Dependents(*target), expected) << "step " << step;
+      }
+    }
+    EXPECT_EQ(Dependents(*target), expected);
+
+    // The first maker told of the deletion releases every third of the others; they are not told.
+    auto* first = dynamic_cast<DeletionLogger*>(expected[1]);
+    ASSERT_NE(first, nullptr);
+    for (size_t i = 2; i < expected.size(); i += 3) {
+      first->releases.push_back(static_cast<RecordingMaker*>(expected[i]));
+      expected[i] = nullptr;
+    }
+    expected.erase(std::remove(expected.begin(), expected.end(), nullptr), expected.end());
+    expected.erase(expected.begin());  // the anchor logs nothing
+    delete target;
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(told, expected);
+    for (const auto& maker : makers) EXPECT_TRUE(maker->refs[0] == nullptr && maker->refs[1] == nullptr);
+  }
+}
+
+// Of many dependents, one that releases later ones while it is told of a change: those are not
+// told, the others are, each once and in order.
+TEST(References, ManyDependentsReleasedWhileNotifiedAreNotTold) {
+  int destroyed = 0;
+  auto* target = new CountedTarget(&destroyed);
+  std::vector<ReferenceMaker*> told;
+  std::vector<std::unique_ptr<DeletionLogger>> makers;
+  for (int i = 0; i < 50; ++i) {
+    makers.push_back(std::make_unique<DeletionLogger>(told));
+    makers.back()->ReplaceReference(i % 2, target);
+  }
+  for (int i = 11; i < 50; i += 2) makers[10]->releases.push_back(makers[i].get());
+  target->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  for (int i = 0; i < 50; ++i) {
+    const bool released = i > 10 && i % 2 == 1;
+    EXPECT_EQ(makers[i]->messages.size(), released ? 0u : 1u) << "maker " << i;
+  }
+  EXPECT_EQ(target->NumDependents(), 50 - 20);
+  EXPECT_EQ(destroyed, 0);
+  for (int i = 0; i < 50; i += 2) makers[i]->DeleteAllRefs();
+  EXPECT_EQ(Dependents(*target), (std::vector<ReferenceMaker*>{makers[1].get(), makers[3].get(), makers[5].get(),
+                                                                makers[7].get(), makers[9].get()}));
+  for (int i = 1; i < 10; i += 2) makers[i]->DeleteAllRefs();
+  EXPECT_EQ(destroyed, 1) << "deleted with its last dependent";
 }
 
 TEST(RemapDir, ClonesEveryTargetOnceAndSharesItInTheCopy) {

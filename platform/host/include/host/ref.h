@@ -20,6 +20,9 @@
 //   new target, the maker keeps its old target (the host hands it back through SetReference),
 //   the new target gains no dependent, and the answer is REF_FAIL. This is how a refusal
 //   reaches the scene-file loader, which then refuses the file.
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/animatable.h"
@@ -97,8 +100,8 @@ class ReferenceTarget : public ReferenceMaker {
   ~ReferenceTarget() override;
 
   // Dependents in a stable order (see the decisions above).
-  int NumDependents() const { return static_cast<int>(dependents.size()); }
-  ReferenceMaker* GetDependent(int i) const { return dependents[i]; }
+  int NumDependents() const { return static_cast<int>(dependents.Size()); }
+  ReferenceMaker* GetDependent(int i) const { return dependents.At(static_cast<size_t>(i)); }
 
   // REF_FAIL when a reference from the maker to this target would close a loop (the maker is
   // this target or reachable through its references), else REF_SUCCEED.
@@ -128,7 +131,42 @@ class ReferenceTarget : public ReferenceMaker {
   // True when `maker` is this target or reachable through its references.
   bool ReachesMaker(const ReferenceMaker* maker) const;
 
-  std::vector<ReferenceMaker*> dependents;
+  // The dependents in the order they joined. Joining, leaving and asking whether a maker is
+  // one take constant time (amortised) however many there are: a target may have a dependent
+  // for each of a million nodes.
+  class DependentList {
+   public:
+    size_t Size() const { return live; }
+    bool Contains(const ReferenceMaker* maker) const { return SlotOf(maker) != kNone; }
+    // Appends the maker; nothing when it is listed already.
+    void Add(ReferenceMaker* maker);
+    // Nothing when the maker is not listed.
+    void Remove(const ReferenceMaker* maker);
+    // The i-th dependent, 0 <= i < Size().
+    ReferenceMaker* At(size_t i) const;
+    // Removes the first dependent and answers it; null when there is none.
+    ReferenceMaker* TakeFirst();
+    // The dependents as they are now.
+    std::vector<ReferenceMaker*> Snapshot() const;
+
+   private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    // Up to this many dependents are found by a scan of the slots; more get an index.
+    static constexpr size_t kScanned = 16;
+    size_t SlotOf(const ReferenceMaker* maker) const;
+    void Vacate(size_t slot);
+    // Drops the holes that leaving makers left, keeping the order of the others.
+    void CloseHoles() const;
+
+    // A maker that leaves leaves a null hole behind: closed up once the holes outnumber the
+    // dependents, or when a dependent is asked for by its position.
+    mutable std::vector<ReferenceMaker*> slots;
+    mutable std::unique_ptr<std::unordered_map<const ReferenceMaker*, size_t>> slotIndex;
+    mutable size_t first = 0;  // every slot before it is a hole
+    size_t live = 0;
+  };
+
+  DependentList dependents;
   int notifyDepth = 0;
   bool deletionDue = false;
   bool destroying = false;
