@@ -17,23 +17,24 @@ namespace verrandor {
 
 namespace {
 
-// Every source entry with a node takes part, with a copy for each surviving instance of its
-// node, in the order of the render set.
+// Every source entry with a node takes part (its material is gathered), and each surviving
+// instance is copied once, in the order of the render set, under the first entry that holds its
+// node, the entry whose sphere the collision step gave it: a node that sits in two entries is
+// not copied twice.
 void GatherSources(const Verrandor& object, const int32_t* removed, CollapseSources& sources) {
-  std::unordered_map<const INode*, std::vector<int>> entriesOfNode;
+  std::unordered_map<const INode*, int> firstEntryOfNode;
   for (int i = 0; i < kCollapseSourceCount; ++i) {
     const ScatterSourceEntry& entry = object.sourceEntries[i];
     if (entry.node == nullptr) continue;
     sources[i].object = entry.object;
     sources[i].material = entry.node->GetMtl();
-    entriesOfNode[entry.node].push_back(i);
+    firstEntryOfNode.emplace(entry.node, i);
   }
   for (int32_t k = 0; k < object.renderInstanceCount; ++k) {
     if (removed[k] != 0) continue;
     const ScatterProxy& record = object.renderInstances[k];
-    const auto entries = entriesOfNode.find(record.node);
-    if (entries == entriesOfNode.end()) continue;
-    for (int i : entries->second) sources[i].copies.push_back(record.tm);
+    const auto entry = firstEntryOfNode.find(record.node);
+    if (entry != firstEntryOfNode.end()) sources[entry->second].copies.push_back(record.tm);
   }
 }
 

@@ -116,6 +116,34 @@ TEST_F(ScatterCollapseTest, EverySurvivingInstanceIsCopiedInWorldSpaceEntryByEnt
   EXPECT_EQ(mesh.getNumMapVerts(1), planeVerts + (boxMesh.mapSupport(1) ? boxMesh.getNumMapVerts(1) * static_cast<int>(boxTms.size()) : 0));
 }
 
+TEST_F(ScatterCollapseTest, ANodeInTwoEntriesIsCopiedOnceUnderTheFirst) {
+  // The plane in entries 0 and 5, the box in entries 1 and 3: each instance is copied once,
+  // under the first entry that holds its node, so the planes (entry 0) come before the boxes
+  // (entry 1).
+  IParamBlock2* block = scatter->pblock;
+  block->SetValue(kScatterObjectsNodeList, 0, plane, 5);
+  block->SetValue(kScatterObjectsNodeList, 0, box, 1);
+  block->SetValue(kCount, 0, 20);
+  const std::vector<ScatterProxy> records = RenderSet();
+  std::vector<Matrix3> planeTms, boxTms;
+  for (const ScatterProxy& record : records) (record.node == plane ? planeTms : boxTms).push_back(record.tm);
+  ASSERT_GT(planeTms.size(), 2u);
+  ASSERT_GT(boxTms.size(), 2u);
+
+  INode* node = Collapse();
+  ASSERT_NE(node, nullptr);
+  const Mesh& mesh = MeshOf(node);
+  const int planeVerts = 4 * static_cast<int>(planeTms.size());
+  ASSERT_EQ(mesh.getNumVerts(), planeVerts + 8 * static_cast<int>(boxTms.size()));
+  EXPECT_EQ(mesh.getNumFaces(), 2 * static_cast<int>(planeTms.size()) + 12 * static_cast<int>(boxTms.size()));
+  // Entry 0's planes first, then entry 1's boxes, in the order of the render set.
+  Mesh planeMesh, boxMesh;
+  BuildPlaneMesh(planeMesh, 1, 1, 1, 1);
+  BuildBoxMesh(boxMesh, 2, 2, 4);
+  EXPECT_LT((mesh.getVert(0) - planeMesh.getVert(0) * planeTms[0]).Length(), 1e-3f);
+  EXPECT_LT((mesh.getVert(planeVerts + 8 * 1 + 6) - boxMesh.getVert(6) * boxTms[1]).Length(), 1e-3f);
+}
+
 TEST_F(ScatterCollapseTest, CollisionsRemoveInstancesOnlyWhenTheObjectReceivesThem) {
   painter_test::AddCollisionObject(20.0f);
   const int unthinned = VerticesOf(RenderSet());
