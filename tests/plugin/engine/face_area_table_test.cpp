@@ -80,7 +80,8 @@ TEST(FaceAreaTable, LookupPicksTheFaceWhoseRangeHoldsTheTarget) {
   }
 }
 
-// The bisection as the lookup is specified, to hold the guided walk against.
+// The plain bisection that LookupFace stands for (see its comment), to hold the guided walk
+// against.
 int Bisect(const FaceAreaTable& table, double target) {
   int lo = 0, hi = table.faceCount;
   if (hi >= 2) {

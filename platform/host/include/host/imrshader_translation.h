@@ -37,7 +37,8 @@ class imrShaderCreation {
   virtual imrShader* CreateShader(const MCHAR* declarationName, const MCHAR* nameSuffix) = 0;
 };
 
-// What the translator offers while it translates parameters (nothing the Parts ask for).
+// What the translator offers while it translates parameters: nothing so far; the maps write
+// their shaders' parameters without it.
 class imrTranslation {
  public:
   virtual ~imrTranslation() = default;
