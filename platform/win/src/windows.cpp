@@ -14,19 +14,32 @@ std::map<uintptr_t, std::unique_ptr<Window>> windows;
 
 uintptr_t Key(HWND handle) { return reinterpret_cast<uintptr_t>(handle); }
 
+// Takes the window out of its parent's children, and its children out of it: a child still
+// there is one whose own destruction is under way (it destroyed this window from its
+// WM_DESTROY) and outlives it as a window without a parent.
 void Unlink(Window& window) {
+  for (Window* child : window.children) child->parent = nullptr;
+  window.children.clear();
   if (window.parent == nullptr) return;
   auto& siblings = window.parent->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &window), siblings.end());
   window.parent = nullptr;
 }
 
+// The first child whose destruction has not begun, or null.
+Window* ChildToDestroy(const Window& window) {
+  for (Window* child : window.children)
+    if (!child->destroying) return child;
+  return nullptr;
+}
+
 void DestroyTree(Window& window) {
   window.destroying = true;
   ReleaseCaptureOf(window.handle);
   SendMessage(window.handle, WM_DESTROY, 0, 0);
-  const std::vector<Window*> children = window.children;
-  for (Window* child : children) DestroyTree(*child);
+  // The children as they are after each one's destruction, not a list taken before: a window's
+  // WM_DESTROY may destroy other windows of the tree, or make a child of this window.
+  while (Window* child = ChildToDestroy(window)) DestroyTree(*child);
   SendMessage(window.handle, WM_NCDESTROY, 0, 0);
   Unlink(window);
   ForgetQueuedMessages(window.handle);

@@ -1,6 +1,8 @@
 // The window tree, messages and the pump, scroll bars, keys and the capture.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,101 @@ TEST_F(WindowTree, DestructionReachesTheWindowThenItsChildrenAndInvalidatesHandl
   EXPECT_EQ(SendMessage(child, WM_USER, 0, 0), 0);
   EXPECT_FALSE(DestroyWindow(top));
   made.clear();
+}
+
+// Windows whose WM_DESTROY runs an action of the test, logging their destruction messages.
+struct ReactingWindows {
+  static std::map<HWND, std::function<void()>>& OnDestroy() {
+    static std::map<HWND, std::function<void()>> actions;
+    return actions;
+  }
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY || message == WM_NCDESTROY) MessageLog::Entries().emplace_back(window, message);
+    if (message == WM_DESTROY) {
+      const auto action = OnDestroy().find(window);
+      if (action != OnDestroy().end()) action->second();
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+  }
+};
+
+// A window's WM_DESTROY may destroy other windows of the tree being destroyed, or the window
+// that is destroying it, or make a window: each window is destroyed once, children after their
+// parent's WM_DESTROY and before its WM_NCDESTROY, and nothing outside the tree is touched.
+TEST_F(WindowTree, DestructionSurvivesWindowsThatDestroyOrMakeOthersAsTheyGo) {
+  WNDCLASS windowClass{};
+  windowClass.lpfnWndProc = ReactingWindows::Proc;
+  windowClass.lpszClassName = "ReactingWindow";
+  ASSERT_TRUE(RegisterClass(&windowClass));
+  const auto make = [](HWND parent) {
+    return CreateWindowEx(0, "ReactingWindow", "", parent ? WS_CHILD : 0, 0, 0, 10, 10, parent, nullptr, nullptr,
+                          nullptr);
+  };
+  enum Case { kChildDestroysALaterSibling, kGrandchildDestroysItsParentsSibling, kChildDestroysItsParent,
+              kChildMakesASibling };
+  for (const Case c : {kChildDestroysALaterSibling, kGrandchildDestroysItsParentsSibling, kChildDestroysItsParent,
+                       kChildMakesASibling}) {
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    ReactingWindows::OnDestroy().clear();
+    HWND top = make(nullptr);
+    HWND a = make(top), b = make(top), c3 = make(top);
+    HWND a1 = make(a);
+    HWND elsewhere = nullptr, made = nullptr;
+    HWND destroyed = top;
+    std::vector<std::pair<HWND, UINT>> expected;
+    switch (c) {
+      case kChildDestroysALaterSibling:
+        // ... and then makes a window elsewhere, which may take the freed sibling's memory.
+        ReactingWindows::OnDestroy()[a] = [&] {
+          DestroyWindow(b);
+          elsewhere = make(nullptr);
+        };
+        expected = {{top, WM_DESTROY}, {a, WM_DESTROY},     {b, WM_DESTROY},    {b, WM_NCDESTROY},
+                    {a1, WM_DESTROY},  {a1, WM_NCDESTROY},  {a, WM_NCDESTROY},  {c3, WM_DESTROY},
+                    {c3, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+        break;
+      case kGrandchildDestroysItsParentsSibling:
+        ReactingWindows::OnDestroy()[a1] = [&] {
+          DestroyWindow(b);
+          elsewhere = make(nullptr);
+        };
+        expected = {{top, WM_DESTROY}, {a, WM_DESTROY},    {a1, WM_DESTROY},  {b, WM_DESTROY},
+                    {b, WM_NCDESTROY}, {a1, WM_NCDESTROY}, {a, WM_NCDESTROY}, {c3, WM_DESTROY},
+                    {c3, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+        break;
+      case kChildDestroysItsParent:
+        // The child is destroyed first, on its own; its parent goes while it is going.
+        destroyed = a;
+        ReactingWindows::OnDestroy()[a] = [&] { EXPECT_TRUE(DestroyWindow(top)); };
+        expected = {{a, WM_DESTROY},   {top, WM_DESTROY},  {b, WM_DESTROY},    {b, WM_NCDESTROY},
+                    {c3, WM_DESTROY},  {c3, WM_NCDESTROY}, {top, WM_NCDESTROY}, {a1, WM_DESTROY},
+                    {a1, WM_NCDESTROY}, {a, WM_NCDESTROY}};
+        break;
+      case kChildMakesASibling:
+        ReactingWindows::OnDestroy()[c3] = [&] { made = make(top); };
+        expected = {{top, WM_DESTROY},  {a, WM_DESTROY},    {a1, WM_DESTROY},   {a1, WM_NCDESTROY},
+                    {a, WM_NCDESTROY},  {b, WM_DESTROY},    {b, WM_NCDESTROY},  {c3, WM_DESTROY},
+                    {c3, WM_NCDESTROY}, {nullptr, WM_DESTROY}, {nullptr, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+        break;
+    }
+    MessageLog::Entries().clear();
+    EXPECT_TRUE(DestroyWindow(destroyed));
+    for (auto& [window, message] : expected)
+      if (window == nullptr) window = made;
+    EXPECT_EQ(MessageLog::Entries(), expected);
+    for (HWND gone : {top, a, b, c3, a1}) EXPECT_FALSE(IsWindow(gone));
+    if (made != nullptr) {
+      EXPECT_FALSE(IsWindow(made)) << "made in the tree while it was destroyed";
+    }
+    if (elsewhere != nullptr) {
+      EXPECT_TRUE(IsWindow(elsewhere)) << "outside the tree";
+      EXPECT_EQ(GetParent(elsewhere), nullptr);
+      ReactingWindows::OnDestroy().clear();
+      DestroyWindow(elsewhere);
+    }
+  }
+  ReactingWindows::OnDestroy().clear();
+  UnregisterClass("ReactingWindow", nullptr);
 }
 
 TEST_F(WindowTree, CreationFailsForUnknownClassesAndRefusingProcedures) {
