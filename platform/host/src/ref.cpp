@@ -155,6 +155,7 @@ void ReferenceTarget::DependentList::Remove(const ReferenceMaker* maker) {
 }
 
 ReferenceMaker* ReferenceTarget::DependentList::TakeFirst() {
+  if (!slotIndex && slots.empty()) return nullptr;
   while (first < slots.size() && slots[first] == nullptr) ++first;
   if (first == slots.size()) return nullptr;
   ReferenceMaker* maker = slots[first];
@@ -163,9 +164,13 @@ ReferenceMaker* ReferenceTarget::DependentList::TakeFirst() {
 }
 
 void ReferenceTarget::DependentList::Vacate(size_t slot) {
-  if (slotIndex) slotIndex->erase(slots[slot]);
-  slots[slot] = nullptr;
   --live;
+  if (!slotIndex) {
+    slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(slot));
+    return;
+  }
+  slotIndex->erase(slots[slot]);
+  slots[slot] = nullptr;
   if (slots.size() - live > live) CloseHoles();
 }
 

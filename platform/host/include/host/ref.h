@@ -158,8 +158,10 @@ class ReferenceTarget : public ReferenceMaker {
     // Drops the holes that leaving makers left, keeping the order of the others.
     void CloseHoles() const;
 
-    // A maker that leaves leaves a null hole behind: closed up once the holes outnumber the
-    // dependents, or when a dependent is asked for by its position.
+    // In a list with an index, a maker that leaves leaves a null hole behind: closed up once
+    // the holes outnumber the dependents, or when a dependent is asked for by its position. A
+    // shorter list closes up at once, so that reading it never writes (threads may read a
+    // parameter block's owner at the same time).
     mutable std::vector<ReferenceMaker*> slots;
     mutable std::unique_ptr<std::unordered_map<const ReferenceMaker*, size_t>> slotIndex;
     mutable size_t first = 0;  // every slot before it is a hole
