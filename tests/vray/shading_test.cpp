@@ -303,9 +303,10 @@ TEST_F(ShadingOfAMeshFile, AHitOnTheSecondVoxelReadsTheSecondVoxelsChannels) {
     EXPECT_EQ(instance->getMtlID(rc), (second ? 8 : 5) + face) << x;
     Vector uvw[3];
     ASSERT_EQ(instance->getSurfaceUVWTriangle(rc, 1, uvw), 1) << x;
-    const TVFace& corners = MappedQuad().mapFaces(1)[face];
+    const Mesh quad = MappedQuad();
+    const TVFace& corners = quad.mapFaces(1)[face];
     for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(uvw[k], MappedQuad().mapVerts(1)[corners.t[k]] + Point3(second ? 100.0f : 0.0f, 0, 0)) << x;
+      EXPECT_EQ(uvw[k], quad.mapVerts(1)[corners.t[k]] + Point3(second ? 100.0f : 0.0f, 0, 0)) << x;
   }
 }
 
