@@ -25,6 +25,14 @@ struct DeviceContext {
   COLORREF text = RGB(0, 0, 0), background = RGB(255, 255, 255);
   int backgroundMode = OPAQUE;
   POINT position;
+  bool memory = false;  // a memory context: draws on the bitmap selected into it
+  HGDIOBJ bitmap = nullptr;
+};
+
+// What a context draws on: a window's surface and paint record, or a bitmap's pixels.
+struct Canvas {
+  WindowImage* surface = nullptr;
+  std::vector<GdiCall>* record = nullptr;
 };
 
 std::set<DeviceContext*> contexts;
@@ -34,11 +42,21 @@ DeviceContext* FindContext(HDC dc) {
   return contexts.count(context) != 0 ? context : nullptr;
 }
 
-// The context and the window it draws on, or nulls.
-std::pair<DeviceContext*, win_internal::Window*> Target(HDC dc) {
+// The context and what it draws on, or nulls.
+std::pair<DeviceContext*, Canvas*> Target(HDC dc) {
+  static Canvas canvas;
   DeviceContext* context = FindContext(dc);
   if (context == nullptr) return {nullptr, nullptr};
-  return {context, win_internal::FindWindow(context->window)};
+  if (context->memory) {
+    GdiObject* bitmap = FindGdiObject(context->bitmap);
+    if (bitmap == nullptr) return {context, nullptr};
+    canvas = Canvas{&bitmap->pixels, nullptr};
+    return {context, &canvas};
+  }
+  win_internal::Window* window = win_internal::FindWindow(context->window);
+  if (window == nullptr) return {context, nullptr};
+  canvas = Canvas{&window->surface, &window->paintRecord};
+  return {context, &canvas};
 }
 
 // Sizes the window's surface to its client area; a new surface starts white.
@@ -65,7 +83,7 @@ HDC MakeContext(win_internal::Window& window) {
 void FreeContext(HDC dc) {
   DeviceContext* context = FindContext(dc);
   if (context == nullptr) return;
-  for (HGDIOBJ handle : {context->pen, context->brush, context->font})
+  for (HGDIOBJ handle : {context->pen, context->brush, context->font, context->bitmap})
     if (GdiObject* object = FindGdiObject(handle)) --object->selections;
   contexts.erase(context);
   delete context;
@@ -126,7 +144,9 @@ COLORREF SetColour(HDC dc, COLORREF DeviceContext::*colour, COLORREF value) {
   return context ? std::exchange(context->*colour, value) : 0;
 }
 
-void Record(win_internal::Window& window, GdiCall call) { window.paintRecord.push_back(std::move(call)); }
+void Record(Canvas& canvas, GdiCall call) {
+  if (canvas.record != nullptr) canvas.record->push_back(std::move(call));
+}
 }  // namespace
 
 HDC BeginPaint(HWND handle, PAINTSTRUCT* paint) {
@@ -163,9 +183,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
   DeviceContext* context = FindContext(dc);
   GdiObject* object = FindGdiObject(handle);
   if (context == nullptr || object == nullptr) return nullptr;
+  if (object->kind == GdiObject::kBitmap && !context->memory) return nullptr;
   HGDIOBJ& slot = object->kind == GdiObject::kPen     ? context->pen
                   : object->kind == GdiObject::kBrush ? context->brush
-                                                      : context->font;
+                  : object->kind == GdiObject::kFont  ? context->font
+                                                      : context->bitmap;
   const HGDIOBJ previous = slot;
   if (GdiObject* old = FindGdiObject(previous)) --old->selections;
   ++object->selections;
@@ -189,9 +211,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (window == nullptr) return FALSE;
   const GdiCall call = ShapeCall(GdiCall::kRectangle, *context, RECT{left, top, right, bottom});
   const int inset = call.penNull ? 0 : 1;
-  if (!call.fillNull) Fill(window->surface, RECT{left + inset, top + inset, right - 1, bottom - 1}, call.fill);
+  if (!call.fillNull) Fill(*window->surface, RECT{left + inset, top + inset, right - 1, bottom - 1}, call.fill);
   if (!call.penNull) {
-    WindowImage& surface = window->surface;
+    WindowImage& surface = *window->surface;
     Fill(surface, RECT{left, top, right, top + 1}, call.pen);
     Fill(surface, RECT{left, bottom - 1, right, bottom}, call.pen);
     Fill(surface, RECT{left, top, left + 1, bottom}, call.pen);
@@ -218,9 +240,9 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
       if (!inside(x, y)) continue;
       const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
       if (rim && !call.penNull)
-        Plot(window->surface, x, y, call.pen);
+        Plot(*window->surface, x, y, call.pen);
       else if (!call.fillNull)
-        Plot(window->surface, x, y, call.fill);
+        Plot(*window->surface, x, y, call.fill);
     }
   Record(*window, call);
   return TRUE;
@@ -234,7 +256,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   call.rect = *rect;
   call.penNull = true;
   call.fillNull = !DrawColour(brush, context->dcBrush, call.fill);
-  if (!call.fillNull) Fill(window->surface, *rect, call.fill);
+  if (!call.fillNull) Fill(*window->surface, *rect, call.fill);
   Record(*window, call);
   return 1;
 }
@@ -255,7 +277,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   call.rect = RECT{context->position.x, context->position.y, x, y};
   call.fillNull = true;
   call.penNull = !DrawColour(context->pen, context->dcPen, call.pen);
-  if (!call.penNull) Line(window->surface, context->position, POINT{x, y}, call.pen);
+  if (!call.penNull) Line(*window->surface, context->position, POINT{x, y}, call.pen);
   context->position = POINT{x, y};
   Record(*window, call);
   return TRUE;
@@ -276,8 +298,8 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) {
   call.textColor = context->text;
   call.fontHeight = extent.cellHeight;
   call.text = std::string(utf8);
-  if (!call.fillNull) Fill(window->surface, call.rect, call.fill);
-  win_internal::DrawGlyphs(window->surface, x, y, font, utf8, context->text);
+  if (!call.fillNull) Fill(*window->surface, call.rect, call.fill);
+  win_internal::DrawGlyphs(*window->surface, x, y, font, utf8, context->text);
   Record(*window, call);
   return TRUE;
 }
@@ -316,4 +338,58 @@ win_testing::WindowImage win_testing::GetWindowImage(HWND handle) {
 std::vector<win_testing::GdiCall> win_testing::GetPaintRecord(HWND handle) {
   win_internal::Window* window = win_internal::FindWindow(handle);
   return window ? window->paintRecord : std::vector<GdiCall>{};
+}
+
+HDC CreateCompatibleDC(HDC) {
+  auto* context = new DeviceContext;
+  context->memory = true;
+  for (HGDIOBJ handle : {context->pen, context->brush, context->font}) ++FindGdiObject(handle)->selections;
+  contexts.insert(context);
+  return reinterpret_cast<HDC>(context);
+}
+
+BOOL DeleteDC(HDC dc) {
+  DeviceContext* context = FindContext(dc);
+  if (context == nullptr || !context->memory) return FALSE;
+  FreeContext(dc);
+  return TRUE;
+}
+
+bool win_internal::DrawImage(HDC dc, int x, int y, const WindowImage& image, const WindowImage* mask) {
+  auto [context, canvas] = Target(dc);
+  if (canvas == nullptr) return false;
+  WindowImage& to = *canvas->surface;
+  for (int row = 0; row < image.height; ++row)
+    for (int column = 0; column < image.width; ++column) {
+      const int dx = x + column, dy = y + row;
+      if (dx < 0 || dy < 0 || dx >= to.width || dy >= to.height) continue;
+      if (mask != nullptr && mask->Pixel(column, row) == RGB(255, 255, 255)) continue;
+      const uint8_t* p = &image.rgb[(static_cast<size_t>(row) * image.width + column) * 3];
+      std::copy(p, p + 3, &to.rgb[(static_cast<size_t>(dy) * to.width + dx) * 3]);
+    }
+  GdiCall call;
+  call.kind = GdiCall::kBitmap;
+  call.rect = RECT{x, y, x + image.width, y + image.height};
+  call.penNull = call.fillNull = true;
+  Record(*canvas, call);
+  return true;
+}
+
+// Copies the source rectangle; pixels outside either surface are skipped.
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD) {
+  auto [sourceContext, sourceCanvas] = Target(source);
+  if (sourceCanvas == nullptr || width <= 0 || height <= 0) return FALSE;
+  const WindowImage& from = *sourceCanvas->surface;
+  WindowImage part;
+  part.width = width;
+  part.height = height;
+  part.rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const int sx = sourceX + column, sy = sourceY + row;
+      if (sx < 0 || sy < 0 || sx >= from.width || sy >= from.height) continue;
+      const uint8_t* p = &from.rgb[(static_cast<size_t>(sy) * from.width + sx) * 3];
+      std::copy(p, p + 3, &part.rgb[(static_cast<size_t>(row) * width + column) * 3]);
+    }
+  return win_internal::DrawImage(destination, x, y, part, nullptr) ? TRUE : FALSE;
 }

@@ -11,6 +11,14 @@ LRESULT DialogWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam
   if (window != nullptr && window->dialogProcedure != nullptr &&
       window->dialogProcedure(handle, message, wParam, lParam))
     return TRUE;
+  // A dialog's background is the button face.
+  if (message == WM_ERASEBKGND) {
+    RECT client;
+    GetClientRect(handle, &client);
+    SetDCBrushColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+    FillRect(reinterpret_cast<HDC>(wParam), &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    return TRUE;
+  }
   return DefWindowProc(handle, message, wParam, lParam);
 }
 
@@ -23,10 +31,9 @@ void RegisterSystemClass(LPCSTR name, WNDPROC procedure) {
 }
 }  // namespace
 
-// The standard controls keep only their text, which the default procedure does.
 void win_internal::RegisterSystemClasses() {
   RegisterSystemClass(kDialogClass, DialogWindowProc);
-  for (LPCSTR name : {"Static", "Button", "Edit"}) RegisterSystemClass(name, DefWindowProc);
+  RegisterStandardControls();
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,

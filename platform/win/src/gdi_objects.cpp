@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace win_internal {
 namespace {
@@ -42,12 +43,13 @@ GdiObject* Stock(int which) {
   return found == stock.end() ? nullptr : &found->second;
 }
 
-HGDIOBJ Make(GdiObject object) {
-  auto* made = new GdiObject(object);
+}  // namespace
+
+HGDIOBJ MakeGdiObject(GdiObject object) {
+  auto* made = new GdiObject(std::move(object));
   liveObjects.insert(made);
   return reinterpret_cast<HGDIOBJ>(made);
 }
-}  // namespace
 
 GdiObject* FindGdiObject(HGDIOBJ handle) {
   auto* object = reinterpret_cast<GdiObject*>(handle);
@@ -66,14 +68,14 @@ HPEN CreatePen(int style, int, COLORREF color) {
   pen.kind = GdiObject::kPen;
   pen.color = color;
   pen.null = style == PS_NULL;
-  return win_internal::Make(pen);
+  return win_internal::MakeGdiObject(pen);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   GdiObject brush;
   brush.kind = GdiObject::kBrush;
   brush.color = color;
-  return win_internal::Make(brush);
+  return win_internal::MakeGdiObject(brush);
 }
 
 HFONT CreateFont(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
@@ -82,7 +84,7 @@ HFONT CreateFont(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWO
   font.kind = GdiObject::kFont;
   font.height = height;
   font.weight = weight == 0 ? FW_NORMAL : weight;
-  return win_internal::Make(font);
+  return win_internal::MakeGdiObject(font);
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
@@ -91,4 +93,10 @@ BOOL DeleteObject(HGDIOBJ handle) {
   win_internal::liveObjects.erase(object);
   delete object;
   return TRUE;
+}
+
+int win_testing::LiveBitmapCount() {
+  int count = 0;
+  for (const GdiObject* object : win_internal::liveObjects) count += object->kind == GdiObject::kBitmap ? 1 : 0;
+  return count;
 }

@@ -52,3 +52,12 @@ const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName
       if (dialog.id == id) return &dialog;
   return nullptr;
 }
+
+const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCSTR name) {
+  if (name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
+  const int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
+  for (const ModuleResources* resources : ResourcesOf(instance))
+    for (const BitmapResource& bitmap : resources->bitmaps)
+      if (bitmap.id == id && bitmap.pixel != nullptr && bitmap.width > 0 && bitmap.height > 0) return &bitmap;
+  return nullptr;
+}

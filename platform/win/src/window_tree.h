@@ -51,6 +51,7 @@ void Validate(Window& window);
 void ForgetQueuedMessages(HWND handle);
 // The classes the system provides: dialogs and the standard controls.
 void RegisterSystemClasses();
+void RegisterStandardControls();
 // Lets go of the capture when the window holds it.
 void ReleaseCaptureOf(HWND handle);
 

@@ -32,9 +32,17 @@ struct StringResource {
   LPCSTR text;
 };
 
+// A bitmap the module draws: the colour of each pixel, (0, 0) the top left.
+struct BitmapResource {
+  int id;
+  int width, height;
+  COLORREF (*pixel)(int x, int y);
+};
+
 struct ModuleResources {
   std::vector<DialogTemplate> dialogs;
   std::vector<StringResource> strings;
+  std::vector<BitmapResource> bitmaps = {};
 };
 
 // Makes the resources known while the registration lives (a module's static object lives as
@@ -57,3 +65,6 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 
 // The template of a dialog of the module, or null.
 const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName);
+
+// The bitmap resource of the module, or null.
+const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCSTR name);

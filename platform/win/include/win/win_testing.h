@@ -46,9 +46,9 @@ WindowImage GetWindowImage(HWND window);
 
 // One drawing call on a window, as recorded since its last BeginPaint.
 struct GdiCall {
-  enum Kind { kRectangle, kFillRect, kLine, kText, kEllipse };
+  enum Kind { kRectangle, kFillRect, kLine, kText, kEllipse, kBitmap };
   Kind kind = kRectangle;
-  RECT rect;                 // the rectangle (an ellipse's box); a line's ends; a text's cell
+  RECT rect;                 // the rectangle (an ellipse's box, a copied bitmap's place); a line's ends; a text's cell
   COLORREF pen = 0;          // outline or line colour
   COLORREF fill = 0;         // brush, or a text's background
   bool penNull = false;      // no outline
@@ -58,6 +58,23 @@ struct GdiCall {
   std::string text;
 };
 std::vector<GdiCall> GetPaintRecord(HWND window);
+
+// Bitmaps and image lists alive now (to see that a closed dialog left none behind).
+int LiveBitmapCount();
+int LiveImageListCount();
+
+// Paints every visible window of the tree (each one asked for its whole client area) and
+// puts their surfaces together: the window's client area as it looks on the screen.
+WindowImage DrawWindowTree(HWND window);
+
+// Keys to the window with the focus: each character as WM_CHAR; a virtual key as
+// WM_KEYDOWN followed, for Enter, Backspace and Escape, by their WM_CHAR. False without a
+// focus window.
+bool TypeText(const std::string& text);
+bool PressKey(int key);
+// A user's choice in a combo box: the selection, then CBN_SELCHANGE to the parent. False for
+// a disabled box or an index outside its list.
+bool ChooseComboItem(HWND comboBox, int index);
 
 // Message boxes: the answers the next boxes give, first in first out, and every box shown.
 struct MessageBoxRecord {

@@ -62,5 +62,7 @@ BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMO
 
 #include "win/winuser.h"
 #include "win/wingdi.h"
+#include "win/controls.h"
+#include "win/commctrl.h"
 #include "win/resources.h"
 #include "win/message_box.h"

@@ -90,3 +90,33 @@ int DrawText(HDC dc, LPCSTR text, int length, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, SIZE* size);
 #define TextOutA TextOut
 #define DrawTextA DrawText
+
+// Bitmaps: RGB images made from a module's bitmap resources or blank. A memory context
+// (CreateCompatibleDC) draws on the bitmap selected into it; BitBlt copies pixels between
+// contexts.
+using HBITMAP = HGDIOBJ;
+struct BITMAP {
+  LONG bmType = 0;
+  LONG bmWidth = 0;
+  LONG bmHeight = 0;
+  LONG bmWidthBytes = 0;
+  WORD bmPlanes = 1;
+  WORD bmBitsPixel = 24;
+  LPVOID bmBits = nullptr;
+};
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+constexpr UINT LR_SHARED = 0x8000;
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
+// type IMAGE_BITMAP only; a size of 0 keeps the resource's size, another one is refused.
+HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// Fills a BITMAP for a bitmap handle; answers the bytes written, 0 for another object.
+int GetObject(HGDIOBJ object, int size, LPVOID buffer);
+#define LoadBitmapA LoadBitmap
+#define LoadImageA LoadImage
+#define GetObjectA GetObject
