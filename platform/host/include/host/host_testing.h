@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "host/class_id.h"
 #include "host/ipoint2.h"
 #include "host/matrix3.h"
 #include "win/win_types.h"
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
+class ReferenceTarget;
+
 namespace host_testing {
 // How many command modes exist (made and not yet deleted).
 int LiveCommandModes();
@@ -49,6 +52,10 @@ const HitByNameRecord& LastHitByNameDialog();
 // The user types text into a custom edit (replacing its text) and, with pressEnter, presses
 // Enter; false for a window that is no enabled custom edit.
 bool TypeInCustEdit(HWND edit, const std::string& text, bool pressEnter);
+// A user drags a thing of the super class onto a custom button and lets go: the button's
+// drag-and-drop manager is asked OkToDrop and then Drop; false when the button has no
+// manager, is disabled, or the manager refused.
+bool DropOnCustButton(HWND button, ReferenceTarget* dropped, SClass_ID type);
 // How many custom edit interfaces are held (got and not released).
 int LiveCustEdits();
 // Ends the pick mode and forgets the scripted choice and the last dialog.
