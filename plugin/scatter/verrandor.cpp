@@ -17,6 +17,7 @@
 #include "scatter/anim_settings_reader.h"
 #include "scatter/object_switch.h"
 #include "scatter/source_entries.h"
+#include "scatter/help_pictures.h"
 #include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_class_desc.h"
 
@@ -115,6 +116,7 @@ void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   baseProc->SetThing(this);
   GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
   GetVerrandorParamBlockDesc()->SetUserDlgProc(kMapBaseParam, baseProc);
+  ToggleHelpPictures(*this);
 }
 
 void Verrandor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {

@@ -1,6 +1,9 @@
 #pragma once
 // The dialog procedure of the scatter object's Base Param rollout: the list of source
-// objects with its pick button, "Add Objects by List" and the delete button.
+// objects with its pick button, "Add Objects by List" and the delete button, the probability
+// spinner, mask button and mask check box of the selected rows, and the buttons that work on
+// the whole object.
+#include "host/custcont.h"
 #include "host/iparamm2.h"
 #include "lists/list_box.h"
 #include "lists/object_list_dlg_proc.h"
@@ -14,6 +17,8 @@ enum BaseParamControl {
   kPickObjectsButton = 1171,
   kMaskButton = 1172,
   kMaskOnCheckBox = 1173,
+  kProbabilityEdit = 1174,
+  kProbabilitySpinner = 1175,
   kAddByListButton = 1176,
   kDeleteObjectsButton = 1178,
   kObjectList = kListControlId,
@@ -26,7 +31,13 @@ enum BaseParamControl {
   kConvertToPainterButton = 1188,
 };
 
-class VerrandorBaseDlgProc : public ParamMap2UserDlgProc, public ObjectListDlgProc {
+// Bitmaps of the list buttons' images (three 48 x 20 images side by side) and their mask.
+constexpr int kListButtonImagesBitmap = 148;
+constexpr int kListButtonMaskBitmap = 147;
+constexpr int kListButtonImageWidth = 48;
+constexpr int kListButtonImageHeight = 20;
+
+class VerrandorBaseDlgProc : public ParamMap2UserDlgProc, public DADMgr, public ObjectListDlgProc {
  public:
   INT_PTR DlgProc(TimeValue t, IParamMap2* map, HWND window, UINT message, WPARAM wParam,
                   LPARAM lParam) override;
@@ -38,18 +49,34 @@ class VerrandorBaseDlgProc : public ParamMap2UserDlgProc, public ObjectListDlgPr
   BOOL AddPickedNodes(INodeTab& nodes) override;
   BaseListBox* GetListBox() override { return &listBox; }
   void UpdateList() override;
-  // The probability and mask controls that follow the selection come with the rest of the
-  // rollout; the list has nothing else to refresh.
-  void UpdateControls() override {}
+  // The probability spinner, mask button and mask check box show the selected rows.
+  void UpdateControls() override;
+
+  // Drops of texture maps on the mask button.
+  SClass_ID GetDragType(HWND window, POINT point) override;
+  BOOL OkToDrop(ReferenceTarget* dropThis, HWND from, HWND to, POINT point, SClass_ID type, BOOL isNew) override;
+  ReferenceTarget* GetInstance(HWND window, POINT point, SClass_ID type) override;
+  void Drop(ReferenceTarget* dropThis, HWND window, POINT point, SClass_ID type, DADMgr* source, BOOL isNew) override;
+  int SlotOwner() override { return 2; }
 
   Verrandor* object = nullptr;
   HWND dialog = nullptr;
   // Outlives the dialog window: rows and anchor carry over to the next opening.
   ObjectListBox listBox;
+  // Made when the dialog opens, gone with it.
+  HIMAGELIST images = nullptr;
+  ICustButton* pickButton = nullptr;
+  ICustButton* addByListButton = nullptr;
+  ICustButton* deleteButton = nullptr;
+  ICustButton* maskButton = nullptr;
+  ISpinnerControl* probability = nullptr;
 
  private:
   void InitDialog(HWND window);
+  void Destroy();
   void Command(int id);
+  void WritePercent();
+  void ResetSettings();
 };
 
 // The one procedure, made on first use.

@@ -19,6 +19,9 @@ constexpr int kAppFontHeight = 12;
 PickModeCallback* currentPickMode = nullptr;
 std::optional<std::vector<std::string>> scriptedChoice;
 host_testing::HitByNameRecord lastDialog;
+// The next map browser's answer: a choice (null meaning "None"), or none at all (cancelled).
+std::optional<MtlBase*> browseChoice;
+DWORD lastBrowseFlags = 0;
 
 // Whether the world point under the screen point lies inside the node's box, and how high
 // the box reaches.
@@ -133,4 +136,18 @@ void host_testing::ResetUserInterface() {
   GetCOREInterface()->ClearPickMode();
   scriptedChoice.reset();
   lastDialog = HitByNameRecord{};
+  browseChoice.reset();
 }
+
+MtlBase* Interface::DoMaterialBrowseDlg(HWND, DWORD flags, BOOL& newMat, BOOL& cancel) {
+  lastBrowseFlags = flags;
+  newMat = FALSE;
+  const std::optional<MtlBase*> choice = std::exchange(browseChoice, std::nullopt);
+  // "None" can only be chosen when the browser offers it.
+  cancel = !choice.has_value() || (*choice == nullptr && !(flags & BROWSE_INCNONE)) ? TRUE : FALSE;
+  return cancel ? nullptr : *choice;
+}
+
+void host_testing::SetMaterialBrowseChoice(MtlBase* choice) { browseChoice = choice; }
+void host_testing::CancelMaterialBrowse() { browseChoice.reset(); }
+DWORD host_testing::LastMaterialBrowseFlags() { return lastBrowseFlags; }

@@ -10,6 +10,7 @@
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
 class ReferenceTarget;
+class MtlBase;
 
 namespace host_testing {
 // How many command modes exist (made and not yet deleted).
@@ -56,6 +57,12 @@ bool TypeInCustEdit(HWND edit, const std::string& text, bool pressEnter);
 // drag-and-drop manager is asked OkToDrop and then Drop; false when the button has no
 // manager, is disabled, or the manager refused.
 bool DropOnCustButton(HWND button, ReferenceTarget* dropped, SClass_ID type);
+// The user's choice in the next material and map browser (null: "None"); without one, or
+// after CancelMaterialBrowse, the browser is cancelled. The choice is used once.
+void SetMaterialBrowseChoice(MtlBase* choice);
+void CancelMaterialBrowse();
+// The flags the last browser was opened with.
+DWORD LastMaterialBrowseFlags();
 // How many custom edit interfaces are held (got and not released).
 int LiveCustEdits();
 // Ends the pick mode and forgets the scripted choice and the last dialog.

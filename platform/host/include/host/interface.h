@@ -20,6 +20,7 @@ class Object;
 class PickModeCallback;
 class PickNodeCallback;
 class ReferenceTarget;
+class MtlBase;
 class SceneGraph;
 class UtilityObj;
 
@@ -36,6 +37,10 @@ constexpr DWORD REDRAW_BEGIN = 0x1;
 constexpr DWORD REDRAW_INTERACTIVE = 0x2;
 constexpr DWORD REDRAW_END = 0x4;
 constexpr DWORD REDRAW_NORMAL = 0x8;
+
+constexpr DWORD BROWSE_MATSONLY = 1;
+constexpr DWORD BROWSE_MAPSONLY = 2;
+constexpr DWORD BROWSE_INCNONE = 4;
 
 class Interface {
  public:
@@ -118,6 +123,11 @@ class Interface {
   INode* PickNode(HWND hWnd, IPoint2 pt, PickNodeCallback* filter = nullptr);
   // The select-by-name dialog; TRUE when the user confirmed a choice.
   BOOL DoHitByNameDialog(HitByNameDlgCallback* callback);
+  // The material and map browser. flags: BROWSE_MAPSONLY offers maps only, BROWSE_INCNONE
+  // adds a "None" entry. Answers the chosen map or material (null for "None"); cancel is set
+  // when the user closed the browser without a choice. newMat is set when the choice is a new
+  // one (this host's browser offers only the scripted choice, which it counts as existing).
+  MtlBase* DoMaterialBrowseDlg(HWND parent, DWORD flags, BOOL& newMat, BOOL& cancel);
   // The font of the host's user interface.
   HFONT GetAppHFont();
 
