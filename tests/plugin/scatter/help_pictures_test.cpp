@@ -1,0 +1,97 @@
+// Showing and hiding the help pictures of the scatter object's open rollouts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "plugin/lists/source_list_support.h"
+#include "scatter/help_pictures.h"
+
+namespace verrandor {
+namespace {
+
+constexpr int kPanel = 690;
+// A picture (140 x 50) between two controls, a second picture further down, a 140 x 100
+// picture that always shows, and an edit that stays where it is.
+const ModuleResources kResources{
+    .dialogs = {{kPanel,
+                 "Panel",
+                 160,
+                 300,
+                 0,
+                 {{"Static", 1, "above", 4, 4, 100, 14, SS_LEFT},
+                  {"Static", 2, "", 4, 20, 140, 50, SS_LEFT},
+                  {"Button", 3, "below", 4, 74, 100, 16, 0},
+                  {"Static", 4, "", 4, 94, 140, 50, SS_LEFT},
+                  {"Static", 5, "", 4, 150, 140, 100, SS_LEFT},
+                  {"Edit", 6, "", 4, 254, 60, 16, 0}}}},
+    .strings = {},
+};
+const ResourceRegistration registration(kResources);
+
+class HelpPictures : public SourceListTest {
+ protected:
+  std::map<HWND, RECT> Places(HWND panel) {
+    std::map<HWND, RECT> places;
+    for (int id = 1; id <= 6; ++id) {
+      RECT rect;
+      GetWindowRect(GetDlgItem(panel, id), &rect);
+      places[GetDlgItem(panel, id)] = rect;
+    }
+    return places;
+  }
+  int Top(HWND panel, int id) {
+    RECT rect;
+    GetWindowRect(GetDlgItem(panel, id), &rect);
+    return rect.top;
+  }
+  int Height(HWND panel) {
+    RECT rect;
+    GetWindowRect(panel, &rect);
+    return rect.bottom - rect.top;
+  }
+};
+
+TEST_F(HelpPictures, HidingMovesTheControlsBelowUpAndShowingAgainPutsEverythingBack) {
+  const HWND panel = CreateDialogParam(nullptr, MAKEINTRESOURCE(kPanel), nullptr, nullptr, 0);
+  const HWND otherPanel = CreateDialogParam(nullptr, MAKEINTRESOURCE(kPanel), nullptr, nullptr, 0);
+  ASSERT_NE(panel, nullptr);
+  scatter->rolloutWindows[0] = panel;
+  const std::map<HWND, RECT> before = Places(panel);
+  const int heightBefore = Height(panel);
+
+  // The templates show their pictures; the wanted state at load is hidden.
+  MarkHelpPicturesShownByTemplates();
+  SetHelpPicturesShown(false);
+  ToggleHelpPictures(*scatter);
+  EXPECT_FALSE(GetWindowLongPtr(GetDlgItem(panel, 2), GWL_STYLE) & WS_VISIBLE);
+  EXPECT_TRUE(GetWindowLongPtr(GetDlgItem(panel, 5), GWL_STYLE) & WS_VISIBLE) << "140 x 100 always shows";
+  EXPECT_EQ(Top(panel, 1), 4);
+  EXPECT_EQ(Top(panel, 3), 24) << "one picture above it";
+  EXPECT_EQ(Top(panel, 5), 50) << "two pictures above it";
+  EXPECT_EQ(Top(panel, 6), 254) << "edits stay";
+  EXPECT_EQ(Height(panel), heightBefore - 100);
+  EXPECT_EQ(Places(otherPanel)[GetDlgItem(otherPanel, 3)].top, 74) << "another object's panel is left alone";
+
+  ToggleHelpPictures(*scatter);
+  EXPECT_EQ(Top(panel, 3), 24) << "already as wanted: nothing moves";
+
+  SetHelpPicturesShown(true);
+  ToggleHelpPictures(*scatter);
+  const std::map<HWND, RECT> after = Places(panel);
+  for (const auto& [window, rect] : before) {
+    EXPECT_EQ(after.at(window).top, rect.top) << GetDlgCtrlID(window);
+    EXPECT_EQ(after.at(window).left, rect.left) << GetDlgCtrlID(window);
+  }
+  EXPECT_EQ(Height(panel), heightBefore);
+  EXPECT_TRUE(GetWindowLongPtr(GetDlgItem(panel, 4), GWL_STYLE) & WS_VISIBLE);
+
+  scatter->rolloutWindows[0] = nullptr;
+  SetHelpPicturesShown(false);
+  MarkHelpPicturesShownByTemplates();
+  DestroyWindow(panel);
+  DestroyWindow(otherPanel);
+}
+
+}  // namespace
+}  // namespace verrandor
