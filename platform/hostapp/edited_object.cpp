@@ -95,3 +95,24 @@ int EditedObject::TableSize() const {
   IParamBlock2* block = object ? object->GetParamBlock(0) : nullptr;
   return block != nullptr ? block->Count(kNodeTable) : 0;
 }
+
+std::vector<HWND> EditedObject::Rollouts() const {
+  std::vector<HWND> windows;
+  for (int b = 0; object != nullptr && b < object->NumParamBlocks(); ++b) {
+    IParamBlock2* block = object->GetParamBlock(b);
+    if (block == nullptr) continue;
+    ParamBlockDesc2* desc = block->GetDesc();
+    for (int r = 0; r < desc->RolloutCount(); ++r) {
+      IParamMap2* map = block->GetMap(desc->GetRollout(r).map);
+      if (map != nullptr && map->GetHWnd() != nullptr && !map->IsRolledUp()) windows.push_back(map->GetHWnd());
+    }
+  }
+  return windows;
+}
+
+// A control of any open rollout of the object.
+HWND EditedObject::Control(int id) const {
+  for (HWND window : Rollouts())
+    if (HWND control = GetDlgItem(window, id)) return control;
+  return nullptr;
+}

@@ -3,6 +3,7 @@
 // when the user selects the object's node; closed again when this goes. The source-list
 // commands work on its list.
 #include <string>
+#include <vector>
 
 #include "win/windows.h"
 
@@ -22,7 +23,9 @@ class EditedObject {
 
   // The source list window, and a control of the rollout that shows it.
   HWND List() const { return list; }
-  HWND Control(int id) const { return GetDlgItem(rollout, id); }
+  HWND Control(int id) const;
+  // The windows of the object's open rollouts, in rollout order.
+  std::vector<HWND> Rollouts() const;
   // The rows of the list, one a line: entry, name and (for object lists) probability.
   std::string DescribeRows() const;
   // The entries of the list's node table that hold a node, and how many it has in all.

@@ -187,6 +187,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
       }
       options.writeMeshProxy.emplace(args[i + 1], args[i + 2]);
       i += 2;
+    } else if (ParseUiOption(args, i, options.uiSteps, error)) {
+      // The rollouts' scripted uses.
+      if (!error.empty()) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

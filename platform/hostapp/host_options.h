@@ -7,6 +7,7 @@
 
 #include "preview_command.h"
 #include "render_image_command.h"
+#include "ui_command.h"
 
 struct HostOptions {
   std::string rootFolder;               // empty: the program's own folder
@@ -28,6 +29,7 @@ struct HostOptions {
   PreviewOptions preview;               // draw a viewport preview
   std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
   std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file
+  std::vector<UiStep> uiSteps;          // --ui and its scripted uses, in the order given
   bool help = false;
 };
 

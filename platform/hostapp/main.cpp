@@ -75,6 +75,7 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
     return false;
   if (!options.collapse.empty() && !CollapseToSingleMesh(options.collapse, stdout, error)) return false;
   if (!options.generate.empty() && !GenerateObjects(options.generate, stdout, error)) return false;
+  if (!RunUiSteps(options.uiSteps, stdout, error)) return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
   if (!RunRenderCommand(options, stdout, error)) return false;
   if (!options.uiList.empty() && !DrawSourceList(options.uiList[0], options.uiList[1], stdout, error)) return false;
@@ -103,10 +104,12 @@ int main(int argc, char** argv) {
   if (!options) {
     Fail(error);
     std::fputs(kHostUsage, stderr);
+    std::fputs(kUiUsage, stderr);
     return kCommandFailed;
   }
   if (options->help) {
     std::fputs(kHostUsage, stdout);
+    std::fputs(kUiUsage, stdout);
     return 0;
   }
 

@@ -1,0 +1,198 @@
+#include "ui_command.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "edited_object.h"
+#include "host/custcont.h"
+#include "host/hold.h"
+#include "host/host_testing.h"
+#include "host/png_image.h"
+#include "win/win_testing.h"
+
+const char* kUiUsage =
+    "  --ui OBJECT FILE.png  open OBJECT's rollouts and draw them, one under the other, as the\n"
+    "                    command panel shows them, into a PNG file\n"
+    "  --ui-rows OBJECT R,R...  select these rows (from 0) of OBJECT's source list, as clicks do\n"
+    "  --ui-set OBJECT ID VALUE  type VALUE into the edit ID of OBJECT's rollouts and press Enter\n"
+    "  --ui-press OBJECT ID  click the button or check box ID of OBJECT's rollouts\n"
+    "  --undo N, --redo N  undo or redo N steps (the ui options run in the order given, after\n"
+    "                    --pick, --collapse and --generate and before --save)\n";
+
+namespace {
+constexpr int kRowHeight = 15;  // the lists' rows, in pixels
+constexpr int kRolloutGap = 4;
+
+bool ParseInt(const std::string& text, int low, int high, int& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+HWND Control(const EditedObject& edited, const std::string& idText, const std::string& option, std::string& error) {
+  int id = 0;
+  if (!ParseInt(idText, 1, 65535, id)) {
+    error = option + ": '" + idText + "' is no control id";
+    return nullptr;
+  }
+  const HWND control = edited.Control(id);
+  if (control == nullptr) error = option + ": the rollout has no control " + idText;
+  return control;
+}
+
+bool Draw(const UiStep& step, FILE* out, std::string& error) {
+  EditedObject edited;
+  if (!edited.Open(step.object, error)) return false;
+  win_testing::PumpMessages();
+  std::vector<win_testing::WindowImage> parts;
+  for (HWND rollout : edited.Rollouts()) parts.push_back(win_testing::DrawWindowTree(rollout));
+  win_testing::WindowImage panel;
+  for (const auto& part : parts) {
+    panel.width = std::max(panel.width, part.width);
+    panel.height += part.height + kRolloutGap;
+  }
+  if (panel.width == 0 || panel.height == 0) {
+    error = "no rollout of the object of '" + step.object + "' has a window to draw";
+    return false;
+  }
+  const COLORREF back = GetSysColor(COLOR_BTNSHADOW);
+  panel.rgb.resize(static_cast<size_t>(panel.width) * panel.height * 3);
+  for (size_t p = 0; p < panel.rgb.size(); p += 3)
+    panel.rgb[p] = GetRValue(back), panel.rgb[p + 1] = GetGValue(back), panel.rgb[p + 2] = GetBValue(back);
+  int top = 0;
+  for (const auto& part : parts) {
+    for (int y = 0; y < part.height; ++y)
+      std::copy(&part.rgb[static_cast<size_t>(y) * part.width * 3], &part.rgb[static_cast<size_t>(y + 1) * part.width * 3],
+                &panel.rgb[(static_cast<size_t>(top + y) * panel.width) * 3]);
+    top += part.height + kRolloutGap;
+  }
+  if (!WritePngFile(step.values[0], panel.width, panel.height, panel.rgb.data(), error)) {
+    error = step.values[0] + ": " + error;
+    return false;
+  }
+  std::fprintf(out, "Rollouts of %s (%zu, %d x %d pixels) written to %s\n", step.object.c_str(), parts.size(),
+               panel.width, panel.height, step.values[0].c_str());
+  return true;
+}
+
+bool SelectRows(const UiStep& step, FILE* out, std::string& error) {
+  EditedObject edited;
+  if (!edited.Open(step.object, error)) return false;
+  std::vector<int> rows;
+  std::stringstream list(step.values[0]);
+  for (std::string item; std::getline(list, item, ',');) {
+    int row = 0;
+    if (!ParseInt(item, 0, 199, row)) {
+      error = "--ui-rows: '" + item + "' is no row (0 to 199)";
+      return false;
+    }
+    rows.push_back(row);
+  }
+  SetScrollPos(edited.List(), SB_VERT, 0, TRUE);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    win_testing::SetKeyDown(VK_CONTROL, i > 0);
+    win_testing::ClickWindow(edited.List(), 4, rows[i] * kRowHeight + kRowHeight / 2);
+  }
+  win_testing::ReleaseAllKeys();
+  std::fprintf(out, "Selected rows %s of %s\n", step.values[0].c_str(), step.object.c_str());
+  return true;
+}
+
+bool SetValue(const UiStep& step, FILE* out, std::string& error) {
+  EditedObject edited;
+  if (!edited.Open(step.object, error)) return false;
+  const HWND edit = Control(edited, step.values[0], "--ui-set", error);
+  if (edit == nullptr) return false;
+  if (!host_testing::TypeInCustEdit(edit, step.values[1], true)) {
+    error = "--ui-set: control " + step.values[0] + " is no enabled edit";
+    return false;
+  }
+  char shown[128] = {};
+  GetWindowText(edit, shown, sizeof shown);
+  std::fprintf(out, "Typed '%s' into %s of %s and pressed Enter; it shows '%s'\n%s", step.values[1].c_str(),
+               step.values[0].c_str(), step.object.c_str(), shown, edited.DescribeRows().c_str());
+  return true;
+}
+
+bool Press(const UiStep& step, FILE* out, std::string& error) {
+  EditedObject edited;
+  if (!edited.Open(step.object, error)) return false;
+  const HWND control = Control(edited, step.values[0], "--ui-press", error);
+  if (control == nullptr) return false;
+  if (!win_testing::ClickWindow(control, 2, 2)) {
+    error = "--ui-press: control " + step.values[0] + " is disabled";
+    return false;
+  }
+  std::fprintf(out, "Pressed %s of %s\n%s", step.values[0].c_str(), step.object.c_str(), edited.DescribeRows().c_str());
+  return true;
+}
+
+void UndoRedo(const UiStep& step, FILE* out) {
+  int count = 0;
+  ParseInt(step.values[0], 0, 1000000, count);
+  int done = 0;
+  for (; done < count; ++done) {
+    const std::string name = step.kind == UiStep::kUndo ? (theHold.UndoCount() ? theHold.UndoName(0).data() : "")
+                                                        : (theHold.RedoCount() ? theHold.RedoName(0).data() : "");
+    if (!(step.kind == UiStep::kUndo ? theHold.Undo() : theHold.Redo())) break;
+    std::fprintf(out, "%s \"%s\"\n", step.kind == UiStep::kUndo ? "Undid" : "Redid", name.c_str());
+  }
+  if (done < count) std::fprintf(out, "Nothing more to %s\n", step.kind == UiStep::kUndo ? "undo" : "redo");
+}
+}  // namespace
+
+bool ParseUiOption(const std::vector<std::string>& args, size_t& i, std::vector<UiStep>& steps, std::string& error) {
+  struct Shape {
+    const char* name;
+    UiStep::Kind kind;
+    int values;  // after the object (or all, for undo and redo)
+    bool object;
+  };
+  static const Shape shapes[] = {{"--ui", UiStep::kDraw, 1, true},        {"--ui-rows", UiStep::kRows, 1, true},
+                                 {"--ui-set", UiStep::kSet, 2, true},     {"--ui-press", UiStep::kPress, 1, true},
+                                 {"--undo", UiStep::kUndo, 1, false},     {"--redo", UiStep::kRedo, 1, false}};
+  for (const Shape& shape : shapes) {
+    if (args[i] != shape.name) continue;
+    const size_t wanted = static_cast<size_t>(shape.values) + (shape.object ? 1 : 0);
+    if (i + wanted >= args.size()) {
+      error = std::string(shape.name) + " needs " + (shape.object ? "an object's node and " : "") +
+              std::to_string(shape.values) + " value(s)";
+      return true;
+    }
+    UiStep step;
+    step.kind = shape.kind;
+    size_t next = i + 1;
+    if (shape.object) step.object = args[next++];
+    for (int v = 0; v < shape.values; ++v) step.values.push_back(args[next++]);
+    for (const std::string& value : step.values)
+      if (value.empty()) {
+        error = std::string("an empty argument after ") + shape.name;
+        return true;
+      }
+    int count = 0;
+    if ((shape.kind == UiStep::kUndo || shape.kind == UiStep::kRedo) && !ParseInt(step.values[0], 1, 1000, count)) {
+      error = std::string(shape.name) + " takes a count from 1 to 1000, not '" + step.values[0] + "'";
+      return true;
+    }
+    steps.push_back(step);
+    i = next - 1;
+    return true;
+  }
+  return false;
+}
+
+bool RunUiSteps(const std::vector<UiStep>& steps, FILE* out, std::string& error) {
+  for (const UiStep& step : steps) {
+    bool ok = true;
+    switch (step.kind) {
+      case UiStep::kDraw: ok = Draw(step, out, error); break;
+      case UiStep::kRows: ok = SelectRows(step, out, error); break;
+      case UiStep::kSet: ok = SetValue(step, out, error); break;
+      case UiStep::kPress: ok = Press(step, out, error); break;
+      case UiStep::kUndo:
+      case UiStep::kRedo: UndoRedo(step, out); break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}

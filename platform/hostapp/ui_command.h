@@ -1,0 +1,23 @@
+#pragma once
+// --ui and its scripted uses of an object's rollouts: selecting list rows, typing into a
+// spinner's edit, pressing buttons and check boxes, undo and redo, and a picture of the open
+// rollouts as the command panel shows them.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct UiStep {
+  enum Kind { kDraw, kRows, kSet, kPress, kUndo, kRedo };
+  Kind kind = kDraw;
+  std::string object;               // the object's node (not for undo and redo)
+  std::vector<std::string> values;  // draw: file; rows: the rows; set: id, value; press: id; undo/redo: count
+};
+
+// Parses one of the options at args[i] (moving i past its values); false when args[i] is none
+// of them. error is set when it is one with bad values.
+bool ParseUiOption(const std::vector<std::string>& args, size_t& i, std::vector<UiStep>& steps, std::string& error);
+
+// Runs the steps in order, printing what each did; false with the reason on bad input.
+bool RunUiSteps(const std::vector<UiStep>& steps, FILE* out, std::string& error);
+
+extern const char* kUiUsage;

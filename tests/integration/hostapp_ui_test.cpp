@@ -1,0 +1,84 @@
+// The host program's scripted use of the scatter object's rollouts: selecting rows, typing
+// into the probability spinner, pressing the mask check box, undo and redo, and the picture
+// of the rollouts.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host/png_image.h"
+#include "support/fresh_host.h"
+
+namespace {
+
+struct HostRun {
+  int status = -1;
+  std::string out;
+};
+
+HostRun Host(const std::string& arguments) {
+  HostRun run;
+  FILE* pipe = popen((std::string("'") + HOSTAPP_FILE + "' " + arguments + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t read;
+  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, read);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class HostUi : public FreshHost {
+ protected:
+  std::string scene = "'" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/source_list.json").string() + "'";
+};
+
+TEST_F(HostUi, ASpinnerEntryWritesTheSelectedRowsAndUndoAndRedoWalkTheSteps) {
+  const HostRun run = Host("--scene " + scene + " --ui-rows Scatter 1 --ui-set Scatter 1174 12.5 --undo 1 --redo 1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("it shows '12.5'\n    0  Stone  100.0\n    1  Crate  12.5\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Undid \"Edit Objects\"\nRedid \"Edit Objects\"\n"), std::string::npos) << run.out;
+}
+
+TEST_F(HostUi, ThePictureShowsTheRolloutWithItsRowsAndCaptions) {
+  const std::string picture = (root / "rollouts.png").string();
+  const HostRun run = Host("--scene " + scene + " --ui-rows Scatter 0 --ui Scatter '" + picture + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  PngImage image;
+  std::string error;
+  ASSERT_TRUE(ReadPngFile(picture, image, error)) << error;
+  // Dark pixels where the template puts the second row's name, the label "Probability" and the
+  // caption of "Show Help Pictures".
+  const auto dark = [&](int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) count += image.rgba[(static_cast<size_t>(y) * image.width + x) * 4] < 90;
+    return count;
+  };
+  EXPECT_GT(dark(20, 23, 80, 35), 10) << "row 1's name (row 0 is selected, light on its highlight)";
+  EXPECT_GT(dark(6, 190, 76, 204), 10) << "Probability";
+  EXPECT_GT(dark(20, 236, 140, 250), 10) << "Show Help Pictures";
+}
+
+TEST_F(HostUi, BadUiInputIsRefused) {
+  struct Case {
+    std::string arguments, message;
+  };
+  const Case cases[] = {
+      {"--ui-set Scatter 9999 1", "hostapp: --ui-set: the rollout has no control 9999"},
+      {"--ui-set Scatter 1171 1", "hostapp: --ui-set: control 1171 is no enabled edit"},
+      {"--ui-rows Scatter 0,x", "hostapp: --ui-rows: 'x' is no row (0 to 199)"},
+      {"--undo 0", "hostapp: --undo takes a count from 1 to 1000, not '0'"},
+      {"--ui-press Nobody 1173", "hostapp: the scene has no object node named 'Nobody'"},
+  };
+  for (const Case& c : cases) {
+    const HostRun run = Host("--scene " + scene + " " + c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+  }
+}
+
+}  // namespace
