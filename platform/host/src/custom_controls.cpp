@@ -117,6 +117,11 @@ float Clamp(const SpinnerState& state, float value) {
   return state.type == EDITTYPE_INT ? std::round(value) : value;
 }
 
+// An integer spinner moves by whole numbers, at least one.
+float Step(const SpinnerState& state) {
+  return state.type == EDITTYPE_INT ? std::fmax(1.0f, std::round(state.scale)) : state.scale;
+}
+
 void Tell(HWND spinner, UINT message, bool flag) {
   SendMessage(GetParent(spinner), message, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(spinner)), flag ? 1 : 0),
               reinterpret_cast<LPARAM>(spinner));
@@ -153,7 +158,7 @@ LRESULT SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       const int pixels = state.lastY - y;
       state.lastY = y;
       state.moved = true;
-      Change(window, state.value + pixels * state.scale, true);
+      Change(window, state.value + pixels * Step(state), true);
       return 0;
     }
     case WM_LBUTTONUP: {
@@ -164,7 +169,7 @@ LRESULT SpinnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!state.moved) {
         RECT client;
         GetClientRect(window, &client);
-        Change(window, state.value + (state.pressY < client.bottom / 2 ? state.scale : -state.scale), false);
+        Change(window, state.value + (state.pressY < client.bottom / 2 ? Step(state) : -Step(state)), false);
       }
       Tell(window, CC_SPINNER_BUTTONUP, true);
       return 0;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "host/custcont.h"
+#include "host/hold.h"
+#include "host/host_testing.h"
 #include "host/interface.h"
 #include "host/mtl_param_dlg.h"
 #include "param_block_fixture.h"
+#include "win/win_testing.h"
 
 namespace testblock {
 namespace {
@@ -107,7 +111,15 @@ TEST_F(ParamMaps, ABlockDeletedWhileItsRolloutsAreOpenLeavesNoneBehind) {
 }
 
 // The "Distribution" rollout of the test block has a template in this program's resources.
-const ModuleResources kRolloutResources{.dialogs = {{138, "Distribution", 160, 80, 0, {{"Button", 7, "Go", 4, 4, 50, 16, 0}}}}, .strings = {}};
+const ModuleResources kRolloutResources{.dialogs = {{138,
+                                                   "Distribution",
+                                                   160,
+                                                   80,
+                                                   0,
+                                                   {{"Button", 7, "Go", 4, 4, 50, 16, 0},
+                                                    {CUSTEDITWINDOWCLASS, 1065, "", 4, 24, 50, 16, 0},
+                                                    {SPINNERWINDOWCLASS, 1066, "", 54, 24, 10, 16, 0}}}},
+                                        .strings = {}};
 const ResourceRegistration rolloutRegistration(kRolloutResources);
 
 class LoggingDlgProc : public ParamMap2UserDlgProc {
@@ -144,6 +156,40 @@ TEST_F(ParamMaps, ARolloutWithATemplateHasAWindowThatTalksToItsProcedure) {
   EXPECT_NE(std::find(proc.log.begin(), proc.log.end(), WM_DESTROY), proc.log.end());
   EXPECT_EQ(proc.log.back(), 0u) << "the window goes before DeleteThis";
   desc->SetUserDlgProc(1, nullptr);
+}
+
+TEST_F(ParamMaps, ABoundSpinnerShowsItsParameterAndChangesItAsOneUndoStep) {
+  block->SetValue(kCount, 0, 120);
+  CurrentClassDesc()->BeginEditParams(ip, object, 0, nullptr);
+  const HWND window = block->GetMap(1)->GetHWnd();
+  ASSERT_NE(window, nullptr);
+  ISpinnerControl* spinner = GetISpinner(GetDlgItem(window, 1066));
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_EQ(spinner->GetIVal(), 120) << "shown when the rollout opens";
+  theHold.ResetAll();
+
+  // Typed and entered: one step, the value clamped to the parameter's range.
+  ASSERT_TRUE(host_testing::TypeInCustEdit(GetDlgItem(window, 1065), "70000", true));
+  EXPECT_EQ(block->GetInt(kCount), 65535);
+  ASSERT_EQ(theHold.UndoCount(), 1);
+  EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Parameter Change");
+
+  // Dragged: one step for the whole drag.
+  win_testing::SendMouse(GetDlgItem(window, 1066), WM_LBUTTONDOWN, 5, 12);
+  win_testing::SendMouse(GetDlgItem(window, 1066), WM_MOUSEMOVE, 5, 14);
+  win_testing::SendMouse(GetDlgItem(window, 1066), WM_MOUSEMOVE, 5, 16);
+  win_testing::SendMouse(GetDlgItem(window, 1066), WM_LBUTTONUP, 5, 16);
+  EXPECT_LT(block->GetInt(kCount), 65535);
+  EXPECT_EQ(theHold.UndoCount(), 2);
+
+  // Undo restores the parameter; the refreshed map shows it.
+  theHold.Undo();
+  theHold.Undo();
+  EXPECT_EQ(block->GetInt(kCount), 120);
+  block->GetMap(1)->Invalidate(kCount);
+  EXPECT_EQ(spinner->GetIVal(), 120);
+  ReleaseISpinner(spinner);
+  CurrentClassDesc()->EndEditParams(ip, object, 0, nullptr);
 }
 
 TEST_F(ParamMaps, TheMaterialEditorsDialogHoldsTheRolloutsUntilItIsDeleted) {

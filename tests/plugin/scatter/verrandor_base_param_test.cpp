@@ -93,9 +93,13 @@ TEST_F(BaseParamRollout, TheControlsShowWhatTheSelectedRowsShare) {
     for (int id : {kMaskOnCheckBox, kProbabilityLabel, kMaskLabel})
       EXPECT_EQ(IsWindowEnabled(Item(id)) != FALSE, c.enabled) << id;
     EXPECT_EQ(proc->probability->IsIndeterminate() != FALSE, c.indeterminate);
-    if (!c.indeterminate) EXPECT_FLOAT_EQ(proc->probability->GetFVal(), c.percent);
+    if (!c.indeterminate) {
+      EXPECT_FLOAT_EQ(proc->probability->GetFVal(), c.percent);
+    }
     EXPECT_EQ(Text(kMaskButton), c.maskText);
-    if (c.maskOn != kAsBefore) EXPECT_EQ(IsDlgButtonChecked(proc->dialog, kMaskOnCheckBox), c.maskOn);
+    if (c.maskOn != kAsBefore) {
+      EXPECT_EQ(IsDlgButtonChecked(proc->dialog, kMaskOnCheckBox), c.maskOn);
+    }
   }
 }
 

@@ -11,7 +11,8 @@
 // parent (the text stays as typed) - except in the edit of a spinner, see ISpinnerControl.
 //
 // Spinners: a value (float, or int for EDITTYPE_INT), limits, a scale (the step of one click
-// or of one pixel of dragging) and an indeterminate state (the linked edit shows no text).
+// or of one pixel of dragging; for an int spinner a whole number, at least 1) and an
+// indeterminate state (the linked edit shows no text).
 // The mouse on a spinner: button down sends CC_SPINNER_BUTTONDOWN; each move while it is
 // held changes the value by the scale per pixel (up increases) and sends CC_SPINNER_CHANGE
 // with the drag flag; a release without a move steps once, up in the upper half, down in the

@@ -12,6 +12,14 @@
 // hands its messages to the user procedure; a procedure newly set while the window exists
 // receives WM_INITDIALOG at once. Closing the map destroys the window (the procedure gets
 // WM_DESTROY) before the procedure's DeleteThis.
+//
+// The window binds the controls its parameters declare (ParamDef::control) in both ways:
+// when it opens and whenever the map is invalidated, spinners (linked to their edits, with
+// the parameter's range as limits; int parameters as integers), check boxes and radio
+// buttons show the values at the current time; a user's change through one of them sets the
+// parameter at the current time as one undo step "Parameter Change" (a spinner's drag: one
+// step from button down to button up). The message then still reaches the user procedure.
+// Colour swatches, node pick buttons and map buttons are not bound.
 #include <cstdint>
 
 #include "host/interface.h"
@@ -27,6 +35,7 @@ class IParamBlock2;
 class IParamMap2;
 class ReferenceTarget;
 class ParamBlockDesc2;
+struct ParamDef;
 
 // Dialog procedure a plug-in adds to one rollout for what the automatic controls cannot do.
 class ParamMap2UserDlgProc {
@@ -78,6 +87,10 @@ class IParamMap2 {
   }
 
  private:
+  void BindControls();
+  void ShowValue(const ParamDef& def, int tabIndex);
+  bool ControlChanged(UINT message, WPARAM wParam, LPARAM lParam);
+
   IParamBlock2* block;
   MapID mapId;
   int dialogId;
@@ -85,6 +98,7 @@ class IParamMap2 {
   bool rolledUp;
   ParamMap2UserDlgProc* proc;
   HWND window = nullptr;
+  bool dragHold = false;  // a spinner drag's undo hold is open
   int fullInvalidations = 0, paramInvalidations = 0;
   ParamID lastId = -1;
   int lastTabIndex = -1;
