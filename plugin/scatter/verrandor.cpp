@@ -17,6 +17,7 @@
 #include "scatter/anim_settings_reader.h"
 #include "scatter/object_switch.h"
 #include "scatter/source_entries.h"
+#include "plugin_entry.h"
 #include "scatter/help_pictures.h"
 #include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_class_desc.h"
@@ -117,9 +118,14 @@ void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
   GetVerrandorParamBlockDesc()->SetUserDlgProc(kMapBaseParam, baseProc);
   ToggleHelpPictures(*this);
+  aboutRollup = ip != nullptr ? ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kAboutDialog), VerrandorAboutDlgProc,
+                                                  _M("About"), reinterpret_cast<LPARAM>(this), APPENDROLL_CLOSED,
+                                                  kAboutCategory)
+                              : nullptr;
 }
 
 void Verrandor::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+  if (aboutRollup != nullptr && ip != nullptr) ip->DeleteRollupPage(aboutRollup);
   aboutRollup = nullptr;
   std::fill(std::begin(rolloutWindows), std::end(rolloutWindows), nullptr);
   GetVerrandorClassDesc()->EndEditParams(ip, this, flags, next);

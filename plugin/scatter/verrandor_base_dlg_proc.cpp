@@ -243,6 +243,8 @@ INT_PTR VerrandorBaseDlgProc::DlgProc(TimeValue, IParamMap2*, HWND window, UINT 
   }
 }
 
+INT_PTR CALLBACK VerrandorAboutDlgProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
 VerrandorBaseDlgProc* GetVerrandorBaseDlgProc() {
   static VerrandorBaseDlgProc procedure;
   return &procedure;

@@ -31,6 +31,13 @@ enum BaseParamControl {
   kConvertToPainterButton = 1188,
 };
 
+// The About rollout's dialog and its rollup category.
+constexpr int kAboutDialog = 116;
+constexpr int kAboutCategory = 4000;
+
+// The About rollout's procedure: a page with text only.
+INT_PTR CALLBACK VerrandorAboutDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Bitmaps of the list buttons' images (three 48 x 20 images side by side) and their mask.
 constexpr int kListButtonImagesBitmap = 148;
 constexpr int kListButtonMaskBitmap = 147;

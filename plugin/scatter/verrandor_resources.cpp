@@ -70,6 +70,15 @@ const ModuleResources kResources{
                  {"Button", kSelectDependencesButton, "Select All Dependences", 6, 288, 150, 16, 0},
                  {"Button", kConvertToPainterButton, "Convert to VerrandorPainter", 6, 306, 150, 16, 0},
              }},
+            {kAboutDialog,
+             "About",
+             162,
+             60,
+             0,
+             {
+                 {"Static", -1, "Verrandor 1.2.0.12", 6, 6, 150, 14, SS_CENTER},
+                 {"Static", -1, "Scatters copies of objects over surfaces and splines.", 6, 24, 150, 28, SS_CENTER},
+             }},
         },
     .strings = {},
     .bitmaps =

@@ -200,3 +200,23 @@ TEST_F(BaseParamRollout, ListButtonImagesGoWithTheDialogAndTheRolloutDrawsItsCon
 
 }  // namespace
 }  // namespace verrandor
+
+namespace verrandor {
+namespace {
+
+TEST_F(BaseParamRollout, TheAboutRolloutComesClosedLastAndGoesWithTheOthers) {
+  ASSERT_NE(scatter->aboutRollup, nullptr);
+  const Interface::RollupPage* page = core->FindRollupPage(scatter->aboutRollup);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->title, "About");
+  EXPECT_EQ(page->flags, DWORD(APPENDROLL_CLOSED));
+  EXPECT_EQ(page->category, kAboutCategory);
+  const HWND about = scatter->aboutRollup;
+  scatter->EndEditParams(core, 0, nullptr);
+  EXPECT_EQ(scatter->aboutRollup, nullptr);
+  EXPECT_FALSE(IsWindow(about));
+  EXPECT_EQ(core->FindRollupPage(about), nullptr);
+}
+
+}  // namespace
+}  // namespace verrandor
