@@ -4,6 +4,11 @@
 #include <sstream>
 
 #include "edited_object.h"
+#include "host/host_files.h"
+#include "host/texmap.h"
+#include "json_nesting.h"
+#include "param_values.h"
+#include "scene_json.h"
 #include "host/custcont.h"
 #include "host/hold.h"
 #include "host/host_testing.h"
@@ -16,6 +21,8 @@ const char* kUiUsage =
     "  --ui-rows OBJECT R,R...  select these rows (from 0) of OBJECT's source list, as clicks do\n"
     "  --ui-set OBJECT ID VALUE  type VALUE into the edit ID of OBJECT's rollouts and press Enter\n"
     "  --ui-press OBJECT ID  click the button or check box ID of OBJECT's rollouts\n"
+    "  --ui-drop OBJECT ID MAP.json  drag the texture map that MAP.json describes (as a scene's\n"
+    "                    parameters give one: {\"class\": ..., \"params\": ...}) onto the button ID\n"
     "  --undo N, --redo N  undo or redo N steps (the ui options run in the order given, after\n"
     "                    --pick, --collapse and --generate and before --save)\n";
 
@@ -127,6 +134,56 @@ bool Press(const UiStep& step, FILE* out, std::string& error) {
   return true;
 }
 
+// The map a small JSON file describes; null with the reason when it cannot be read or made.
+Texmap* ReadMap(const std::string& path, std::string& error) {
+  std::string text, reason;
+  if (!ReadRegularFile(path, kMaxSceneDescriptionBytes, text, reason)) {
+    error = path + ": " + reason;
+    return nullptr;
+  }
+  JsonPlace place;
+  if (FindNestingBeyond(text, 16, place)) {
+    error = path + ": nested too deeply";
+    return nullptr;
+  }
+  try {
+    const Json description = Json::parse(text);
+    if (!description.is_object()) throw SceneError(path, "expects {\"class\": ...}, got " + Describe(description));
+    ReferenceTarget* made = CreateFromDescription(description, TEXMAP_CLASS_ID, path);
+    if (auto* map = dynamic_cast<Texmap*>(made)) return map;
+    if (made != nullptr) made->DeleteThis();
+    error = path + ": not a texture map";
+  } catch (const Json::exception& e) {
+    error = path + ": not valid JSON";
+  } catch (const SceneError& e) {
+    error = e.what();
+  }
+  return nullptr;
+}
+
+bool DropMap(const UiStep& step, FILE* out, std::string& error) {
+  EditedObject edited;
+  if (!edited.Open(step.object, error)) return false;
+  const HWND button = Control(edited, step.values[0], "--ui-drop", error);
+  if (button == nullptr) return false;
+  Texmap* map = ReadMap(step.values[1], error);
+  if (map == nullptr) {
+    error = "--ui-drop: " + error;
+    return false;
+  }
+  const bool dropped = host_testing::DropOnCustButton(button, map, TEXMAP_CLASS_ID);
+  if (map->NumDependents() == 0) map->DeleteThis();
+  if (!dropped) {
+    error = "--ui-drop: control " + step.values[0] + " takes no dropped map";
+    return false;
+  }
+  char shown[128] = {};
+  GetWindowText(button, shown, sizeof shown);
+  std::fprintf(out, "Dropped %s on %s of %s; it shows '%s'\n%s", step.values[1].c_str(), step.values[0].c_str(),
+               step.object.c_str(), shown, edited.DescribeRows().c_str());
+  return true;
+}
+
 void UndoRedo(const UiStep& step, FILE* out) {
   int count = 0;
   ParseInt(step.values[0], 0, 1000000, count);
@@ -150,6 +207,7 @@ bool ParseUiOption(const std::vector<std::string>& args, size_t& i, std::vector<
   };
   static const Shape shapes[] = {{"--ui", UiStep::kDraw, 1, true},        {"--ui-rows", UiStep::kRows, 1, true},
                                  {"--ui-set", UiStep::kSet, 2, true},     {"--ui-press", UiStep::kPress, 1, true},
+                                 {"--ui-drop", UiStep::kDrop, 2, true},
                                  {"--undo", UiStep::kUndo, 1, false},     {"--redo", UiStep::kRedo, 1, false}};
   for (const Shape& shape : shapes) {
     if (args[i] != shape.name) continue;
@@ -189,6 +247,7 @@ bool RunUiSteps(const std::vector<UiStep>& steps, FILE* out, std::string& error)
       case UiStep::kRows: ok = SelectRows(step, out, error); break;
       case UiStep::kSet: ok = SetValue(step, out, error); break;
       case UiStep::kPress: ok = Press(step, out, error); break;
+      case UiStep::kDrop: ok = DropMap(step, out, error); break;
       case UiStep::kUndo:
       case UiStep::kRedo: UndoRedo(step, out); break;
     }

@@ -7,10 +7,10 @@
 #include <vector>
 
 struct UiStep {
-  enum Kind { kDraw, kRows, kSet, kPress, kUndo, kRedo };
+  enum Kind { kDraw, kRows, kSet, kPress, kDrop, kUndo, kRedo };
   Kind kind = kDraw;
   std::string object;               // the object's node (not for undo and redo)
-  std::vector<std::string> values;  // draw: file; rows: the rows; set: id, value; press: id; undo/redo: count
+  std::vector<std::string> values;  // draw: file; rows: the rows; set: id, value; press: id; drop: id, map file; undo/redo: count
 };
 
 // Parses one of the options at args[i] (moving i past its values); false when args[i] is none

@@ -63,6 +63,16 @@ TEST_F(HostUi, ThePictureShowsTheRolloutWithItsRowsAndCaptions) {
   EXPECT_GT(dark(20, 236, 140, 250), 10) << "Show Help Pictures";
 }
 
+TEST_F(HostUi, AMapDroppedOnTheMaskButtonBecomesTheSelectedRowsMask) {
+  const std::string map = "'" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "tests/fixtures/ui/gradient_mask.json").string() + "'";
+  const HostRun run = Host("--scene " + scene + " --ui-rows Scatter 1 --ui-drop Scatter 1172 " + map +
+                           " --ui-rows Scatter 0 --ui-rows Scatter 1 --undo 1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("gradient_mask.json on 1172 of Scatter; it shows '"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("it shows 'None'"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Undid \"Edit Objects\""), std::string::npos) << run.out;
+}
+
 TEST_F(HostUi, BadUiInputIsRefused) {
   struct Case {
     std::string arguments, message;
@@ -73,6 +83,9 @@ TEST_F(HostUi, BadUiInputIsRefused) {
       {"--ui-rows Scatter 0,x", "hostapp: --ui-rows: 'x' is no row (0 to 199)"},
       {"--undo 0", "hostapp: --undo takes a count from 1 to 1000, not '0'"},
       {"--ui-press Nobody 1173", "hostapp: the scene has no object node named 'Nobody'"},
+      {"--ui-drop Scatter 1172 '" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "tests/fixtures/ui/not_a_map.json").string() + "'",
+       "not_a_map.json"},
+      {"--ui-drop Scatter 1172 /nonexistent/map.json", "hostapp: --ui-drop: /nonexistent/map.json"},
   };
   for (const Case& c : cases) {
     const HostRun run = Host("--scene " + scene + " " + c.arguments);
