@@ -147,9 +147,11 @@ TEST_F(BaseParamRollout, TheMaskButtonTakesTheBrowsersChoiceOrADroppedMap) {
 
   Select({});
   const int steps = theHold.UndoCount();
-  host_testing::DropOnCustButton(Item(kMaskButton), Map("Other"), TEXMAP_CLASS_ID);
+  Texmap* other = Map("Other");
+  host_testing::DropOnCustButton(Item(kMaskButton), other, TEXMAP_CLASS_ID);
   EXPECT_EQ(scatter->pblock->GetTexmap(kScatterObjectMask, 0, 0), map) << "no row selected: nothing changes";
   EXPECT_LE(theHold.UndoCount(), steps + 1);
+  other->DeleteThis();  // nothing took it
 
   Select({0});
   CheckDlgButton(proc->dialog, kMaskOnCheckBox, BST_CHECKED);
