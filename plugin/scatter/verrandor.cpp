@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "engine/distribution_context.h"
 #include "engine/pattern_warnings.h"
@@ -20,6 +21,7 @@
 #include "plugin_entry.h"
 #include "scatter/help_pictures.h"
 #include "scatter/verrandor_base_dlg_proc.h"
+#include "scatter/verrandor_rollout_dlg_procs.h"
 #include "scatter/verrandor_class_desc.h"
 
 namespace verrandor {
@@ -113,10 +115,19 @@ void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   editingInterface = ip;
   // The rollouts keep the procedures of the last editing: they must initialise with this
   // object.
-  VerrandorBaseDlgProc* baseProc = GetVerrandorBaseDlgProc();
-  baseProc->SetThing(this);
+  const std::pair<MapID, ParamMap2UserDlgProc*> procedures[] = {
+      {kMapBaseParam, GetVerrandorBaseDlgProc()},
+      {kMapDistribution, GetVerrandorPatternDlgProc()},
+      {kMapRegularPattern, GetVerrandorRegularDlgProc()},
+      {kMapRandomPosition, GetVerrandorUnregularDlgProc()},
+      {kMapBorderBehaviour, GetVerrandorBorderDlgProc()},
+      {kMapCameraAdaptation, GetVerrandorCameraDlgProc()},
+      {kMapAnimation, GetVerrandorAniDlgProc()},
+      {kMapPreview, GetVerrandorPreviewDlgProc()},
+  };
+  for (const auto& [map, procedure] : procedures) procedure->SetThing(this);
   GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
-  GetVerrandorParamBlockDesc()->SetUserDlgProc(kMapBaseParam, baseProc);
+  for (const auto& [map, procedure] : procedures) GetVerrandorParamBlockDesc()->SetUserDlgProc(map, procedure);
   ToggleHelpPictures(*this);
   aboutRollup = ip != nullptr ? ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kAboutDialog), VerrandorAboutDlgProc,
                                                   _M("About"), reinterpret_cast<LPARAM>(this), APPENDROLL_CLOSED,
@@ -205,6 +216,10 @@ Interval Verrandor::ObjectValidity(TimeValue t) {
     }
     previewDirty = true;
   }
+  // Open rollouts whose enabled controls depend on settings follow them.
+  if (rolloutWindows[kDistributionWindow] != nullptr) UpdateSplineControls(*this, rolloutWindows[kDistributionWindow]);
+  if (rolloutWindows[kRegularPatternWindow] != nullptr)
+    UpdatePatternControls(*this, rolloutWindows[kRegularPatternWindow]);
   return valid;
 }
 
