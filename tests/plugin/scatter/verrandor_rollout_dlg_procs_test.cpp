@@ -143,5 +143,20 @@ TEST_F(RolloutProcs, UseCameraRangesDisablesTheRangeSpinners) {
   for (int id : {1157, 1158, 1151, 1152}) EXPECT_TRUE(Enabled(camera, id)) << id;
 }
 
+TEST_F(RolloutProcs, ManualComputesThePreviewAndOtherPreviewControlsDoNot) {
+  Sources({0});
+  scatter->pblock->SetValue(kNodeMesh, 0, Box("Ground", 0.0f, 0.0f, 100.0f));
+  scatter->pblock->SetValue(kUseSurface, 0, 1);
+  scatter->pblock->SetValue(kCount, 0, 10);
+  Open();
+  HWND preview = GetVerrandorPreviewDlgProc()->object->pblock->GetMap(kMapPreview)->GetHWnd();
+  ASSERT_NE(preview, nullptr);
+  scatter->previewComputed = 0;
+  Press(preview, 1097);
+  EXPECT_EQ(scatter->previewComputed, 0);
+  Press(preview, kManualPreviewButton);
+  EXPECT_EQ(scatter->previewComputed, 1);
+}
+
 }  // namespace
 }  // namespace verrandor
