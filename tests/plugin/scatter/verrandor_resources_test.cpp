@@ -18,7 +18,7 @@ namespace {
 TEST(VerrandorResources, EveryDeclaredControlIsOnItsRolloutsDialog) {
   OwnerClassDesc owner;
   std::unique_ptr<ParamBlockDesc2> desc(MakeVerrandorParamBlockDesc(&owner));
-  const std::set<int> checkedDialogs{132, 133, 138, 141, 142, 143, 144};
+  const std::set<int> checkedDialogs{114, 132, 133, 138, 141, 142, 143, 144};
   std::set<int> seen;
   for (int r = 0; r < desc->RolloutCount(); ++r) {
     const ParamRollout& rollout = desc->GetRollout(r);
