@@ -117,7 +117,7 @@ DialogTemplate DistributionDialog() {
       .Radio(1117, "Random Position")
       .Radio(1118, "Regular Pattern")
       .Button(CUSTBUTTONWINDOWCLASS, 1023, "None", 1092, "Density")
-      .Button(COLORSWATCHWINDOWCLASS, 1024, "", 1093, "By Color")
+      .Button(COLORSWATCHWINDOWCLASS, 1024, "", 1093, "Color")
       .Spinner("Color Range:", 1067, 1068)
       .Dialog(138, "Distribution");
 }
