@@ -160,7 +160,7 @@ std::vector<std::string> CsvLines(const std::filesystem::path& file) {
 // survive a save and a load. A render with a connector refreshes the paint objects' sources at
 // pre-render, as it makes their render nodes.
 TEST_F(PainterScene, TheExportListsPaintedInstancesAfterTheScatterObjects) {
-  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/painted_stones.json";
+  const auto example = std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/painted_stones.json";
   const std::string saved = (root / "painted.vrs").string();
   const std::string vray = "--vray 'V-Ray Adv 2.30.01' ";
   const ProgramRun run = RunHost(vray + "--scene '" + example.string() + "' --save '" + saved +

@@ -19,7 +19,7 @@
 namespace {
 
 const std::filesystem::path kGarden =
-    std::filesystem::path(__FILE__).parent_path() / "../../examples/garden_preview.json";
+    std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/garden_preview.json";
 
 TEST(PreviewOptions, AreReadAndCheckedWithTheOtherOptions) {
   std::string error;

@@ -203,7 +203,7 @@ TEST_F(HostScene, AFaultyDescriptionIsRefusedWithAMessageNamingThePlace) {
 }
 
 TEST_F(HostScene, TheProgramRunsTheExampleSceneAndSavesAndLoadsIt) {
-  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/plane_and_box.json";
+  const auto example = std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/plane_and_box.json";
   const std::string saved = (root / "example.vrs").string();
   const ProgramRun read = RunHost("--scene '" + example.string() + "' --save '" + saved + "'", root);
   ASSERT_EQ(read.status, 0) << read.err;
@@ -219,7 +219,7 @@ TEST_F(HostScene, TheProgramRunsTheExampleSceneAndSavesAndLoadsIt) {
 }
 
 TEST_F(HostScene, TheProgramComputesTheRenderInstancesOfTheScatterExample) {
-  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/scatter_on_plane.json";
+  const auto example = std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/scatter_on_plane.json";
   const ProgramRun run = RunHost("--scene '" + example.string() + "' --instances 0", root);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Instances: 20000 in "), std::string::npos) << run.out;
@@ -233,7 +233,7 @@ TEST_F(HostScene, TheProgramComputesTheRenderInstancesOfTheScatterExample) {
 // A honeycomb pattern inside a closed border spline, thinned by a gradient density map: about
 // a quarter of the lattice's 1067 kept points lie inside the spline, half of those pass the map.
 TEST_F(HostScene, ThePatternExampleKeepsItsInstancesInsideTheBorder) {
-  const auto example = std::filesystem::path(__FILE__).parent_path() / "../../examples/pattern_in_a_border.json";
+  const auto example = std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/pattern_in_a_border.json";
   const ProgramRun run = RunHost("--scene '" + example.string() + "' --instances 0", root);
   ASSERT_EQ(run.status, 0) << run.err;
   const size_t at = run.out.find("Instances: ");

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(__FILE__).parent_path() / "../fixtures/hostile";
+const fs::path kFixtures = fs::path(VERRANDOR_SOURCE_DIR) / "tests/fixtures/hostile";
 
 struct Case {
   std::string arguments;
