@@ -2,37 +2,19 @@
 // list into a picture.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/png_image.h"
 #include "support/fresh_host.h"
+#include "support/run_host.h"
 
 namespace {
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-};
-
-HostRun Host(const std::string& arguments) {
-  HostRun run;
-  FILE* pipe = popen((std::string("'") + HOSTAPP_FILE + "' " + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, read);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 class HostSourceList : public FreshHost {
  protected:
+  ProgramRun Host(const std::string& arguments) { return RunHostMerged(arguments, root); }
   std::string scene = "'" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/source_list.json").string() + "'";
   // Three scatter objects: "Gaps" with sources in entries 0 and 2, "Long" with 12 sources,
   // "Full" with all 200 entries taken; and the nodes Fir Tree and Boulder to pick.
@@ -54,7 +36,7 @@ int NamePixels(const PngImage& image, int shownRow, int r, int g, int b) {
 
 TEST_F(HostSourceList, PicksAddSourcesAndThePictureShowsEachNameInItsRow) {
   const std::string picture = (root / "list.png").string();
-  const HostRun run = Host("--scene " + scene + " --pick Scatter 'Fir Tree' Scatter Boulder --ui-list Scatter '" +
+  const ProgramRun run = Host("--scene " + scene + " --pick Scatter 'Fir Tree' Scatter Boulder --ui-list Scatter '" +
                        picture + "'");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("Click over Fir Tree picked Fir Tree\n"), std::string::npos) << run.out;
@@ -96,7 +78,7 @@ TEST_F(HostSourceList, AfterAPickTheListShowsThePickedRowAloneSelected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.object);
     const std::string picture = (root / (std::string(c.object) + ".png")).string();
-    const HostRun run = Host("--scene " + threeLists + " --pick " + c.object + " 'Fir Tree' --ui-list " + c.object +
+    const ProgramRun run = Host("--scene " + threeLists + " --pick " + c.object + " 'Fir Tree' --ui-list " + c.object +
                              " '" + picture + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     PngImage image;
@@ -131,7 +113,7 @@ TEST_F(HostSourceList, ThePickReportsWhatEachClickDidAndWhyTheModeEnded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const HostRun run = Host("--scene " + threeLists + " " + c.arguments);
+    const ProgramRun run = Host("--scene " + threeLists + " " + c.arguments);
     ASSERT_EQ(run.status, 0) << run.out;
     for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
@@ -150,7 +132,7 @@ TEST_F(HostSourceList, BadNamesAndMissingArgumentsEndWithAnError) {
       {"--ui-list Scatter '" + (root / "no/such/folder/x.png").string() + "'", "x.png"},
   };
   for (const Case& c : cases) {
-    const HostRun run = Host("--scene " + scene + " " + c.arguments);
+    const ProgramRun run = Host("--scene " + scene + " " + c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
   }

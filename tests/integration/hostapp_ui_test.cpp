@@ -3,41 +3,23 @@
 // of the rollouts.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "host/png_image.h"
 #include "support/fresh_host.h"
+#include "support/run_host.h"
 
 namespace {
 
-struct HostRun {
-  int status = -1;
-  std::string out;
-};
-
-HostRun Host(const std::string& arguments) {
-  HostRun run;
-  FILE* pipe = popen((std::string("'") + HOSTAPP_FILE + "' " + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t read;
-  while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, read);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 class HostUi : public FreshHost {
  protected:
+  ProgramRun Host(const std::string& arguments) { return RunHostMerged(arguments, root); }
   std::string scene = "'" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "examples/source_list.json").string() + "'";
 };
 
 TEST_F(HostUi, ASpinnerEntryWritesTheSelectedRowsAndUndoAndRedoWalkTheSteps) {
-  const HostRun run = Host("--scene " + scene + " --ui-rows Scatter 1 --ui-set Scatter 1174 12.5 --undo 1 --redo 1");
+  const ProgramRun run = Host("--scene " + scene + " --ui-rows Scatter 1 --ui-set Scatter 1174 12.5 --undo 1 --redo 1");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("it shows '12.5'\n    0  Stone  100.0\n    1  Crate  12.5\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Undid \"Edit Objects\"\nRedid \"Edit Objects\"\n"), std::string::npos) << run.out;
@@ -45,7 +27,7 @@ TEST_F(HostUi, ASpinnerEntryWritesTheSelectedRowsAndUndoAndRedoWalkTheSteps) {
 
 TEST_F(HostUi, ThePictureShowsTheRolloutWithItsRowsAndCaptions) {
   const std::string picture = (root / "rollouts.png").string();
-  const HostRun run = Host("--scene " + scene + " --ui-rows Scatter 0 --ui Scatter '" + picture + "'");
+  const ProgramRun run = Host("--scene " + scene + " --ui-rows Scatter 0 --ui Scatter '" + picture + "'");
   ASSERT_EQ(run.status, 0) << run.out;
   PngImage image;
   std::string error;
@@ -65,7 +47,7 @@ TEST_F(HostUi, ThePictureShowsTheRolloutWithItsRowsAndCaptions) {
 
 TEST_F(HostUi, AMapDroppedOnTheMaskButtonBecomesTheSelectedRowsMask) {
   const std::string map = "'" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "tests/fixtures/ui/gradient_mask.json").string() + "'";
-  const HostRun run = Host("--scene " + scene + " --ui-rows Scatter 1 --ui-drop Scatter 1172 " + map +
+  const ProgramRun run = Host("--scene " + scene + " --ui-rows Scatter 1 --ui-drop Scatter 1172 " + map +
                            " --ui-rows Scatter 0 --ui-rows Scatter 1 --undo 1");
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("gradient_mask.json on 1172 of Scatter; it shows '"), std::string::npos) << run.out;
@@ -88,7 +70,7 @@ TEST_F(HostUi, BadUiInputIsRefused) {
       {"--ui-drop Scatter 1172 /nonexistent/map.json", "hostapp: --ui-drop: /nonexistent/map.json"},
   };
   for (const Case& c : cases) {
-    const HostRun run = Host("--scene " + scene + " " + c.arguments);
+    const ProgramRun run = Host("--scene " + scene + " " + c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out;
     EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
   }

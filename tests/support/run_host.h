@@ -34,3 +34,11 @@ inline ProgramRun RunHost(const std::string& arguments, const std::filesystem::p
   run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
   return run;
 }
+
+// RunHost with standard error after standard output, for checks that look for a message in
+// either.
+inline ProgramRun RunHostMerged(const std::string& arguments, const std::filesystem::path& scratch) {
+  ProgramRun run = RunHost(arguments, scratch);
+  run.out += run.err;
+  return run;
+}

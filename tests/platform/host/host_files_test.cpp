@@ -21,14 +21,18 @@ namespace {
 class HostFiles : public FreshHost {
  protected:
   std::string Path(const char* name) const { return (root / name).string(); }
-};
-
-TEST_F(HostFiles, OnlyRegularFilesUpToTheLimitAreRead) {
+  // ten.txt (ten digits), a folder, a FIFO and a sparse file of 1 TiB.
+  void MakeFilesOfEveryKind() {
   std::ofstream(Path("ten.txt")) << "0123456789";
   std::filesystem::create_directory(Path("folder"));
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   std::ofstream(Path("sparse")).close();
   ASSERT_EQ(truncate(Path("sparse").c_str(), off_t(1) << 40), 0);
+  }
+};
+
+TEST_F(HostFiles, OnlyRegularFilesUpToTheLimitAreRead) {
+  MakeFilesOfEveryKind();
   const struct {
     std::string path;
     uint64_t maxBytes;
@@ -58,11 +62,7 @@ TEST_F(HostFiles, OnlyRegularFilesUpToTheLimitAreRead) {
 }
 
 TEST_F(HostFiles, TheStartOfAFileIsReadWithoutTheRest) {
-  std::ofstream(Path("ten.txt")) << "0123456789";
-  std::filesystem::create_directory(Path("folder"));
-  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-  std::ofstream(Path("sparse")).close();
-  ASSERT_EQ(truncate(Path("sparse").c_str(), off_t(1) << 40), 0);
+  MakeFilesOfEveryKind();
   const struct {
     std::string path;
     size_t count;

@@ -326,21 +326,26 @@ class RenderRecords : public RenderHandOff {
     scatter->pblock->SetValue(kSeed, 0, seed);
     return scatter;
   }
-  // The records of one frame, counted per source node, and the order of their sources.
-  std::map<INode*, int> Frame(std::vector<INode*>* order = nullptr) {
-    std::map<INode*, int> counts;
+  // The records of frame 0, as a connector reads them during the frame.
+  std::vector<ScatterProxy> FrameRecords() {
+    std::vector<ScatterProxy> records;
     RenderSequenceSteps steps;
     steps.frame = [&](TimeValue t) {
       ScatterProxyCache& cache = TheScatterProxyCache();
       cache.Calculate(t);
-      for (int i = 0; i < cache.count; ++i) {
-        ++counts[cache.records[i].node];
-        if (order != nullptr && (order->empty() || order->back() != cache.records[i].node))
-          order->push_back(cache.records[i].node);
-      }
+      records.assign(cache.records.get(), cache.records.get() + cache.count);
       return true;
     };
     RunRenderSequence({0}, steps);
+    return records;
+  }
+  // The records of one frame, counted per source node, and the order of their sources.
+  std::map<INode*, int> Frame(std::vector<INode*>* order = nullptr) {
+    std::map<INode*, int> counts;
+    for (const ScatterProxy& record : FrameRecords()) {
+      ++counts[record.node];
+      if (order != nullptr && (order->empty() || order->back() != record.node)) order->push_back(record.node);
+    }
     return counts;
   }
   INode* ground = nullptr;
@@ -509,15 +514,7 @@ TEST_F(RenderRecords, PaintedInstancesWhoseTransformIsNotFiniteAreLeftOut) {
   }
   painter->SetInstances(std::move(instances), 5);
 
-  std::vector<ScatterProxy> records;
-  RenderSequenceSteps steps;
-  steps.frame = [&](TimeValue t) {
-    ScatterProxyCache& cache = TheScatterProxyCache();
-    cache.Calculate(t);
-    records.assign(cache.records.get(), cache.records.get() + cache.count);
-    return true;
-  };
-  RunRenderSequence({0}, steps);
+  const std::vector<ScatterProxy> records = FrameRecords();
   std::vector<int> seeds;
   for (const ScatterProxy& record : records) {
     seeds.push_back(record.seed);
@@ -551,15 +548,7 @@ TEST_F(RenderRecords, PaintedInstancesFollowTheScatterObjects) {
   instances[4].hidden = 1;
   painter->SetInstances(std::move(instances), 5);
 
-  std::vector<ScatterProxy> records;
-  RenderSequenceSteps steps;
-  steps.frame = [&](TimeValue t) {
-    ScatterProxyCache& cache = TheScatterProxyCache();
-    cache.Calculate(t);
-    records.assign(cache.records.get(), cache.records.get() + cache.count);
-    return true;
-  };
-  RunRenderSequence({0}, steps);
+  const std::vector<ScatterProxy> records = FrameRecords();
   ASSERT_GE(records.size(), 3u);
   const size_t scattered = records.size() - 3;
   EXPECT_LT(scattered, 60u) << "the scatter object thinned itself";
