@@ -7,6 +7,7 @@
 #include "host/iparamm2.h"
 #include "lists/list_box.h"
 #include "lists/object_list_dlg_proc.h"
+#include "scatter/verrandor_bitmap_ids.h"
 
 namespace verrandor {
 
@@ -37,12 +38,6 @@ constexpr int kAboutCategory = 4000;
 
 // The About rollout's procedure: a page with text only.
 INT_PTR CALLBACK VerrandorAboutDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Bitmaps of the list buttons' images (three 48 x 20 images side by side) and their mask.
-constexpr int kListButtonImagesBitmap = 148;
-constexpr int kListButtonMaskBitmap = 147;
-constexpr int kListButtonImageWidth = 48;
-constexpr int kListButtonImageHeight = 20;
 
 class VerrandorBaseDlgProc : public ParamMap2UserDlgProc, public DADMgr, public ObjectListDlgProc {
  public:

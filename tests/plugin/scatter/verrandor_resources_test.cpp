@@ -9,6 +9,8 @@
 #include "plugin/plugin_entry.h"
 #include "support/owner_class_desc.h"
 #include "win/resources.h"
+#include "win/win_testing.h"
+#include "win/windows.h"
 
 namespace verrandor {
 namespace {
@@ -18,7 +20,8 @@ namespace {
 TEST(VerrandorResources, EveryDeclaredControlIsOnItsRolloutsDialog) {
   OwnerClassDesc owner;
   std::unique_ptr<ParamBlockDesc2> desc(MakeVerrandorParamBlockDesc(&owner));
-  const std::set<int> checkedDialogs{114, 132, 133, 138, 141, 142, 143, 144};
+  // The thirteen rollouts' dialogs: a missing one leaves its rollout without controls.
+  const std::set<int> checkedDialogs{114, 132, 133, 134, 135, 136, 137, 138, 140, 141, 142, 143, 144};
   std::set<int> seen;
   for (int r = 0; r < desc->RolloutCount(); ++r) {
     const ParamRollout& rollout = desc->GetRollout(r);
@@ -37,6 +40,7 @@ TEST(VerrandorResources, EveryDeclaredControlIsOnItsRolloutsDialog) {
     }
   }
   EXPECT_EQ(seen, checkedDialogs);
+  EXPECT_EQ(desc->RolloutCount(), static_cast<int>(checkedDialogs.size()));
 }
 
 // The controls the rollouts' own procedures use beyond the declared ones.
@@ -58,6 +62,62 @@ TEST(VerrandorResources, ProcedureControlsAreOnTheirDialogs) {
     std::set<int> ids;
     for (const DialogControl& control : dialog->controls) ids.insert(control.id);
     for (int id : c.ids) EXPECT_TRUE(ids.contains(id)) << "dialog " << c.dialog << " lacks " << id;
+  }
+}
+
+// Every template a user sees whole: each control inside its dialog, no two controls on top of
+// each other, no id twice (the unnamed statics aside).
+TEST(VerrandorResources, EveryDialogsControlsLieInsideItAndApart) {
+  for (int id : {114, 116, 132, 133, 134, 135, 136, 137, 138, 140, 141, 142, 143, 144}) {
+    const DialogTemplate* dialog = FindDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(id));
+    ASSERT_NE(dialog, nullptr) << id;
+    std::set<int> ids;
+    for (size_t i = 0; i < dialog->controls.size(); ++i) {
+      const DialogControl& a = dialog->controls[i];
+      SCOPED_TRACE(testing::Message() << dialog->title << ": control " << a.id << " \"" << a.text << "\"");
+      EXPECT_GE(a.x, 0);
+      EXPECT_GE(a.y, 0);
+      EXPECT_LE(a.x + a.width, dialog->width);
+      EXPECT_LE(a.y + a.height, dialog->height);
+      if (a.id != -1) EXPECT_TRUE(ids.insert(a.id).second) << "twice";
+      for (size_t k = i + 1; k < dialog->controls.size(); ++k) {
+        const DialogControl& b = dialog->controls[k];
+        const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        EXPECT_TRUE(apart) << "overlaps control " << b.id << " \"" << b.text << "\"";
+      }
+    }
+  }
+}
+
+// Each parameter's radio buttons are a group of their own: a click in one group leaves the
+// choice of another group of the same rollout alone.
+TEST(VerrandorResources, EachRadioParameterIsItsOwnGroup) {
+  OwnerClassDesc owner;
+  std::unique_ptr<ParamBlockDesc2> desc(MakeVerrandorParamBlockDesc(&owner));
+  for (int r = 0; r < desc->RolloutCount(); ++r) {
+    const ParamRollout& rollout = desc->GetRollout(r);
+    std::vector<std::vector<int>> groups;
+    for (int i = 0; i < desc->Count(); ++i) {
+      const ParamDef& def = desc->GetParamDefByIndex(i);
+      if (def.map == rollout.map && def.control.type == ParamControlType::RadioButtons) groups.push_back(def.control.ids);
+    }
+    if (groups.empty()) continue;
+    const HWND dialog = CreateDialogParam(ModuleHandle(), MAKEINTRESOURCE(rollout.dialogId), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr) << rollout.title;
+    for (const std::vector<int>& group : groups) CheckDlgButton(dialog, group.front(), BST_CHECKED);
+    for (const std::vector<int>& clicked : groups)
+      for (int id : clicked) {
+        win_testing::ClickWindow(GetDlgItem(dialog, id), 2, 2);
+        for (const std::vector<int>& group : groups)
+          for (int other : group) {
+            const bool wanted = &group == &clicked ? other == id : other == group.front();
+            EXPECT_EQ(IsDlgButtonChecked(dialog, other) == BST_CHECKED, wanted)
+                << rollout.title << ": after a click on " << id << ", button " << other;
+          }
+        CheckDlgButton(dialog, id, BST_UNCHECKED);
+        CheckDlgButton(dialog, clicked.front(), BST_CHECKED);
+      }
+    DestroyWindow(dialog);
   }
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// The plug-in's resources: the scatter object's dialog templates (in pixels) and the bitmaps
+// it draws itself.
+#include <vector>
+
+#include "win/resources.h"
+
+namespace verrandor {
+
+std::vector<DialogTemplate> VerrandorDialogs();
+std::vector<BitmapResource> VerrandorBitmaps();
+
+}  // namespace verrandor
