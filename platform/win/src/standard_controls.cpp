@@ -1,6 +1,7 @@
 // The standard controls: what each keeps, how it answers the user and how it draws; the
 // keyboard focus; walking and mapping the window tree.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@ using win_internal::Window;
 struct ControlState {
   WPARAM check = BST_UNCHECKED;
   HGDIOBJ image = nullptr;  // a static picture's bitmap (the caller's)
+  HGDIOBJ ownImage = nullptr;  // the bitmap a picture loaded itself, until it is replaced
   std::vector<std::string> items;
   int selection = -1;
 };
@@ -162,10 +164,25 @@ LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY: states.erase(window); return 0;
+    case WM_CREATE: {
+      // A picture whose text names a bitmap resource ("#id") of its module shows that bitmap.
+      const DWORD style = static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE));
+      const Window* self = FindWindow(window);
+      if ((style & SS_TYPEMASK) == SS_BITMAP && self->text.size() > 1 && self->text[0] == '#') {
+        const int id = std::atoi(self->text.c_str() + 1);
+        if (id > 0) State(window).image = State(window).ownImage = LoadBitmap(self->instance, MAKEINTRESOURCE(id));
+      }
+      return 0;
+    }
+    case WM_NCDESTROY:
+      if (State(window).ownImage != nullptr) DeleteObject(State(window).ownImage);
+      states.erase(window);
+      return 0;
     case STM_SETIMAGE: {
       if (wParam != IMAGE_BITMAP) return 0;
       InvalidateRect(window, nullptr, TRUE);
+      // A replaced bitmap of the picture's own goes to the caller with the answer.
+      State(window).ownImage = nullptr;
       return reinterpret_cast<LRESULT>(std::exchange(State(window).image, reinterpret_cast<HGDIOBJ>(lParam)));
     }
     case STM_GETIMAGE: return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(State(window).image) : 0;

@@ -34,6 +34,17 @@ const ModuleResources kResources{
                      {"Static", 7, "", 100, 66, 4, 2, SS_BITMAP},
                      {"ComboBox", 8, "", 4, 90, 100, 18, CBS_DROPDOWNLIST},
                      {"Static", 9, "Label", 110, 90, 60, 14, SS_LEFT},
+                 }},
+                {601,
+                 "Pictures",
+                 40,
+                 20,
+                 0,
+                 {
+                     {"Static", 1, "#700", 2, 2, 4, 2, SS_BITMAP},
+                     {"Static", 2, "#700", 10, 2, 4, 2, SS_BITMAP},
+                     {"Static", 3, "#799", 18, 2, 4, 2, SS_BITMAP},
+                     {"Static", 4, "#700", 26, 2, 4, 2, SS_LEFT},
                  }}},
     .strings = {},
     .bitmaps = {{700, 4, 2, TwoColours}, {701, 4, 2, MaskTopRight}},
@@ -218,6 +229,27 @@ TEST_F(StandardControls, TheTreeIsWalkedDepthFirstAndPointsMapBetweenWindows) {
   MapWindowPoints(Item(9), dialog, &mapped, 1);
   EXPECT_EQ(mapped.x, 5);
   EXPECT_EQ(mapped.y, 6);
+}
+
+// A picture whose template text names a bitmap resource shows it and lets it go with the
+// window; one handed out by STM_SETIMAGE is the caller's from then on.
+TEST(StandardControlPictures, APictureLoadsTheBitmapItsTemplateNamesAndFreesIt) {
+  const int bitmapsBefore = win_testing::LiveBitmapCount();
+  const HWND dialog = CreateDialogParam(nullptr, MAKEINTRESOURCE(601), nullptr, nullptr, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  EXPECT_EQ(win_testing::LiveBitmapCount(), bitmapsBefore + 2) << "one for each picture naming a bitmap it has";
+  EXPECT_EQ(SendDlgItemMessage(dialog, 3, STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "no such bitmap";
+  EXPECT_EQ(SendDlgItemMessage(dialog, 4, STM_GETIMAGE, IMAGE_BITMAP, 0), 0) << "a text, not a picture";
+  const win_testing::WindowImage picture = win_testing::DrawWindowTree(dialog);
+  EXPECT_EQ(picture.Pixel(2, 2), kRed);
+  EXPECT_EQ(picture.Pixel(5, 3), kBlue);
+
+  const auto own = reinterpret_cast<HGDIOBJ>(SendDlgItemMessage(dialog, 2, STM_SETIMAGE, IMAGE_BITMAP, 0));
+  ASSERT_NE(own, nullptr);
+  DeleteObject(own);
+  DestroyWindow(dialog);
+  EXPECT_EQ(win_testing::LiveBitmapCount(), bitmapsBefore);
 }
 
 }  // namespace
