@@ -45,10 +45,12 @@ COLORREF ListButtonMask(int x, int y) { return ListButtonPixel(x, y) == kClear ?
 }  // namespace
 
 std::vector<BitmapResource> VerrandorBitmaps() {
-  return {
+  std::vector<BitmapResource> bitmaps{
       {kListButtonImagesBitmap, 3 * kListButtonImageWidth, kListButtonImageHeight, ListButtonPixel},
       {kListButtonMaskBitmap, 3 * kListButtonImageWidth, kListButtonImageHeight, ListButtonMask},
   };
+  for (const BitmapResource& picture : HelpPictureBitmaps()) bitmaps.push_back(picture);
+  return bitmaps;
 }
 
 }  // namespace verrandor

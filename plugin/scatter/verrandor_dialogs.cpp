@@ -2,6 +2,7 @@
 #include "host/custcont.h"
 #include "scatter/rollout_layout.h"
 #include "scatter/verrandor_base_dlg_proc.h"
+#include "scatter/verrandor_bitmap_ids.h"
 #include "scatter/verrandor_resources.h"
 
 namespace verrandor {
@@ -13,7 +14,7 @@ DialogTemplate BaseParamDialog() {
   return {114,
           "Base Param",
           162,
-          392,
+          498,
           0,
           {
               {"ObjectListBoxView", kObjectList, "", 6, 6, 150, 152, 0},
@@ -37,6 +38,8 @@ DialogTemplate BaseParamDialog() {
               {SPINNERWINDOWCLASS, 1225, "", 146, 348, 10, 16, 0},
               {"Button", 1140, "Color", 6, 370, 62, 14, kCheckBox},
               {CUSTBUTTONWINDOWCLASS, 1029, "None", 70, 368, 86, 18, 0},
+              // A picture of what the object does; it always shows.
+              {"Static", -1, BitmapName(kBaseParamPicture), 11, 392, kHelpPictureWidth, 2 * kHelpPictureHeight, SS_BITMAP},
           }};
 }
 
@@ -67,6 +70,7 @@ DialogTemplate DistributionDialog() {
       .Spinner("Seed:", 1090, 1091)
       .Radio(1117, "Random Position", WS_GROUP)
       .Radio(1118, "Regular Pattern")
+      .Picture(kDistributionPicture)
       .Button(CUSTBUTTONWINDOWCLASS, 1023, "None", 1092, "Density")
       .Button(COLORSWATCHWINDOWCLASS, 1024, "", 1093, "Color")
       .Spinner("Color Range:", 1067, 1068)
@@ -81,6 +85,7 @@ DialogTemplate RegularPatternDialog() {
       .Radio(1121, "Square", WS_GROUP)
       .Radio(1122, "Triangle")
       .Radio(1123, "Hexagon")
+      .Picture(kRegularPatternPicture)
       .Spinner("Random Shift:", 1124, 1125)
       .Check(1094, "Affect Transform")
       .Label(1132, "Affect Scale:")
@@ -97,6 +102,7 @@ DialogTemplate RandomPositionDialog() {
       .Check(1105, "Use Surface Density")
       .Spinner("Density:", 1103, 1104)
       .Spinner("Per Unit:", 1106, 1107)
+      .Picture(kRandomPositionPicture)
       .Dialog(144, "Random Position Settings");
 }
 
@@ -105,6 +111,7 @@ DialogTemplate BorderSplineDialog() {
       .Button(CUSTBUTTONWINDOWCLASS, 1130, "None", 1131, "Border")
       .RadioRow("Projection:", {{1132, "X"}, {1133, "Y"}, {1134, "Z"}})
       .Check(1136, "Inverse")
+      .Picture(kBorderSplinePicture)
       .Dialog(140, "Border Spline");
 }
 
@@ -116,6 +123,7 @@ DialogTemplate BorderBehaviourDialog() {
       .CurveRow(1142, "Density", 1145)
       .CurveRow(1146, "Scale", 1147)
       .CurveRow(1148, "Sink", 1149)
+      .Picture(kBorderBehaviourPicture)
       .Dialog(141, "Border Behaviour");
 }
 
@@ -125,6 +133,7 @@ DialogTemplate CameraAdaptationDialog() {
       .Check(1159, "Use Camera Ranges")
       .Spinner("Near Range:", 1157, 1158)
       .Spinner("Far Range:", 1151, 1152)
+      .Picture(kCameraAdaptationPicture)
       .Check(1150, "Use Far Clipping")
       .CurveRow(1154, "Density", 1153)
       .CurveRow(1156, "Scale", 1155)
@@ -135,6 +144,7 @@ DialogTemplate CameraAdaptationDialog() {
 
 DialogTemplate ScaleDialog() {
   return RolloutLayout()
+      .Label(-1, "Scale %:")
       .Heads("From", "To")
       .SpinnerPair("", 1067, 1068, 1069, 1070)
       .Label(-1, "Random Scale %:")
@@ -142,6 +152,7 @@ DialogTemplate ScaleDialog() {
       .SpinnerPair("X:", 1109, 1118, 1119, 1120)
       .SpinnerPair("Y:", 1121, 1122, 1123, 1124)
       .SpinnerPair("Z:", 1125, 1126, 1127, 1128)
+      .Picture(kScalePicture)
       .Button(CUSTBUTTONWINDOWCLASS, 1027, "None", 1097, "Map")
       .Spinner("Min Scale:", 1093, 1094)
       .Dialog(137, "Scale");
@@ -153,6 +164,7 @@ DialogTemplate RotateDialog() {
       .SpinnerPair("X:", 1146, 1147, 1071, 1072)
       .SpinnerPair("Y:", 1148, 1149, 1075, 1076)
       .SpinnerPair("Z:", 1150, 1151, 1077, 1078)
+      .Picture(kRotatePicture)
       .Spinner("Use Normal:", 1079, 1080)
       .Spinner("Z Recovery:", 1081, 1082)
       .Button(CUSTBUTTONWINDOWCLASS, 1028, "None")
@@ -167,6 +179,7 @@ DialogTemplate MoveDialog() {
       .SpinnerPair("X:", 1081, 1082, 1098, 1099)
       .SpinnerPair("Y:", 1083, 1084, 1100, 1101)
       .SpinnerPair("Z:", 1085, 1086, 1102, 1103)
+      .Picture(kMovePicture)
       .Dialog(135, "Move");
 }
 
@@ -175,6 +188,7 @@ DialogTemplate CollisionDialog() {
       .Spinner("Radius %:", 1129, 1130)
       .Spinner("Height %:", 1131, 1132)
       .Spinner("Penetration:", 1133, 1134)
+      .Picture(kCollisionPicture)
       .Check(1135, "Generate Collisions")
       .Check(1136, "Receive Collisions")
       .Dialog(134, "Collision");
@@ -190,6 +204,7 @@ DialogTemplate AnimationDialog() {
       .Check(1108, "Fractional Frames")
       .Spinner("Offset From:", 1109, 1110)
       .Spinner("Offset To:", 1111, 1112)
+      .Picture(kAnimationPicture)
       .Button(CUSTBUTTONWINDOWCLASS, 1164, "None", 1165, "Shift")
       .Dialog(133, "Animation");
 }

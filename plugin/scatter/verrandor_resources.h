@@ -8,6 +8,8 @@
 namespace verrandor {
 
 std::vector<DialogTemplate> VerrandorDialogs();
+// The list buttons' images and the help pictures.
 std::vector<BitmapResource> VerrandorBitmaps();
+std::vector<BitmapResource> HelpPictureBitmaps();
 
 }  // namespace verrandor

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "plugin/lists/source_list_support.h"
+#include "plugin/plugin_entry.h"
 #include "scatter/help_pictures.h"
+#include "win/resources.h"
 
 namespace verrandor {
 namespace {
@@ -91,6 +94,76 @@ TEST_F(HelpPictures, HidingMovesTheControlsBelowUpAndShowingAgainPutsEverythingB
   MarkHelpPicturesShownByTemplates();
   DestroyWindow(panel);
   DestroyWindow(otherPanel);
+}
+
+// A window's rectangle in its parent's client area.
+RECT PlaceInParent(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+BOOL CALLBACK AppendChild(HWND window, LPARAM children) {
+  reinterpret_cast<std::vector<HWND>*>(children)->push_back(window);
+  return TRUE;
+}
+
+// Each of the object's rollouts, made from its template: hiding the pictures closes their gaps
+// with no control on another and the rollout shorter by as much; showing them again puts every
+// control back where the template has it.
+TEST_F(HelpPictures, EveryRolloutsTemplateHidesItsPicturesCleanlyAndShowsThemAgain) {
+  for (int id : {114, 133, 134, 135, 136, 137, 138, 140, 141, 142, 143, 144}) {
+    const DialogTemplate* dialog = FindDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(id));
+    ASSERT_NE(dialog, nullptr) << id;
+    SCOPED_TRACE(dialog->title);
+    const HWND panel = CreateDialogParam(ModuleHandle(), MAKEINTRESOURCE(id), nullptr, nullptr, 0);
+    ASSERT_NE(panel, nullptr);
+    std::vector<HWND> children;
+    EnumChildWindows(panel, AppendChild, reinterpret_cast<LPARAM>(&children));
+    ASSERT_EQ(children.size(), dialog->controls.size());
+    const auto isHelpPicture = [&](size_t i) { return dialog->controls[i].width == 140 && dialog->controls[i].height == 50; };
+    int pictures = 0;
+    for (size_t i = 0; i < children.size(); ++i) pictures += isHelpPicture(i) ? 1 : 0;
+    scatter->rolloutWindows[0] = panel;
+
+    MarkHelpPicturesShownByTemplates();
+    SetHelpPicturesShown(false);
+    ToggleHelpPictures(*scatter);
+    EXPECT_EQ(Height(panel), dialog->height - 50 * pictures);
+    for (size_t i = 0; i < children.size(); ++i) {
+      const RECT a = PlaceInParent(children[i]);
+      const bool shown = (GetWindowLongPtr(children[i], GWL_STYLE) & WS_VISIBLE) != 0;
+      EXPECT_EQ(shown, !isHelpPicture(i)) << "control " << i;
+      if (!shown) continue;
+      EXPECT_LE(a.bottom, Height(panel)) << "control " << i << " " << dialog->controls[i].text;
+      for (size_t k = i + 1; k < children.size(); ++k) {
+        if (isHelpPicture(k)) continue;
+        const RECT b = PlaceInParent(children[k]);
+        const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+        EXPECT_TRUE(apart) << "control " << i << " \"" << dialog->controls[i].text << "\" on " << k << " \""
+                           << dialog->controls[k].text << "\"";
+      }
+    }
+
+    SetHelpPicturesShown(true);
+    ToggleHelpPictures(*scatter);
+    EXPECT_EQ(Height(panel), dialog->height);
+    for (size_t i = 0; i < children.size(); ++i) {
+      const DialogControl& control = dialog->controls[i];
+      const RECT place = PlaceInParent(children[i]);
+      EXPECT_EQ(place.left, control.x) << "control " << i;
+      EXPECT_EQ(place.top, control.y) << "control " << i;
+      EXPECT_EQ(place.right - place.left, control.width) << "control " << i;
+      EXPECT_EQ(place.bottom - place.top, control.height) << "control " << i;
+      EXPECT_TRUE(GetWindowLongPtr(children[i], GWL_STYLE) & WS_VISIBLE) << "control " << i;
+    }
+
+    scatter->rolloutWindows[0] = nullptr;
+    SetHelpPicturesShown(false);
+    MarkHelpPicturesShownByTemplates();
+    DestroyWindow(panel);
+  }
 }
 
 }  // namespace

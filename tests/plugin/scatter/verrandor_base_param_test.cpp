@@ -12,6 +12,7 @@
 #include "host/scene_file.h"
 #include "host/texmap.h"
 #include "plugin/lists/source_list_support.h"
+#include "plugin/plugin_entry.h"
 #include "scatter/verrandor_base_dlg_proc.h"
 
 namespace verrandor {
@@ -193,11 +194,16 @@ TEST_F(BaseParamRollout, ListButtonImagesGoWithTheDialogAndTheRolloutDrawsItsCon
   EXPECT_GT(inkIn(RECT{6, 162, 54, 182}), 5) << "the pick button's image";
   EXPECT_GT(inkIn(RECT{6, 252, 156, 268}), 20) << "the reset button's caption";
 
+  // The rollouts' pictures hold their bitmaps while they are open: count from closed rollouts.
+  scatter->EndEditParams(core, 0, nullptr);
   const int imageLists = win_testing::LiveImageListCount();
   const int bitmaps = win_testing::LiveBitmapCount();
+  scatter->BeginEditParams(core, 0, nullptr);
+  EXPECT_EQ(win_testing::LiveImageListCount(), imageLists + 1);
   scatter->EndEditParams(core, 0, nullptr);
-  EXPECT_EQ(win_testing::LiveImageListCount(), imageLists - 1);
-  EXPECT_EQ(win_testing::LiveBitmapCount(), bitmaps) << "the bitmaps went once the list held their images";
+  EXPECT_EQ(win_testing::LiveImageListCount(), imageLists);
+  EXPECT_EQ(win_testing::LiveBitmapCount(), bitmaps) << "the list's bitmaps went once it held their images, "
+                                                        "the pictures' with their rollouts";
 }
 
 }  // namespace
@@ -218,6 +224,79 @@ TEST_F(BaseParamRollout, TheAboutRolloutComesClosedLastAndGoesWithTheOthers) {
   EXPECT_EQ(scatter->aboutRollup, nullptr);
   EXPECT_FALSE(IsWindow(about));
   EXPECT_EQ(core->FindRollupPage(about), nullptr);
+}
+
+}  // namespace
+}  // namespace verrandor
+
+namespace verrandor {
+namespace {
+
+constexpr MapID kRolloutMapCount = 13;
+
+BOOL CALLBACK AppendChild(HWND window, LPARAM children) {
+  reinterpret_cast<std::vector<HWND>*>(children)->push_back(window);
+  return TRUE;
+}
+
+// Where every control of every open rollout is, in its rollout's client area.
+std::vector<RECT> ControlPlaces(Verrandor& object) {
+  std::vector<RECT> places;
+  for (MapID map = 0; map < kRolloutMapCount; ++map) {
+    IParamMap2* rollout = object.pblock->GetMap(map);
+    if (rollout == nullptr || rollout->GetHWnd() == nullptr) continue;
+    std::vector<HWND> children;
+    EnumChildWindows(rollout->GetHWnd(), AppendChild, reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children) {
+      RECT rect;
+      GetWindowRect(child, &rect);
+      MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+      places.push_back(rect);
+    }
+  }
+  return places;
+}
+
+bool SamePlaces(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].left != b[i].left || a[i].top != b[i].top || a[i].right != b[i].right || a[i].bottom != b[i].bottom)
+      return false;
+  return true;
+}
+
+// The help-pictures button: one press shows every rollout's pictures, with each control where
+// its template puts it; a second press hides them and leaves every control where it was.
+TEST_F(BaseParamRollout, PressingTheHelpPicturesButtonTwiceLeavesEveryControlWhereItWas) {
+  int opened = 0;
+  for (MapID map = 0; map < kRolloutMapCount; ++map) opened += scatter->pblock->GetMap(map) != nullptr ? 1 : 0;
+  ASSERT_EQ(opened, kRolloutMapCount) << "every rollout is open";
+  const std::vector<RECT> before = ControlPlaces(*scatter);
+  EXPECT_EQ(Text(kHelpPicturesButton), "Show Help Pictures");
+
+  Command(kHelpPicturesButton);
+  EXPECT_EQ(Text(kHelpPicturesButton), "Hide Help Pictures");
+  for (MapID map = 0; map < kRolloutMapCount; ++map) {
+    const HWND rollout = scatter->pblock->GetMap(map)->GetHWnd();
+    const DialogTemplate* dialog =
+        FindDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(scatter->pblock->GetMap(map)->GetDialogID()));
+    ASSERT_NE(dialog, nullptr) << map;
+    std::vector<HWND> children;
+    EnumChildWindows(rollout, AppendChild, reinterpret_cast<LPARAM>(&children));
+    ASSERT_EQ(children.size(), dialog->controls.size()) << dialog->title;
+    for (size_t i = 0; i < children.size(); ++i) {
+      RECT rect;
+      GetWindowRect(children[i], &rect);
+      MapWindowPoints(nullptr, rollout, reinterpret_cast<POINT*>(&rect), 2);
+      EXPECT_EQ(rect.top, dialog->controls[i].y) << dialog->title << ": control " << i;
+      EXPECT_EQ(rect.left, dialog->controls[i].x) << dialog->title << ": control " << i;
+      EXPECT_TRUE(GetWindowLongPtr(children[i], GWL_STYLE) & WS_VISIBLE) << dialog->title << ": control " << i;
+    }
+  }
+
+  Command(kHelpPicturesButton);
+  EXPECT_EQ(Text(kHelpPicturesButton), "Show Help Pictures");
+  EXPECT_TRUE(SamePlaces(ControlPlaces(*scatter), before));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 
@@ -118,6 +119,38 @@ TEST(VerrandorResources, EachRadioParameterIsItsOwnGroup) {
         CheckDlgButton(dialog, clicked.front(), BST_CHECKED);
       }
     DestroyWindow(dialog);
+  }
+}
+
+// The help pictures: bitmap statics of exactly 140 x 50 (the size that marks a help picture)
+// naming a bitmap of that size, under the controls they explain; the Base Param rollout has
+// one picture of 140 x 100 that always shows. Nothing else has a help picture's size.
+TEST(VerrandorResources, TheRolloutsHaveTheirHelpPictures) {
+  const struct {
+    int dialog;
+    int helpPictures;  // at least
+    int largePictures;
+  } cases[] = {
+      {114, 0, 1}, {116, 0, 0}, {132, 0, 0}, {133, 1, 0}, {134, 1, 0}, {135, 1, 0}, {136, 1, 0}, {137, 1, 0},
+      {138, 1, 0}, {140, 1, 0}, {141, 1, 0}, {142, 1, 0}, {143, 1, 0}, {144, 1, 0},
+  };
+  for (const auto& c : cases) {
+    const DialogTemplate* dialog = FindDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(c.dialog));
+    ASSERT_NE(dialog, nullptr) << c.dialog;
+    std::map<int, int> pictures;  // by height
+    for (const DialogControl& control : dialog->controls) {
+      const bool bitmap = std::string(control.className) == "Static" && (control.style & SS_TYPEMASK) == SS_BITMAP;
+      if (control.width == 140 && control.height == 50) EXPECT_TRUE(bitmap) << dialog->title << ": control " << control.id;
+      if (!bitmap) continue;
+      ASSERT_EQ(control.text[0], '#') << dialog->title;
+      const BitmapResource* resource = FindBitmapResource(ModuleHandle(), MAKEINTRESOURCE(std::atoi(control.text + 1)));
+      ASSERT_NE(resource, nullptr) << dialog->title << ": " << control.text;
+      EXPECT_EQ(resource->width, control.width) << dialog->title << ": " << control.text;
+      EXPECT_EQ(resource->height, control.height) << dialog->title << ": " << control.text;
+      ++pictures[control.height];
+    }
+    EXPECT_GE(pictures[50], c.helpPictures) << dialog->title;
+    EXPECT_EQ(pictures[100], c.largePictures) << dialog->title;
   }
 }
 
