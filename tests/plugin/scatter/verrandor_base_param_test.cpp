@@ -13,6 +13,7 @@
 #include "host/texmap.h"
 #include "plugin/lists/source_list_support.h"
 #include "plugin/plugin_entry.h"
+#include "lists/list_view_parts.h"
 #include "scatter/verrandor_base_dlg_proc.h"
 
 namespace verrandor {
@@ -297,6 +298,61 @@ TEST_F(BaseParamRollout, PressingTheHelpPicturesButtonTwiceLeavesEveryControlWhe
   Command(kHelpPicturesButton);
   EXPECT_EQ(Text(kHelpPicturesButton), "Show Help Pictures");
   EXPECT_TRUE(SamePlaces(ControlPlaces(*scatter), before));
+}
+
+// The drawn rollout: the rows' names in the list rows they belong to and nothing in the
+// empty rows; every caption and image inside the rectangle its template gives it, and no ink
+// anywhere else in the rollout.
+TEST_F(BaseParamRollout, ThePictureHasItsRowsAndCaptionsWhereTheTemplatePutsThem) {
+  const DialogTemplate* dialog = FindDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(114));
+  ASSERT_NE(dialog, nullptr);
+  const auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100; };
+  const auto inkIn = [&](const win_testing::WindowImage& picture, RECT r) {
+    int count = 0;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x) count += dark(picture.Pixel(x, y)) ? 1 : 0;
+    return count;
+  };
+  const auto place = [](const DialogControl& c) { return RECT{c.x, c.y, c.x + c.width, c.y + c.height}; };
+  const DialogControl* list = nullptr;
+  for (const DialogControl& control : dialog->controls)
+    if (control.id == kObjectList) list = &control;
+  ASSERT_NE(list, nullptr);
+
+  // No row selected: each name dark on the list's background, after the row's colour swatch.
+  Select({});
+  const win_testing::WindowImage rows = win_testing::DrawWindowTree(proc->dialog);
+  ASSERT_EQ(rows.width, dialog->width);
+  ASSERT_EQ(rows.height, dialog->height);
+  for (int row = 0; row < kListVisibleRows; ++row) {
+    const LONG top = list->y + 1 + row * kListRowHeight;
+    const int ink = inkIn(rows, RECT{list->x + 16, top, list->x + list->width - 20, top + kListRowHeight});
+    if (row < 3)
+      EXPECT_GT(ink, 10) << "row " << row;
+    else
+      EXPECT_EQ(ink, 0) << "row " << row;
+  }
+
+  // A row selected: every control enabled, each caption or image in its place.
+  Select({1});
+  const win_testing::WindowImage picture = win_testing::DrawWindowTree(proc->dialog);
+  for (const DialogControl& control : dialog->controls) {
+    const bool image = control.id == kPickObjectsButton || control.id == kAddByListButton ||
+                       control.id == kDeleteObjectsButton || (control.style & SS_TYPEMASK) == SS_BITMAP;
+    if (std::string(control.text).empty() || control.id == kObjectList) continue;
+    EXPECT_GT(inkIn(picture, place(control)), image ? 5 : 10) << "control " << control.id << " \"" << control.text << "\"";
+  }
+  int stray = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      bool inside = false;
+      for (const DialogControl& control : dialog->controls) {
+        const RECT r = place(control);
+        inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+      }
+      stray += !inside && dark(picture.Pixel(x, y)) ? 1 : 0;
+    }
+  EXPECT_EQ(stray, 0) << "ink outside every control";
 }
 
 }  // namespace
