@@ -16,6 +16,7 @@
 namespace verrandor {
 
 class BaseListBox;
+class ObjectModifier;
 class PainterListBox;
 class Verrandor;
 
@@ -55,6 +56,32 @@ class VerrandorPainter : public VerrandorBaseObject {
   IOResult Load(ILoad* iload) override;
   // Caches the display values (read at time 0) and refreshes the source slots at t.
   Interval ObjectValidity(TimeValue t) override;
+
+  // The viewports (with the display values of the last ObjectValidity): the icon in the node's
+  // transform, the painted instances (as the edit in progress will leave them, while this
+  // painter's edit is pending), and in the active view the brush circle while a brush mode is on.
+  int Display(TimeValue t, INode* inode, ViewExp* vpt, int flags) override;
+  // The node is hit by its icon or any instance drawn; the hit is logged.
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+              ViewExp* vpt) override;
+  // Logs a HitPaintObject per instance hit (not hidden, as the flags select; the first only
+  // with HIT_ABORTONHIT); answers 0.
+  int HitTest(TimeValue t, INode* inode, int type, int crossing, int flags, IPoint2* p,
+              ViewExp* vpt, ModContext* mc) override;
+  // The icon box (in the node's transform), and, while on, the positions of the instances that
+  // are not hidden (as the pending edit leaves them), and the paint surfaces while painting.
+  void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
+  // Sub-object level: adds the icon box and every position (hidden ones too) to the box.
+  void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box, ModContext* mc);
+  // The same as the world box, in the node's object space, without the paint surfaces.
+  void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
+  // The world positions of the instances that are not hidden (only the selected ones with
+  // useSel); tm is not applied. Empty while off.
+  void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE) override;
+  // The icon, then the instances; the window's transform is the node's object transform.
+  void DrawPainter(ViewExp* vpt, bool lighten);
+  // The pending edit when it is an edit of this painter's instances, else null.
+  ObjectModifier* OwnPendingModifier() const;
 
   // VerrandorBaseObject.
   void SetOn(int mode) override;

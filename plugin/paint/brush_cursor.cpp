@@ -1,0 +1,7 @@
+#include "paint/brush_cursor.h"
+
+namespace verrandor {
+
+BrushCursor brushCursor;
+
+}  // namespace verrandor
