@@ -12,6 +12,7 @@
 #include "host/hit_log.h"
 #include "host/matrix3.h"
 #include "paint/painted_instance.h"
+#include "paint/painter_params.h"
 
 class GraphicsWindow;
 class ViewExp;
@@ -20,12 +21,6 @@ namespace verrandor {
 
 class VerrandorPainter;
 struct PainterSourceSlot;
-
-// Preview_Type values.
-inline constexpr int32_t kPainterPreviewBox = 0;
-inline constexpr int32_t kPainterPreviewCross = 1;
-inline constexpr int32_t kPainterPreviewPoints = 2;
-inline constexpr int32_t kPainterPreviewNone = 3;
 
 // Points per unit of Preview_Point_Count in perspective and orthographic views, and the most
 // points one instance draws.
