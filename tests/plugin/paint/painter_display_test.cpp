@@ -558,3 +558,25 @@ TEST_F(PainterDisplayTest, TheBoxesHoldTheIconAndTheInstancePositionsTheyCount) 
 
 }  // namespace
 }  // namespace verrandor
+
+namespace verrandor {
+namespace {
+
+TEST_F(PainterDisplayTest, AnInstanceWhoseSourceIndexNamesNoSlotIsAnAsteriskAtItsTranslationInEveryType) {
+  std::vector<PaintedInstance> list = {At(Point3(0, 10, 0), 500), At(Point3(0, -10, 0), -1)};
+  SetInstances(*painter, list);
+  for (int type : {kPainterPreviewBox, kPainterPreviewCross, kPainterPreviewPoints}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    SetParam(kPainterPreviewType, type);
+    Display();
+    const auto asterisks = WorldPoints(DrawnPrimitive::kMarker, ASTERISK_MRKR);
+    ASSERT_EQ(asterisks.size(), 2u);
+    EXPECT_LT((asterisks[0] - Point3(0, 10, 0)).Length(), 1e-5f);
+    EXPECT_LT((asterisks[1] - Point3(0, -10, 0)).Length(), 1e-5f);
+    EXPECT_EQ(Recorded(DrawnPrimitive::kSegment).size(), static_cast<size_t>(IconSegmentCount()));
+    EXPECT_TRUE(ClickAt(PixelOf(Point3(0, -10, 0))));
+  }
+}
+
+}  // namespace
+}  // namespace verrandor
