@@ -580,3 +580,32 @@ TEST_F(PainterDisplayTest, AnInstanceWhoseSourceIndexNamesNoSlotIsAnAsteriskAtIt
 
 }  // namespace
 }  // namespace verrandor
+
+namespace verrandor {
+namespace {
+
+TEST_F(PainterDisplayTest, AHiddenInstanceIsDrawnInNoModeButKeepsItsEntryAndTheOthersTints) {
+  std::vector<PaintedInstance> list = {At(Point3(30, 0, 0)), At(Point3(-30, 0, 0))};
+  list[0].hidden = 1;
+  SetInstances(*painter, list);
+  RandGenerator random;
+  random.srand(1);
+  random.Rand01();
+  const float second = 0.7f + 0.3f * random.Rand01();
+  const size_t icon = static_cast<size_t>(IconSegmentCount());
+  for (int type : {kPainterPreviewBox, kPainterPreviewCross, kPainterPreviewPoints}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    SetParam(kPainterPreviewType, type);
+    Display();
+    std::vector<DrawnPrimitive> drawn = gw->Recorded();
+    ASSERT_GT(drawn.size(), icon);
+    for (size_t i = icon; i < drawn.size(); ++i) {
+      ASSERT_FALSE(drawn[i].points.empty());
+      EXPECT_LT((drawn[i].points[0] * drawn[i].transform).x, 0.0f) << i;
+      EXPECT_NEAR(drawn[i].color.r, second, 1e-6f) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace verrandor
