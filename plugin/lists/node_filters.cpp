@@ -22,4 +22,16 @@ int FilterSurfaceNode(INode* node) {
   return object->CanConvertToType(triObjectClassID) ? 1 : 0;
 }
 
+namespace {
+int ObjectOfSuperClass(INode* node, SClass_ID superClass) {
+  if (node == nullptr) return 0;
+  Object* object = node->EvalWorldState(0).obj;
+  return object != nullptr && object->SuperClassID() == superClass ? 1 : 0;
+}
+}  // namespace
+
+int FilterSplineNode(INode* node) { return ObjectOfSuperClass(node, SHAPE_CLASS_ID); }
+
+int FilterCameraNode(INode* node) { return ObjectOfSuperClass(node, CAMERA_CLASS_ID); }
+
 }  // namespace verrandor

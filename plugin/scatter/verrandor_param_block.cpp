@@ -2,6 +2,7 @@
 #include "engine/verrandor_params.h"
 #include "host/icurvctl.h"
 #include "host/interface.h"
+#include "lists/node_filters.h"
 
 namespace verrandor {
 
@@ -34,7 +35,8 @@ std::vector<ParamRollout> Rollouts() {
   };
 }
 
-// id, internal name, type, table size, flags, default, range, local name, rollout, controls
+// id, internal name, type, table size, flags, default, range, local name, rollout, controls;
+// node pick buttons also name the nodes they take
 std::vector<ParamDef> Params() {
   const int N = kMaxSourceObjects;
   return {
@@ -44,7 +46,7 @@ std::vector<ParamDef> Params() {
       {kScatterObjectMask, "Scatter_Object_Mask", TYPE_TEXMAP_TAB, N, kTableFlags, {}, {}, nullptr, kMapBaseParam, kNoControl},
       {kScatterObjectMaskOn, "Scatter_Object_Mask_On", TYPE_BOOL_TAB, N, kTableFlags, 1, {}, nullptr, kMapBaseParam, kNoControl},
       {kScatterMaskContrast, "Scatter_Mask_Contrast", TYPE_FLOAT, 0, ANIM, 1.0, Range(0.01, 100), nullptr, kMapBaseParam, Spinner(1224, 1225)},
-      {kNodeMesh, "Node_Mesh", TYPE_INODE, 0, 0, {}, {}, "Surfaces", kMapDistribution, NodePickButton(1022)},
+      {kNodeMesh, "Node_Mesh", TYPE_INODE, 0, 0, {}, {}, "Surfaces", kMapDistribution, NodePickButton(1022), {}, -1, FilterSurfaceNode},
       {kSurfSplineThick, "Surf_Spline_Thick", TYPE_FLOAT, 0, ANIM, 1.0, Range(0.001, 100000000), nullptr, kMapDistribution, Spinner(1097, 1098)},
       {kSurfSplineMapU, "Surf_Spline_MapU", TYPE_FLOAT, 0, ANIM, 100.0, Range(0.001, 100000000), nullptr, kMapDistribution, Spinner(1099, 1100)},
       {kSurfSplineMapV, "Surf_Spline_MapV", TYPE_FLOAT, 0, ANIM, 1.0, Range(0.001, 100000000), nullptr, kMapDistribution, Spinner(1101, 1102)},
@@ -99,7 +101,7 @@ std::vector<ParamDef> Params() {
       {kReceiveCollisions, "ReceiveCollisions", TYPE_BOOL, 0, 0, 0, {}, nullptr, kMapCollision, CheckBox(1136)},
       {kColorTexture1, "Color_Texture1", TYPE_TEXMAP, 0, 0, {}, {}, nullptr, kMapBaseParam, TexmapButton(1029)},
       {kUseColorTexture1, "Use_Color_Texture1", TYPE_BOOL, 0, 0, 1, {}, nullptr, kMapBaseParam, CheckBox(1140)},
-      {kBorderSpline, "Border_Spline", TYPE_INODE, 0, 0, {}, {}, nullptr, kMapBorderSpline, NodePickButton(1130)},
+      {kBorderSpline, "Border_Spline", TYPE_INODE, 0, 0, {}, {}, nullptr, kMapBorderSpline, NodePickButton(1130), {}, -1, FilterSplineNode},
       {kUseBorderSpline, "Use_Border_Spline", TYPE_BOOL, 0, 0, 1, {}, nullptr, kMapBorderSpline, CheckBox(1131)},
       {kBorderSplineProjection, "Border_Spline_Projection", TYPE_INT, 0, 0, 2, Range(0, 2), "Border Spline Projection Axis", kMapBorderSpline, RadioButtons({1132, 1133, 1134})},
       {kBorderSplineInverse, "Border_Spline_Inverse", TYPE_BOOL, 0, 0, 0, {}, nullptr, kMapBorderSpline, CheckBox(1136)},
@@ -112,14 +114,14 @@ std::vector<ParamDef> Params() {
       {kCameraFarRange, "CameraFarRange", TYPE_FLOAT, 0, ANIM, 1000.0, Range(0, 100000000), "Camera Far Range", kMapCameraAdaptation, Spinner(1151, 1152)},
       {kCameraDensityFunc, "Camera_Density_Func", TYPE_REFTARG_TAB, kCameraFuncCount, kRefTableFlags, {}, {}, nullptr, kMapCameraAdaptation, kNoControl, CURVE_CONTROL_CLASS_ID},
       {kCameraDensityOn, "Camera_Density_On", TYPE_BOOL_TAB, kCameraFuncCount, 0, 0, {}, nullptr, kMapCameraAdaptation, CheckBoxes({1154, 1156})},
-      {kCameraAdaptationNode, "CameraAdaptationNode", TYPE_INODE, 0, 0, {}, {}, "Camera Clipping Node", kMapCameraAdaptation, NodePickButton(1168)},
+      {kCameraAdaptationNode, "CameraAdaptationNode", TYPE_INODE, 0, 0, {}, {}, "Camera Clipping Node", kMapCameraAdaptation, NodePickButton(1168), {}, -1, FilterCameraNode},
       {kDummySize, "DummySize", TYPE_FLOAT, 0, ANIM, 10.0, Range(0.0001, 100000), "Dummy Size", kMapPreview, Spinner(1063, 1064)},
       {kPreviewCount, "Preview_Count", TYPE_INT, 0, ANIM, 1000, Range(0, 1000000), nullptr, kMapPreview, Spinner(1073, 1074)},
       {kPreviewType, "PreviewType", TYPE_INT, 0, 0, 0, Range(0, 3), "Preview Type", kMapPreview, RadioButtons({1088, 1089, 1091, 1090})},
       {kAutoUpdatePreview, "Auto_Update_Preview", TYPE_BOOL, 0, 0, 1, {}, nullptr, kMapPreview, CheckBox(1096)},
       {kPreviewPointCount, "Preview_Point_Count", TYPE_FLOAT, 0, ANIM, 10.0, Range(0.01, 100), nullptr, kMapPreview, Spinner(1075, 1076)},
       {kUseObjectWireColor, "Use_Object_Wire_Color", TYPE_BOOL, 0, 0, 0, {}, nullptr, kMapPreview, CheckBox(1097)},
-      {kSplineRule, "SplineRule", TYPE_INODE, 0, 0, {}, {}, "Spline", kMapDistribution, NodePickButton(1130)},
+      {kSplineRule, "SplineRule", TYPE_INODE, 0, 0, {}, {}, "Spline", kMapDistribution, NodePickButton(1130), {}, -1, FilterSplineNode},
       {kUIVersion, "UI_Version", TYPE_INT, 0, 0x8020, 0, {}, " ", kMapBaseParam, kNoControl},
       {kUseSurface, "UseSurface", TYPE_BOOL, 0, 0, 1, {}, "Use Surface", kMapDistribution, CheckBox(1094)},
       {kUseSpline, "UseSpline", TYPE_BOOL, 0, 0, 1, {}, "Use Spline", kMapDistribution, CheckBox(1095)},

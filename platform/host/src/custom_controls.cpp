@@ -35,6 +35,8 @@ struct SpinnerState {
 std::map<HWND, SpinnerState> spinners;
 std::map<HWND, HWND> spinnerOfEdit;
 
+std::map<HWND, AColor> swatches;  // white until set
+
 void FillClient(HDC dc, const RECT& area, COLORREF colour) {
   SetDCBrushColor(dc, colour);
   FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -89,6 +91,30 @@ LRESULT CustButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_PAINT: PaintButton(window); return 0;
     case WM_SETTEXT:
     case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return DefWindowProc(window, message, wParam, lParam);
+    default: return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+COLORREF ToColorRef(const AColor& colour) {
+  const auto byte = [](float c) { return static_cast<int>(std::lround(std::fmin(std::fmax(c, 0.0f), 1.0f) * 255.0f)); };
+  return RGB(byte(colour.r), byte(colour.g), byte(colour.b));
+}
+
+LRESULT ColorSwatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: swatches[window] = AColor(1.0f, 1.0f, 1.0f); return 0;
+    case WM_NCDESTROY: swatches.erase(window); return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      const HDC dc = BeginPaint(window, &paint);
+      RECT client;
+      GetClientRect(window, &client);
+      FillClient(dc, client, ToColorRef(swatches[window]));
+      Outline(dc, client, GetSysColor(IsWindowEnabled(window) ? COLOR_BTNSHADOW : COLOR_GRAYTEXT));
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return 0;
     default: return DefWindowProc(window, message, wParam, lParam);
   }
 }
@@ -233,7 +259,7 @@ const bool registered = [] {
   const std::pair<const MCHAR*, WNDPROC> classes[] = {{CUSTBUTTONWINDOWCLASS, CustButtonProc},
                                                       {SPINNERWINDOWCLASS, SpinnerProc},
                                                       {CUSTEDITWINDOWCLASS, CustEditProc},
-                                                      {COLORSWATCHWINDOWCLASS, DefWindowProc}};
+                                                      {COLORSWATCHWINDOWCLASS, ColorSwatchProc}};
   for (auto [name, procedure] : classes) {
     WNDCLASS windowClass{};
     windowClass.lpfnWndProc = procedure;
@@ -312,6 +338,38 @@ DADMgr* ICustButton::GetDADMgr() {
   auto it = buttons.find(window);
   return it != buttons.end() ? it->second.dragAndDrop : nullptr;
 }
+
+COLORREF IColorSwatch::SetAColor(const AColor& colour, int notify) {
+  auto it = swatches.find(window);
+  if (it == swatches.end()) return 0;
+  const COLORREF before = ToColorRef(it->second);
+  it->second = colour;
+  InvalidateRect(window, nullptr, TRUE);
+  if (notify)
+    SendMessage(GetParent(window), CC_COLOR_CHANGE, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window)), 1),
+                reinterpret_cast<LPARAM>(window));
+  return before;
+}
+
+COLORREF IColorSwatch::SetColor(const Color& colour, int notify) { return SetAColor(AColor(colour), notify); }
+
+COLORREF IColorSwatch::SetColor(COLORREF colour, int notify) {
+  return SetAColor(AColor(GetRValue(colour) / 255.0f, GetGValue(colour) / 255.0f, GetBValue(colour) / 255.0f), notify);
+}
+
+COLORREF IColorSwatch::GetColor() { return ToColorRef(GetAColor()); }
+
+AColor IColorSwatch::GetAColor() {
+  auto it = swatches.find(window);
+  return it != swatches.end() ? it->second : AColor();
+}
+
+IColorSwatch* GetIColorSwatch(HWND window) {
+  (void)registered;
+  return swatches.count(window) != 0 ? new IColorSwatch(window) : nullptr;
+}
+
+void ReleaseIColorSwatch(IColorSwatch* swatch) { delete swatch; }
 
 ICustButton* GetICustButton(HWND window) {
   (void)registered;
@@ -429,5 +487,11 @@ bool host_testing::DropOnCustButton(HWND button, ReferenceTarget* dropped, SClas
   const POINT point{1, 1};
   if (!manager->OkToDrop(dropped, nullptr, button, point, type)) return false;
   manager->Drop(dropped, button, point, type);
+  return true;
+}
+
+bool host_testing::ChooseSwatchColor(HWND swatch, const Color& colour) {
+  if (swatches.count(swatch) == 0 || !IsWindowEnabled(swatch)) return false;
+  IColorSwatch(swatch).SetColor(colour, TRUE);
   return true;
 }

@@ -41,6 +41,7 @@ class ParamBlockChange : public RestoreObj, public ReferenceMaker {
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
       block->Assign(change->param, change->tabIndex, change->before, true);
     block->Notify(notifyId, notifyTabIndex);
+    ShowInMaps(*block);
   }
 
   void Redo() override {
@@ -48,6 +49,7 @@ class ParamBlockChange : public RestoreObj, public ReferenceMaker {
     if (!block) return;
     for (const auto& change : changes) block->Assign(change.param, change.tabIndex, change.after, true);
     block->Notify(notifyId, notifyTabIndex);
+    ShowInMaps(*block);
   }
 
   MSTR Description() override { return MSTR(_M("Parameter change")); }
@@ -65,6 +67,11 @@ class ParamBlockChange : public RestoreObj, public ReferenceMaker {
   }
 
  private:
+  // The open rollouts show what undo or redo put back.
+  void ShowInMaps(IParamBlock2& block) {
+    for (const auto& map : block.maps) map->ShowParam(notifyId, notifyTabIndex);
+  }
+
   std::vector<IParamBlock2::Change> changes;
   ParamID notifyId;
   int notifyTabIndex;

@@ -83,6 +83,9 @@ void IParamMap2::ShowValue(const ParamDef& def, int tabIndex) {
         CheckDlgButton(window, ids[k], static_cast<int>(k) == value ? BST_CHECKED : BST_UNCHECKED);
       break;
     }
+    case ParamControlType::ColorSwatch:
+    case ParamControlType::NodePickButton:
+    case ParamControlType::TexmapButton: ShowButtonValue(def, tabIndex); break;
     default: break;
   }
 }
@@ -90,6 +93,7 @@ void IParamMap2::ShowValue(const ParamDef& def, int tabIndex) {
 // Links each bound spinner to its edit with the parameter's type and range, and shows every
 // bound parameter.
 void IParamMap2::BindControls() {
+  BindButtons();
   ParamBlockDesc2* desc = block->GetDesc();
   for (int i = 0; i < desc->Count(); ++i) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
@@ -119,6 +123,7 @@ bool IParamMap2::ControlChanged(UINT message, WPARAM wParam, LPARAM lParam) {
   if (bound.def == nullptr) return false;
   const ParamDef& def = *bound.def;
   const TimeValue t = GetCOREInterface()->GetTime();
+  if (message == CC_COLOR_CHANGE) return ButtonChanged(def, bound.entry, message, wParam, lParam);
   switch (message) {
     case CC_SPINNER_BUTTONDOWN:
       if (def.control.type != ParamControlType::Spinner) return false;
@@ -163,7 +168,7 @@ bool IParamMap2::ControlChanged(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowValue(def, -1);
         return true;
       }
-      return false;
+      return ButtonChanged(def, bound.entry, message, wParam, lParam);
     }
     default: return false;
   }
@@ -179,11 +184,12 @@ INT_PTR IParamMap2::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   auto* map = reinterpret_cast<IParamMap2*>(GetWindowLongPtr(window, DWLP_USER));
   if (map == nullptr) return FALSE;
   if (message == CC_SPINNER_BUTTONDOWN || message == CC_SPINNER_BUTTONUP || message == CC_SPINNER_CHANGE ||
-      message == WM_COMMAND)
+      message == WM_COMMAND || message == CC_COLOR_CHANGE)
     map->ControlChanged(message, wParam, lParam);
-  if (message == WM_DESTROY && map->dragHold) {
+  if (message == WM_DESTROY) {
+    if (map->dragHold) theHold.Cancel();
     map->dragHold = false;
-    theHold.Cancel();
+    map->UnbindButtons();
   }
   if (map->proc == nullptr) return FALSE;
   return map->proc->DlgProc(GetCOREInterface()->GetTime(), map, window, message, wParam, lParam);
@@ -202,6 +208,14 @@ void IParamMap2::Invalidate() {
   ParamBlockDesc2* desc = block->GetDesc();
   for (int i = 0; i < desc->Count(); ++i)
     if (desc->GetParamDefByIndex(i).map == mapId) ShowValue(desc->GetParamDefByIndex(i), -1);
+}
+
+void IParamMap2::ShowParam(ParamID id, int tabIndex) {
+  ParamBlockDesc2* desc = block->GetDesc();
+  for (int i = 0; i < desc->Count(); ++i) {
+    const ParamDef& def = desc->GetParamDefByIndex(i);
+    if (def.map == mapId && (id < 0 || def.id == id)) ShowValue(def, id < 0 ? -1 : tabIndex);
+  }
 }
 
 void IParamMap2::Invalidate(ParamID id, int tabIndex) {

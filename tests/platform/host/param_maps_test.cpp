@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include "host/custcont.h"
 #include "host/hold.h"
+#include "host/host_maps.h"
 #include "host/host_testing.h"
+#include "host/inode.h"
 #include "host/interface.h"
+#include "host/object.h"
+#include "host/pick_mode.h"
+#include "host/primitive_objects.h"
+#include "host/texmap.h"
 #include "host/mtl_param_dlg.h"
 #include "param_block_fixture.h"
 #include "win/win_testing.h"
@@ -118,7 +127,10 @@ const ModuleResources kRolloutResources{.dialogs = {{138,
                                                    0,
                                                    {{"Button", 7, "Go", 4, 4, 50, 16, 0},
                                                     {CUSTEDITWINDOWCLASS, 1065, "", 4, 24, 50, 16, 0},
-                                                    {SPINNERWINDOWCLASS, 1066, "", 54, 24, 10, 16, 0}}}},
+                                                    {SPINNERWINDOWCLASS, 1066, "", 54, 24, 10, 16, 0},
+                                                    {CUSTBUTTONWINDOWCLASS, 1022, "None", 4, 44, 70, 16, 0},
+                                                    {CUSTBUTTONWINDOWCLASS, 1023, "None", 80, 44, 70, 16, 0},
+                                                    {COLORSWATCHWINDOWCLASS, 1024, "", 4, 62, 30, 14, 0}}}},
                                         .strings = {}};
 const ResourceRegistration rolloutRegistration(kRolloutResources);
 
@@ -190,6 +202,163 @@ TEST_F(ParamMaps, ABoundSpinnerShowsItsParameterAndChangesItAsOneUndoStep) {
   EXPECT_EQ(spinner->GetIVal(), 120);
   ReleaseISpinner(spinner);
   CurrentClassDesc()->EndEditParams(ip, object, 0, nullptr);
+}
+
+// The Distribution rollout open, with its map button 1023, node pick button 1022 and colour
+// swatch 1024 bound to Map, Surface and Tint.
+class BoundButtons : public ParamMaps {
+ protected:
+  void SetUp() override {
+    ParamMaps::SetUp();
+    RegisterHostMapClasses(ip->GetDllDir().ClassDir());
+    CurrentClassDesc()->BeginEditParams(ip, object, 0, nullptr);
+    window = block->GetMap(1)->GetHWnd();
+    ASSERT_NE(window, nullptr);
+    theHold.ResetAll();
+  }
+  void TearDown() override {
+    if (block->GetMap(1) != nullptr) CurrentClassDesc()->EndEditParams(ip, object, 0, nullptr);
+    ParamMaps::TearDown();
+  }
+  Texmap* NewMap(const char* name) {
+    auto* map = static_cast<Texmap*>(ip->CreateInstance(TEXMAP_CLASS_ID, CHECKER_MAP_CLASS_ID));
+    map->SetName(name);
+    return map;
+  }
+  // A box of size 10 centred on (x, 0).
+  INode* Box(const char* name, float x) {
+    auto* box = static_cast<Object*>(ip->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
+    box->GetParamBlock(0)->SetValue(kBoxLength, 0, 10.0f);
+    box->GetParamBlock(0)->SetValue(kBoxWidth, 0, 10.0f);
+    INode* node = ip->CreateObjectNode(box);
+    node->SetName(name);
+    node->SetNodeTM(0, TransMatrix(Point3(x, 0, 0)));
+    return node;
+  }
+  void Click(int id) { ASSERT_TRUE(win_testing::ClickWindow(GetDlgItem(window, id), 1, 1)); }
+  std::string Text(int id) {
+    char text[64] = {};
+    GetWindowText(GetDlgItem(window, id), text, sizeof text);
+    return text;
+  }
+  bool Pressed(int id) {
+    ICustButton* button = GetICustButton(GetDlgItem(window, id));
+    const bool pressed = button->IsChecked();
+    ReleaseICustButton(button);
+    return pressed;
+  }
+  Color Shown(int id) {
+    IColorSwatch* swatch = GetIColorSwatch(GetDlgItem(window, id));
+    const Color shown(swatch->GetAColor());
+    ReleaseIColorSwatch(swatch);
+    return shown;
+  }
+  std::string LastStep() { return theHold.UndoCount() > 0 ? std::string(theHold.UndoName(0).data()) : ""; }
+
+  HWND window = nullptr;
+};
+
+TEST_F(BoundButtons, TheMapButtonSetsTheBrowsersChoiceOrADroppedMapAndUndoShowsTheMapBefore) {
+  Texmap* rock = NewMap("Rock");
+  Texmap* sand = NewMap("Sand");
+  EXPECT_EQ(Text(1023), "None");
+
+  host_testing::CancelMaterialBrowse();
+  Click(1023);
+  EXPECT_EQ(host_testing::LastMaterialBrowseFlags(), DWORD(BROWSE_MAPSONLY | BROWSE_INCNONE));
+  EXPECT_EQ(block->GetTexmap(kMap), nullptr);
+  EXPECT_EQ(theHold.UndoCount(), 0) << "a cancelled browser changes nothing";
+
+  host_testing::SetMaterialBrowseChoice(rock);
+  Click(1023);
+  EXPECT_EQ(block->GetTexmap(kMap), rock);
+  EXPECT_EQ(Text(1023), "Rock");
+  EXPECT_EQ(theHold.UndoCount(), 1);
+  EXPECT_EQ(LastStep(), "Parameter Change");
+
+  // A drag from the button carries its map; a map dropped on it replaces it.
+  const HWND button = GetDlgItem(window, 1023);
+  ICustButton* custom = GetICustButton(button);
+  DADMgr* manager = custom->GetDADMgr();
+  ReleaseICustButton(custom);
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetDragType(button, POINT{1, 1}), TEXMAP_CLASS_ID);
+  EXPECT_EQ(manager->GetInstance(button, POINT{1, 1}, TEXMAP_CLASS_ID), rock);
+  EXPECT_FALSE(host_testing::DropOnCustButton(button, object, TEXMAP_CLASS_ID)) << "no texture map";
+  EXPECT_TRUE(host_testing::DropOnCustButton(button, sand, TEXMAP_CLASS_ID));
+  EXPECT_EQ(block->GetTexmap(kMap), sand);
+  EXPECT_EQ(Text(1023), "Sand");
+  EXPECT_EQ(theHold.UndoCount(), 2);
+
+  theHold.Undo();
+  EXPECT_EQ(block->GetTexmap(kMap), rock);
+  EXPECT_EQ(Text(1023), "Rock") << "undo shows the map before";
+  theHold.Redo();
+  EXPECT_EQ(Text(1023), "Sand");
+
+  host_testing::SetMaterialBrowseChoice(nullptr);
+  Click(1023);
+  EXPECT_EQ(block->GetTexmap(kMap), nullptr) << "\"None\" clears the map";
+  EXPECT_EQ(Text(1023), "None");
+}
+
+TEST_F(BoundButtons, ThePickButtonIsPressedWhileItsModeIsOnAndAPickSetsTheNodeAsOneStep) {
+  INode* rock = Box("Rock", 100);
+  EXPECT_EQ(Text(1022), "None");
+  Click(1022);
+  PickModeCallback* mode = ip->GetCurPickMode();
+  ASSERT_NE(mode, nullptr);
+  EXPECT_TRUE(Pressed(1022));
+  EXPECT_FALSE(host_testing::ClickViewport(IPoint2(500, 500))) << "empty space";
+  EXPECT_EQ(ip->GetCurPickMode(), mode);
+
+  EXPECT_TRUE(host_testing::ClickViewport(IPoint2(100, 0)));
+  EXPECT_EQ(block->GetINode(kSurface), rock);
+  EXPECT_EQ(Text(1022), "Rock");
+  EXPECT_EQ(ip->GetCurPickMode(), nullptr) << "one pick ends the mode";
+  EXPECT_FALSE(Pressed(1022));
+  EXPECT_EQ(theHold.UndoCount(), 1);
+  EXPECT_EQ(LastStep(), "Parameter Change");
+
+  theHold.Undo();
+  EXPECT_EQ(block->GetINode(kSurface), nullptr);
+  EXPECT_EQ(Text(1022), "None");
+
+  // However the mode ends, the button comes up: another click, a right click, another mode,
+  // the rollout closing.
+  const std::function<void()> endings[] = {
+      [&] { Click(1022); },
+      [] { host_testing::RightClickViewport(); },
+      [&] { ip->ClearPickMode(); },
+      [&] { CurrentClassDesc()->EndEditParams(ip, object, 0, nullptr); },
+  };
+  for (size_t i = 0; i < std::size(endings); ++i) {
+    Click(1022);
+    ASSERT_TRUE(Pressed(1022)) << i;
+    const HWND button = GetDlgItem(window, 1022);
+    endings[i]();
+    EXPECT_EQ(ip->GetCurPickMode(), nullptr) << i;
+    if (IsWindow(button)) {
+      EXPECT_FALSE(Pressed(1022)) << i;
+    }
+  }
+  EXPECT_EQ(block->GetINode(kSurface), nullptr);
+}
+
+TEST_F(BoundButtons, TheSwatchShowsTheColourAndAChoiceInItSetsTheColourAsOneStep) {
+  EXPECT_EQ(Shown(1024), Color(1, 1, 0));
+  ASSERT_TRUE(host_testing::ChooseSwatchColor(GetDlgItem(window, 1024), Color(0.25f, 0.5f, 1.0f)));
+  EXPECT_EQ(block->GetColor(kTint), Color(0.25f, 0.5f, 1.0f));
+  EXPECT_EQ(theHold.UndoCount(), 1);
+  EXPECT_EQ(LastStep(), "Parameter Change");
+  theHold.Undo();
+  EXPECT_EQ(block->GetColor(kTint), Color(1, 1, 0));
+  EXPECT_EQ(Shown(1024), Color(1, 1, 0)) << "undo shows the colour before";
+
+  // A change made elsewhere shows when the map is invalidated.
+  block->SetValue(kTint, 0, Color(0, 1, 0));
+  block->GetMap(1)->Invalidate();
+  EXPECT_EQ(Shown(1024), Color(0, 1, 0));
 }
 
 TEST_F(ParamMaps, TheMaterialEditorsDialogHoldsTheRolloutsUntilItIsDeleted) {

@@ -6,8 +6,9 @@
 // Decisions of this host: a click (left button released over it) on an enabled custom
 // button sends WM_COMMAND with its id and BN_CLICKED to its parent; a check button does not
 // change its own check state, its owner sets it (SetCheck). A button draws its image (from
-// its image list) or else its text, on its highlight colour while checked. Swatches keep
-// only their window text. Enter pressed in a custom edit sends WM_CUSTEDIT_ENTER to its
+// its image list) or else its text, on its highlight colour while checked. A colour swatch
+// keeps and draws a colour (IColorSwatch); this host has no colour picker window, the user's
+// choice in it comes through host_testing::ChooseSwatchColor. Enter pressed in a custom edit sends WM_CUSTEDIT_ENTER to its
 // parent (the text stays as typed) - except in the edit of a spinner, see ISpinnerControl.
 //
 // Spinners: a value (float, or int for EDITTYPE_INT), limits, a scale (the step of one click
@@ -24,6 +25,7 @@
 // high word; lParam: the spinner's window. Floats show with up to three decimals, at least
 // one.
 #include "host/class_id.h"
+#include "host/color.h"
 #include "host/strings.h"
 #include "win/windows.h"
 
@@ -88,6 +90,35 @@ constexpr COLORREF GREEN_WASH = RGB(128, 255, 128);
 // The interface of a custom button window; null for a window of another class.
 ICustButton* GetICustButton(HWND window);
 void ReleaseICustButton(ICustButton* button);
+
+// A colour swatch's colour changed through the user: wParam the swatch's id in the low word
+// and in the high word 1 when the choice is final (0 while the user is still choosing);
+// lParam the swatch's window.
+constexpr UINT CC_COLOR_CHANGE = WM_USER + 603;
+
+// The colour of a swatch, as floats (components 0..1, alpha 1 unless set).
+class IColorSwatch {
+ public:
+  explicit IColorSwatch(HWND window) : window(window) {}
+  // Set the colour shown; with notify the parent hears CC_COLOR_CHANGE (final). Answer the
+  // colour shown before.
+  COLORREF SetColor(COLORREF colour, int notify = FALSE);
+  COLORREF SetColor(const Color& colour, int notify = FALSE);
+  COLORREF SetAColor(const AColor& colour, int notify = FALSE);
+  COLORREF GetColor();
+  AColor GetAColor();
+  void Enable(BOOL enable = TRUE) { EnableWindow(window, enable); }
+  void Disable() { Enable(FALSE); }
+  BOOL IsEnabled() { return IsWindowEnabled(window); }
+  HWND GetHwnd() const { return window; }
+
+ private:
+  HWND window;
+};
+
+// The interface of a colour swatch window; null for a window of another class.
+IColorSwatch* GetIColorSwatch(HWND window);
+void ReleaseIColorSwatch(IColorSwatch* swatch);
 
 // Enter pressed in a custom edit: wParam the edit's id, lParam its window.
 constexpr UINT WM_CUSTEDIT_ENTER = WM_USER + 685;

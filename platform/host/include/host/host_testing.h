@@ -11,6 +11,7 @@
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
 class ReferenceTarget;
 class MtlBase;
+struct Color;
 
 namespace host_testing {
 // How many command modes exist (made and not yet deleted).
@@ -57,6 +58,9 @@ bool TypeInCustEdit(HWND edit, const std::string& text, bool pressEnter);
 // drag-and-drop manager is asked OkToDrop and then Drop; false when the button has no
 // manager, is disabled, or the manager refused.
 bool DropOnCustButton(HWND button, ReferenceTarget* dropped, SClass_ID type);
+// The user chooses a colour in the picker of a colour swatch: the swatch takes it and tells
+// its parent (CC_COLOR_CHANGE, final); false for a window that is no enabled swatch.
+bool ChooseSwatchColor(HWND swatch, const Color& colour);
 // The user's choice in the next material and map browser (null: "None"); without one, or
 // after CancelMaterialBrowse, the browser is cancelled. The choice is used once.
 void SetMaterialBrowseChoice(MtlBase* choice);

@@ -141,6 +141,9 @@ struct ParamDef {
   ParamControl control{};
   Class_ID classID{};  // reference targets: the class they are of (Class_ID(): any)
   int ownerRefNo = -1;  // P_OWNERS_REF: the owner's reference that holds entry 0
+  // Node pick buttons: the nodes the user may pick (non-zero: accepted); null leaves the
+  // choice to the host (see iparamm2.h).
+  int (*nodeFilter)(INode* node) = nullptr;
 };
 
 // Values from scenes (a scene description, a scene file): an int or float parameter takes its

@@ -19,7 +19,21 @@
 // buttons show the values at the current time; a user's change through one of them sets the
 // parameter at the current time as one undo step "Parameter Change" (a spinner's drag: one
 // step from button down to button up). The message then still reaches the user procedure.
-// Colour swatches, node pick buttons and map buttons are not bound.
+//
+// Buttons and swatches are bound too, each user change one step "Parameter Change":
+// - A texture map button shows the map's name, or "None". A click opens the host's map
+//   browser (maps only, with "None"); a choice sets the parameter, a cancel changes nothing.
+//   Its drag-and-drop manager takes a dropped texture map and offers the current map as what
+//   a drag from it carries.
+// - A node pick button is a check button showing the node's name, or "None". A click enters
+//   a pick mode of the host (a second click while it is on ends it); a picked node sets the
+//   parameter and ends the mode; a right click ends it too. The button is pressed exactly
+//   while its mode is on, however the mode ends. Nodes the parameter's nodeFilter accepts may
+//   be picked; without a filter, any node with an object other than the block's owner.
+//   Closing the map ends its pick mode.
+// - A colour swatch shows the colour; a change through it sets the parameter (a choice the
+//   user is still making keeps its step open until the final one).
+// Undo and redo of a parameter change show the restored values in the open maps.
 #include <cstdint>
 
 #include "host/interface.h"
@@ -78,6 +92,10 @@ class IParamMap2 {
   void Invalidate();
   void Invalidate(ParamID id, int tabIndex = -1);
 
+  // Host side: shows the current value of a parameter (every one for id -1) in its controls,
+  // without counting as a refresh; undo and redo use it.
+  void ShowParam(ParamID id, int tabIndex = -1);
+
   // Host side: the refreshes asked for so far.
   int FullInvalidations() const { return fullInvalidations; }
   int ParamInvalidations() const { return paramInvalidations; }
@@ -90,6 +108,13 @@ class IParamMap2 {
   void BindControls();
   void ShowValue(const ParamDef& def, int tabIndex);
   bool ControlChanged(UINT message, WPARAM wParam, LPARAM lParam);
+  // The buttons and swatches (param_map_buttons.cpp).
+  struct ButtonBindings;
+  void BindButtons();
+  void UnbindButtons();
+  void ShowButtonValue(const ParamDef& def, int tabIndex);
+  bool ButtonChanged(const ParamDef& def, int entry, UINT message, WPARAM wParam, LPARAM lParam);
+  void SetFromButton(const ParamDef& def, int entry, ReferenceTarget* value);
 
   IParamBlock2* block;
   MapID mapId;
@@ -98,7 +123,8 @@ class IParamMap2 {
   bool rolledUp;
   ParamMap2UserDlgProc* proc;
   HWND window = nullptr;
-  bool dragHold = false;  // a spinner drag's undo hold is open
+  bool dragHold = false;  // a spinner drag's or a colour choice's undo hold is open
+  ButtonBindings* buttons = nullptr;  // while the window exists
   int fullInvalidations = 0, paramInvalidations = 0;
   ParamID lastId = -1;
   int lastTabIndex = -1;
