@@ -1,7 +1,9 @@
 // The procedures of the scatter object's rollouts other than Base Param.
+#include "host/custcont.h"
 #include "host/icurvctl.h"
 #include "host/shape_object.h"
 #include "plugin/lists/source_list_support.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_rollout_dlg_procs.h"
 #include "win/win_testing.h"
 
@@ -102,6 +104,105 @@ TEST_F(RolloutProcs, ThePickButtonsSwitchTheirUseOn) {
   EXPECT_EQ(scatter->pblock->GetInt(kUseSpline), 0);
   Press(Window(kDistributionWindow), kSplinePickButton);
   EXPECT_EQ(scatter->pblock->GetInt(kUseSpline), 1);
+}
+
+// Picks through the Distribution rollout's bound pick buttons, as a user makes them: a click
+// on the button, then in a viewport.
+class DistributionPicks : public RolloutProcs {
+ protected:
+  // A closed square spline around (x, 0).
+  INode* Spline(const char* name, float x) {
+    auto* shape = static_cast<SplineShape*>(core->CreateInstance(SHAPE_CLASS_ID, splineShapeClassID));
+    Spline3D& line = shape->shape.splines.emplace_back();
+    for (const Point3& p : {Point3(x - 5, -5, 0), Point3(x + 5, -5, 0), Point3(x + 5, 5, 0), Point3(x - 5, 5, 0)})
+      line.AddKnot(SplineKnot::Corner(p));
+    line.SetClosed(true);
+    INode* node = core->CreateObjectNode(shape);
+    node->SetName(name);
+    return node;
+  }
+  void Click(HWND dialog, int id) { ASSERT_TRUE(win_testing::ClickWindow(GetDlgItem(dialog, id), 1, 1)); }
+  bool ClickOver(float x) { return host_testing::ClickViewport(IPoint2(int(x), 0)); }
+  bool Pressed(HWND dialog, int id) {
+    ICustButton* button = GetICustButton(GetDlgItem(dialog, id));
+    const bool pressed = button != nullptr && button->IsChecked();
+    ReleaseICustButton(button);
+    return pressed;
+  }
+  std::string Text(HWND dialog, int id) {
+    char text[64] = {};
+    GetWindowText(GetDlgItem(dialog, id), text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(DistributionPicks, APickButtonTakesOnlyItsKindOfNodeSetsItAsOneStepAndSwitchesItsUseOn) {
+  const struct {
+    int button;
+    ParamID node, use;
+    const char *taken, *refused;
+  } cases[] = {
+      {kSurfacePickButton, kNodeMesh, kUseSurface, "Ground", "Path"},
+      {kSplinePickButton, kSplineRule, kUseSpline, "Path", "Ground"},
+  };
+  Box("Ground", 100.0f);
+  Spline("Path", 200.0f);
+  const auto over = [](const char* name) { return std::string(name) == "Ground" ? 100.0f : 200.0f; };
+  scatter->pblock->SetValue(kUseSurface, 0, 0);
+  scatter->pblock->SetValue(kUseSpline, 0, 0);
+  Open();
+  HWND distribution = Window(kDistributionWindow);
+  ASSERT_NE(distribution, nullptr);
+  for (const auto& c : cases) {
+    EXPECT_EQ(Text(distribution, c.button), "None") << c.button;
+    Click(distribution, c.button);
+    EXPECT_TRUE(Pressed(distribution, c.button)) << c.button;
+    EXPECT_EQ(scatter->pblock->GetInt(c.use), 1) << "the click switches the use on: " << c.button;
+    EXPECT_FALSE(ClickOver(over(c.refused))) << c.button;
+    EXPECT_EQ(scatter->pblock->GetINode(c.node), nullptr) << c.button;
+    theHold.ResetAll();
+    EXPECT_TRUE(ClickOver(over(c.taken))) << c.button;
+    ASSERT_NE(scatter->pblock->GetINode(c.node), nullptr) << c.button;
+    EXPECT_STREQ(scatter->pblock->GetINode(c.node)->GetName(), c.taken);
+    EXPECT_EQ(Text(distribution, c.button), c.taken);
+    EXPECT_FALSE(Pressed(distribution, c.button)) << "the pick ended the mode: " << c.button;
+    EXPECT_EQ(core->GetCurPickMode(), nullptr);
+    ASSERT_EQ(theHold.UndoCount(), 1) << c.button;
+    EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Parameter Change");
+  }
+}
+
+TEST_F(DistributionPicks, APickedSplineWithUseSplineOnEnablesTheSplineRowsAndUseSplineOffDisablesThem) {
+  Spline("Path", 200.0f);
+  scatter->pblock->SetValue(kUseSpline, 0, 0);
+  Open();
+  HWND distribution = Window(kDistributionWindow);
+  const int rows[] = {1097, 1098, 1099, 1100, 1101, 1102, 1158, 1160, 1161, 1162, 1163};
+  for (int id : rows) EXPECT_FALSE(Enabled(distribution, id)) << id;
+
+  Click(distribution, kSplinePickButton);
+  ASSERT_TRUE(ClickOver(200.0f));
+  scatter->ObjectValidity(0);
+  for (int id : rows) EXPECT_TRUE(Enabled(distribution, id)) << id;
+
+  Click(distribution, 1095);  // the Use Spline check box, bound to UseSpline
+  EXPECT_EQ(scatter->pblock->GetInt(kUseSpline), 0);
+  scatter->ObjectValidity(0);
+  for (int id : rows) EXPECT_FALSE(Enabled(distribution, id)) << id;
+}
+
+TEST_F(DistributionPicks, TheObjectPickButtonComesUpWhenAnotherPickModeTakesOver) {
+  Open();
+  HWND base = Window(kBaseParamWindow);
+  HWND distribution = Window(kDistributionWindow);
+  Click(base, kPickObjectsButton);
+  EXPECT_TRUE(Pressed(base, kPickObjectsButton));
+  Click(distribution, kSurfacePickButton);
+  EXPECT_FALSE(Pressed(base, kPickObjectsButton));
+  EXPECT_TRUE(Pressed(distribution, kSurfacePickButton));
+  Click(base, kPickObjectsButton);
+  EXPECT_TRUE(Pressed(base, kPickObjectsButton));
+  EXPECT_FALSE(Pressed(distribution, kSurfacePickButton));
 }
 
 TEST_F(RolloutProcs, ThePatternScaleControlsFollowTheirAffectBoxes) {
