@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kDialog = 640, kEdit = 10, kSpinner = 11, kButton = 12, kBitmap = 650;
+constexpr int kDialog = 640, kEdit = 10, kSpinner = 11, kButton = 12, kSwatch = 13, kBitmap = 650;
 COLORREF RedImage(int, int) { return RGB(255, 0, 0); }
 const ModuleResources kResources{
     .dialogs = {{kDialog,
@@ -23,7 +23,8 @@ const ModuleResources kResources{
                  0,
                  {{CUSTEDITWINDOWCLASS, kEdit, "", 4, 4, 50, 16, 0},
                   {SPINNERWINDOWCLASS, kSpinner, "", 54, 4, 10, 16, 0},
-                  {CUSTBUTTONWINDOWCLASS, kButton, "Map", 4, 30, 40, 20, 0}}}},
+                  {CUSTBUTTONWINDOWCLASS, kButton, "Map", 4, 30, 40, 20, 0},
+                  {COLORSWATCHWINDOWCLASS, kSwatch, "", 50, 30, 20, 12, 0}}}},
     .strings = {},
     .bitmaps = {{kBitmap, 8, 4, RedImage}},
 };
@@ -37,7 +38,7 @@ struct Heard {
 std::vector<Heard> heard;
 INT_PTR Proc(HWND, UINT message, WPARAM wParam, LPARAM) {
   if (message == CC_SPINNER_CHANGE || message == CC_SPINNER_BUTTONDOWN || message == CC_SPINNER_BUTTONUP ||
-      message == WM_CUSTEDIT_ENTER)
+      message == WM_CUSTEDIT_ENTER || message == CC_COLOR_CHANGE)
     heard.push_back(Heard{message, LOWORD(wParam), HIWORD(wParam)});
   return message == WM_INITDIALOG;
 }
@@ -173,6 +174,30 @@ TEST_F(CustomControls, AButtonDrawsItsImageOrHighlightAndTakesDropsThroughItsMan
   ReleaseICustButton(button);
   ImageList_Destroy(images);
   DeleteObject(bitmap);
+}
+
+TEST_F(CustomControls, ASwatchKeepsAndDrawsItsColourAndTellsItsParentOfTheUsersChoice) {
+  EXPECT_EQ(GetIColorSwatch(GetDlgItem(dialog, kButton)), nullptr) << "no swatch";
+  IColorSwatch* swatch = GetIColorSwatch(GetDlgItem(dialog, kSwatch));
+  ASSERT_NE(swatch, nullptr);
+  EXPECT_EQ(swatch->SetColor(Color(1.0f, 0.5f, 0.0f), FALSE), RGB(255, 255, 255)) << "white at first";
+  EXPECT_EQ(swatch->GetColor(), RGB(255, 128, 0));
+  EXPECT_EQ(swatch->GetAColor(), AColor(1.0f, 0.5f, 0.0f)) << "kept as floats";
+  EXPECT_EQ(win_testing::DrawWindowTree(GetDlgItem(dialog, kSwatch)).Pixel(10, 6), RGB(255, 128, 0));
+  swatch->SetColor(RGB(0, 0, 255), FALSE);
+  EXPECT_EQ(swatch->GetAColor(), AColor(0.0f, 0.0f, 1.0f));
+  EXPECT_TRUE(heard.empty()) << "set by its owner: the parent hears nothing";
+
+  ASSERT_TRUE(host_testing::ChooseSwatchColor(GetDlgItem(dialog, kSwatch), Color(0.0f, 1.0f, 0.0f)));
+  EXPECT_EQ(swatch->GetColor(), RGB(0, 255, 0));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].message, CC_COLOR_CHANGE);
+  EXPECT_EQ(heard[0].id, kSwatch);
+  EXPECT_EQ(heard[0].flag, 1) << "a final choice";
+  swatch->Disable();
+  EXPECT_FALSE(host_testing::ChooseSwatchColor(GetDlgItem(dialog, kSwatch), Color(1.0f, 1.0f, 1.0f)));
+  EXPECT_FALSE(host_testing::ChooseSwatchColor(GetDlgItem(dialog, kButton), Color(1.0f, 1.0f, 1.0f)));
+  ReleaseIColorSwatch(swatch);
 }
 
 }  // namespace
