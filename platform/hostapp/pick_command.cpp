@@ -13,9 +13,8 @@
 
 namespace {
 constexpr int kPickButtonId = 1171;
+}  // namespace
 
-// The screen point over the centre of the node's world box in the active view; false for a
-// node without a box.
 bool ScreenPointOver(INode* node, IPoint2& point) {
   Interface* core = GetCOREInterface();
   Object* object = node->EvalWorldState(core->GetTime()).obj;
@@ -28,7 +27,6 @@ bool ScreenPointOver(INode* node, IPoint2& point) {
   point = IPoint2(static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(-centre.y)));
   return true;
 }
-}  // namespace
 
 bool PickSources(const std::string& objectNode, const std::vector<std::string>& nodes, FILE* out,
                  std::string& error) {

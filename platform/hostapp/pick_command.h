@@ -5,6 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "host/ipoint2.h"
+
+class INode;
+
+// The screen point over the centre of the node's world box in the active view; false for a
+// node without a box.
+bool ScreenPointOver(INode* node, IPoint2& point);
+
 // Presses the list's pick button, clicks over each named node (the centre of its world box
 // in the active view), right-clicks to end the mode and prints the list. A click that adds
 // nothing is reported with the reason (no source object under it: a node that cannot be a

@@ -12,7 +12,11 @@
 #include "host/custcont.h"
 #include "host/hold.h"
 #include "host/host_testing.h"
+#include "host/inode.h"
+#include "host/interface.h"
 #include "host/png_image.h"
+#include "host/printable_text.h"
+#include "pick_command.h"
 #include "win/win_testing.h"
 
 const char* kUiUsage =
@@ -23,6 +27,8 @@ const char* kUiUsage =
     "  --ui-press OBJECT ID  click the button or check box ID of OBJECT's rollouts\n"
     "  --ui-drop OBJECT ID MAP.json  drag the texture map that MAP.json describes (as a scene's\n"
     "                    parameters give one: {\"class\": ..., \"params\": ...}) onto the button ID\n"
+    "  --ui-pick OBJECT ID NODE  click the pick button ID of OBJECT's rollouts, then NODE in the\n"
+    "                    viewport\n"
     "  --undo N, --redo N  undo or redo N steps (the ui options run in the order given, after\n"
     "                    --pick, --collapse and --generate and before --save)\n";
 
@@ -184,6 +190,40 @@ bool DropMap(const UiStep& step, FILE* out, std::string& error) {
   return true;
 }
 
+// A pick button's click, then a click over the node in the viewport; a click that picks
+// nothing is reported and the mode ended with a right click.
+bool PickWithButton(const UiStep& step, FILE* out, std::string& error) {
+  Interface* core = GetCOREInterface();
+  EditedObject edited;
+  if (!edited.Open(step.object, error)) return false;
+  const HWND button = Control(edited, step.values[0], "--ui-pick", error);
+  if (button == nullptr) return false;
+  INode* node = core->GetINodeByName(step.values[1].c_str());
+  if (node == nullptr) {
+    error = "--ui-pick: the scene has no node named '" + step.values[1] + "'";
+    return false;
+  }
+  core->ClearPickMode();
+  if (!win_testing::ClickWindow(button, 1, 1)) {
+    error = "--ui-pick: control " + step.values[0] + " is disabled";
+    return false;
+  }
+  if (core->GetCurPickMode() == nullptr) {
+    error = "--ui-pick: control " + step.values[0] + " starts no pick mode";
+    return false;
+  }
+  IPoint2 point;
+  const bool hit = ScreenPointOver(node, point) && host_testing::ClickViewport(point);
+  const std::string name = PrintableText(step.values[1]);
+  if (!hit) std::fprintf(out, "Click over %s picked nothing: the button takes no such node there\n", name.c_str());
+  if (core->GetCurPickMode() != nullptr) host_testing::RightClickViewport();
+  char shown[128] = {};
+  GetWindowText(button, shown, sizeof shown);
+  std::fprintf(out, "Picked with %s of %s; it shows '%s'\n", step.values[0].c_str(), step.object.c_str(),
+               PrintableText(shown).c_str());
+  return true;
+}
+
 void UndoRedo(const UiStep& step, FILE* out) {
   int count = 0;
   ParseInt(step.values[0], 0, 1000000, count);
@@ -207,7 +247,7 @@ bool ParseUiOption(const std::vector<std::string>& args, size_t& i, std::vector<
   };
   static const Shape shapes[] = {{"--ui", UiStep::kDraw, 1, true},        {"--ui-rows", UiStep::kRows, 1, true},
                                  {"--ui-set", UiStep::kSet, 2, true},     {"--ui-press", UiStep::kPress, 1, true},
-                                 {"--ui-drop", UiStep::kDrop, 2, true},
+                                 {"--ui-drop", UiStep::kDrop, 2, true},    {"--ui-pick", UiStep::kPick, 2, true},
                                  {"--undo", UiStep::kUndo, 1, false},     {"--redo", UiStep::kRedo, 1, false}};
   for (const Shape& shape : shapes) {
     if (args[i] != shape.name) continue;
@@ -248,6 +288,7 @@ bool RunUiSteps(const std::vector<UiStep>& steps, FILE* out, std::string& error)
       case UiStep::kSet: ok = SetValue(step, out, error); break;
       case UiStep::kPress: ok = Press(step, out, error); break;
       case UiStep::kDrop: ok = DropMap(step, out, error); break;
+      case UiStep::kPick: ok = PickWithButton(step, out, error); break;
       case UiStep::kUndo:
       case UiStep::kRedo: UndoRedo(step, out); break;
     }

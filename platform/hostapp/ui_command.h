@@ -1,16 +1,17 @@
 #pragma once
 // --ui and its scripted uses of an object's rollouts: selecting list rows, typing into a
-// spinner's edit, pressing buttons and check boxes, undo and redo, and a picture of the open
+// spinner's edit, pressing buttons and check boxes, picking a node through a pick button,
+// undo and redo, and a picture of the open
 // rollouts as the command panel shows them.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 struct UiStep {
-  enum Kind { kDraw, kRows, kSet, kPress, kDrop, kUndo, kRedo };
+  enum Kind { kDraw, kRows, kSet, kPress, kDrop, kPick, kUndo, kRedo };
   Kind kind = kDraw;
   std::string object;               // the object's node (not for undo and redo)
-  std::vector<std::string> values;  // draw: file; rows: the rows; set: id, value; press: id; drop: id, map file; undo/redo: count
+  std::vector<std::string> values;  // draw: file; rows: the rows; set: id, value; press: id; drop: id, map file; pick: id, node; undo/redo: count
 };
 
 // Parses one of the options at args[i] (moving i past its values); false when args[i] is none

@@ -55,6 +55,19 @@ TEST_F(HostUi, AMapDroppedOnTheMaskButtonBecomesTheSelectedRowsMask) {
   EXPECT_NE(run.out.find("Undid \"Edit Objects\""), std::string::npos) << run.out;
 }
 
+TEST_F(HostUi, APickButtonTakesTheClickedNodeAsOneStepThatUndoTakesBack) {
+  const ProgramRun run = Host("--scene " + scene + " --ui-pick Scatter 1022 Boulder --undo 1 --ui-pick Scatter 1130 Boulder");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("Picked with 1022 of Scatter; it shows 'Boulder'\nUndid \"Parameter Change\"\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Click over Boulder picked nothing: the button takes no such node there\n"
+                         "Picked with 1130 of Scatter; it shows 'None'\n"),
+            std::string::npos)
+      << "the spline button takes no sphere\n"
+      << run.out;
+}
+
 TEST_F(HostUi, BadUiInputIsRefused) {
   struct Case {
     std::string arguments, message;
@@ -68,6 +81,8 @@ TEST_F(HostUi, BadUiInputIsRefused) {
       {"--ui-drop Scatter 1172 '" + (std::filesystem::path(VERRANDOR_SOURCE_DIR) / "tests/fixtures/ui/not_a_map.json").string() + "'",
        "not_a_map.json"},
       {"--ui-drop Scatter 1172 /nonexistent/map.json", "hostapp: --ui-drop: /nonexistent/map.json"},
+      {"--ui-pick Scatter 1022 Nobody", "hostapp: --ui-pick: the scene has no node named 'Nobody'"},
+      {"--ui-pick Scatter 1023 Boulder", "hostapp: --ui-pick: control 1023 starts no pick mode"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Host("--scene " + scene + " " + c.arguments);
