@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "host/custcont.h"
 #include "host/hold.h"
@@ -354,6 +355,20 @@ TEST_F(BoundButtons, TheSwatchShowsTheColourAndAChoiceInItSetsTheColourAsOneStep
   theHold.Undo();
   EXPECT_EQ(block->GetColor(kTint), Color(1, 1, 0));
   EXPECT_EQ(Shown(1024), Color(1, 1, 0)) << "undo shows the colour before";
+
+  // A choice still being made is one step with the final one.
+  const HWND swatch = GetDlgItem(window, 1024);
+  IColorSwatch* control = GetIColorSwatch(swatch);
+  for (const auto& [colour, final] : {std::pair{Color(0.1f, 0, 0), 0}, std::pair{Color(0.2f, 0, 0), 0},
+                                      std::pair{Color(0.3f, 0, 0), 1}}) {
+    control->SetColor(colour, FALSE);
+    SendMessage(window, CC_COLOR_CHANGE, MAKEWPARAM(1024, final), reinterpret_cast<LPARAM>(swatch));
+    EXPECT_EQ(block->GetColor(kTint), colour);
+  }
+  ReleaseIColorSwatch(control);
+  EXPECT_EQ(theHold.UndoCount(), 1);
+  theHold.Undo();
+  EXPECT_EQ(block->GetColor(kTint), Color(1, 1, 0));
 
   // A change made elsewhere shows when the map is invalidated.
   block->SetValue(kTint, 0, Color(0, 1, 0));

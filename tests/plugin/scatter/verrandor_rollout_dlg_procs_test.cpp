@@ -1,4 +1,5 @@
 // The procedures of the scatter object's rollouts other than Base Param.
+#include "host/camera.h"
 #include "host/custcont.h"
 #include "host/icurvctl.h"
 #include "host/shape_object.h"
@@ -169,6 +170,30 @@ TEST_F(DistributionPicks, APickButtonTakesOnlyItsKindOfNodeSetsItAsOneStepAndSwi
     EXPECT_EQ(core->GetCurPickMode(), nullptr);
     ASSERT_EQ(theHold.UndoCount(), 1) << c.button;
     EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Parameter Change");
+  }
+}
+
+TEST_F(DistributionPicks, EachNodePickButtonFiltersForItsKindOfNode) {
+  INode* ground = Box("Ground", 100.0f);
+  INode* path = Spline("Path", 200.0f);
+  INode* camera = core->CreateObjectNode(static_cast<Object*>(core->CreateInstance(CAMERA_CLASS_ID, kHostCameraClassID)));
+  const struct {
+    int slot, button;
+    INode* taken;
+  } cases[] = {
+      {kDistributionWindow, kSurfacePickButton, ground},
+      {kDistributionWindow, kSplinePickButton, path},
+      {kCameraAdaptationWindow, 1168, camera},
+  };
+  Open();
+  for (const auto& c : cases) {
+    Click(Window(c.slot), c.button);
+    PickModeCallback* mode = core->GetCurPickMode();
+    ASSERT_NE(mode, nullptr) << c.button;
+    ASSERT_NE(mode->GetFilter(), nullptr) << c.button;
+    for (INode* node : {ground, path, camera, scatterNode})
+      EXPECT_EQ(mode->GetFilter()->Filter(node) != FALSE, node == c.taken) << c.button << " " << node->GetName();
+    core->ClearPickMode();
   }
 }
 
