@@ -11,17 +11,20 @@
 #include "scene_json.h"
 #include "host/custcont.h"
 #include "host/hold.h"
+#include "host/interface.h"
 #include "host/host_testing.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/png_image.h"
 #include "host/printable_text.h"
+#include "host/rollup_window.h"
 #include "pick_command.h"
 #include "win/win_testing.h"
 
 const char* kUiUsage =
-    "  --ui OBJECT FILE.png  open OBJECT's rollouts and draw them, one under the other, as the\n"
-    "                    command panel shows them, into a PNG file\n"
+    "  --ui OBJECT FILE.png  open OBJECT's rollouts and draw the whole command panel into a PNG\n"
+    "                    file: each rollout's title bar (- open, + closed) and the open ones'\n"
+    "                    controls under it\n"
     "  --ui-rows OBJECT R,R...  select these rows (from 0) of OBJECT's source list, as clicks do\n"
     "  --ui-set OBJECT ID VALUE  type VALUE into the edit ID of OBJECT's rollouts and press Enter\n"
     "  --ui-press OBJECT ID  click the button or check box ID of OBJECT's rollouts\n"
@@ -34,7 +37,6 @@ const char* kUiUsage =
 
 namespace {
 constexpr int kRowHeight = 15;  // the lists' rows, in pixels
-constexpr int kRolloutGap = 4;
 
 bool ParseInt(const std::string& text, int low, int high, int& value) {
   const char* end = text.data() + text.size();
@@ -53,38 +55,26 @@ HWND Control(const EditedObject& edited, const std::string& idText, const std::s
   return control;
 }
 
+// The whole command panel with the object's rollouts open, as an artist sees it, and a line
+// per panel: "-" for an open one, "+" for a closed one, and its title.
 bool Draw(const UiStep& step, FILE* out, std::string& error) {
   EditedObject edited;
   if (!edited.Open(step.object, error)) return false;
   win_testing::PumpMessages();
-  std::vector<win_testing::WindowImage> parts;
-  for (HWND rollout : edited.Rollouts()) parts.push_back(win_testing::DrawWindowTree(rollout));
-  win_testing::WindowImage panel;
-  for (const auto& part : parts) {
-    panel.width = std::max(panel.width, part.width);
-    panel.height += part.height + kRolloutGap;
-  }
+  const win_testing::WindowImage panel = host_testing::DrawCommandPanel();
   if (panel.width == 0 || panel.height == 0) {
     error = "no rollout of the object of '" + step.object + "' has a window to draw";
     return false;
-  }
-  const COLORREF back = GetSysColor(COLOR_BTNSHADOW);
-  panel.rgb.resize(static_cast<size_t>(panel.width) * panel.height * 3);
-  for (size_t p = 0; p < panel.rgb.size(); p += 3)
-    panel.rgb[p] = GetRValue(back), panel.rgb[p + 1] = GetGValue(back), panel.rgb[p + 2] = GetBValue(back);
-  int top = 0;
-  for (const auto& part : parts) {
-    for (int y = 0; y < part.height; ++y)
-      std::copy(&part.rgb[static_cast<size_t>(y) * part.width * 3], &part.rgb[static_cast<size_t>(y + 1) * part.width * 3],
-                &panel.rgb[(static_cast<size_t>(top + y) * panel.width) * 3]);
-    top += part.height + kRolloutGap;
   }
   if (!WritePngFile(step.values[0], panel.width, panel.height, panel.rgb.data(), error)) {
     error = step.values[0] + ": " + error;
     return false;
   }
-  std::fprintf(out, "Rollouts of %s (%zu, %d x %d pixels) written to %s\n", step.object.c_str(), parts.size(),
-               panel.width, panel.height, step.values[0].c_str());
+  IRollupWindow* rollup = GetCOREInterface()->GetCommandPanelRollup();
+  std::fprintf(out, "Command panel of %s (%d rollouts, %d x %d pixels) written to %s\n", step.object.c_str(),
+               rollup->GetNumPanels(), panel.width, panel.height, step.values[0].c_str());
+  for (int i = 0; i < rollup->GetNumPanels(); ++i)
+    std::fprintf(out, "  %c %s\n", rollup->IsPanelOpen(i) ? '-' : '+', PrintableText(rollup->GetPanelTitle(i)).c_str());
   return true;
 }
 

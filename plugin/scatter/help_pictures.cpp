@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "host/interface.h"
+#include "host/iparamb2.h"
+#include "host/iparamm2.h"
+#include "host/rollup_window.h"
 #include "scatter/verrandor.h"
 #include "win/windows.h"
 
@@ -35,9 +39,11 @@ BOOL CALLBACK Collect(HWND window, LPARAM param) {
 
 bool IsPicture(const Placed& placed) { return placed.width == kPictureWidth && placed.height == kPictureHeight; }
 
-void Relayout(HWND panel, bool show) {
+// One panel of the rollup window: its help pictures shown or hidden, the windows below each
+// picture moved by its height, and the panel's height changed by as much.
+void Relayout(IRollupWindow& rollup, int index, bool show) {
   std::vector<Placed> windows;
-  EnumChildWindows(panel, Collect, reinterpret_cast<LPARAM>(&windows));
+  EnumChildWindows(rollup.GetPanelDlg(index), Collect, reinterpret_cast<LPARAM>(&windows));
   const int shift = show ? kPictureHeight : -kPictureHeight;
   int total = 0;
   for (const Placed& picture : windows) {
@@ -51,10 +57,20 @@ void Relayout(HWND panel, bool show) {
     if (IsPicture(placed)) ShowWindow(placed.window, show ? SW_SHOW : SW_HIDE);
     SetWindowPos(placed.window, HWND_BOTTOM, placed.left, placed.top, 0, 0, SWP_NOSIZE);
   }
-  RECT rect;
-  GetWindowRect(panel, &rect);
-  SetWindowPos(panel, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top + total,
-               SWP_NOMOVE | SWP_NOZORDER);
+  rollup.SetPanelHeight(index, rollup.GetPanelHeight(index) + total);
+}
+
+// The dialogs of the object's rollouts: those of its parameter maps and its About page.
+std::vector<HWND> OwnDialogs(Verrandor& object) {
+  std::vector<HWND> dialogs;
+  if (IParamBlock2* block = object.pblock) {
+    ParamBlockDesc2* desc = block->GetDesc();
+    for (int r = 0; r < desc->RolloutCount(); ++r)
+      if (IParamMap2* map = block->GetMap(desc->GetRollout(r).map); map != nullptr && map->GetHWnd() != nullptr)
+        dialogs.push_back(map->GetHWnd());
+  }
+  if (object.aboutRollup != nullptr) dialogs.push_back(object.aboutRollup);
+  return dialogs;
 }
 }  // namespace
 
@@ -62,11 +78,15 @@ bool HelpPicturesShown() { return helpPicturesShown; }
 void SetHelpPicturesShown(bool shown) { helpPicturesShown = shown; }
 void MarkHelpPicturesShownByTemplates() { helpPicturesApplied = true; }
 
-// Only this object's open rollouts: other panels of the command panel keep their layout.
+// Every panel of the command panel that is one of this object's rollouts, open or rolled up;
+// other objects' panels keep their layout.
 void ToggleHelpPictures(Verrandor& object) {
   if (helpPicturesApplied == helpPicturesShown) return;
-  for (HWND panel : object.rolloutWindows)
-    if (panel != nullptr && IsWindow(panel)) Relayout(panel, helpPicturesShown);
+  Interface* ip = EditingInterface() != nullptr ? EditingInterface() : GetCOREInterface();
+  IRollupWindow* rollup = ip->GetCommandPanelRollup();
+  const std::vector<HWND> own = OwnDialogs(object);
+  for (int i = 0; i < rollup->GetNumPanels(); ++i)
+    if (std::find(own.begin(), own.end(), rollup->GetPanelDlg(i)) != own.end()) Relayout(*rollup, i, helpPicturesShown);
   helpPicturesApplied = helpPicturesShown;
 }
 

@@ -11,9 +11,10 @@ void SetHelpPicturesShown(bool shown);
 // A closed Base Param rollout leaves the templates' layout behind: the next opening shows
 // the pictures until it applies the wanted state.
 void MarkHelpPicturesShownByTemplates();
-// Brings the object's open rollouts to the wanted state: each picture shown or hidden, the
-// controls below it moved down or up by its height, and each rollout's height changed by as
-// much. Does nothing when they already show the wanted state.
+// Brings the object's rollouts in the command panel (open or rolled up) to the wanted state:
+// each picture shown or hidden, the controls below it moved down or up by its height, and
+// each rollout's panel height changed by as much. Does nothing when they already show the
+// wanted state.
 void ToggleHelpPictures(Verrandor& object);
 
 }  // namespace verrandor

@@ -6,6 +6,7 @@
 #include "host/inode.h"
 #include "host/scene_graph.h"
 #include "host/interface.h"
+#include "host/rollup_window.h"
 #include "host/utilityobj.h"
 #include "win/resources.h"
 
@@ -21,8 +22,8 @@ HWND Interface::AddRollupPage(HINSTANCE hInst, const MCHAR* dlgTemplate, DLGPROC
   if (FindDialogTemplate(hInst, dlgTemplate) == nullptr) return nullptr;
   HWND page = CreateDialogParam(hInst, dlgTemplate, nullptr, dlgProc, param);
   if (page == nullptr) return nullptr;
-  ShowWindow(page, SW_SHOW);
   rollupPages.push_back(RollupPage{page, title != nullptr ? title : "", flags, category});
+  GetCommandPanelRollup()->AddPanel(page, title, flags, category);
   return page;
 }
 
@@ -30,7 +31,13 @@ void Interface::DeleteRollupPage(HWND hRollup) {
   auto page = std::find_if(rollupPages.begin(), rollupPages.end(), [&](const RollupPage& p) { return p.window == hRollup; });
   if (page == rollupPages.end()) return;
   rollupPages.erase(page);
+  GetCommandPanelRollup()->RemovePanel(hRollup);
   DestroyWindow(hRollup);
+}
+
+IRollupWindow* Interface::GetCommandPanelRollup() {
+  if (!commandPanelRollup) commandPanelRollup = std::make_unique<IRollupWindow>();
+  return commandPanelRollup.get();
 }
 
 const Interface::RollupPage* Interface::FindRollupPage(HWND window) const {

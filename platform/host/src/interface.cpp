@@ -8,6 +8,7 @@
 #include "host/hold.h"
 #include "host/host_testing.h"
 #include "host/inode.h"
+#include "host/rollup_window.h"
 #include "host/interval.h"
 #include "host/scene_graph.h"
 #include "host/utilityobj.h"
@@ -176,6 +177,7 @@ void host_testing::ResetHost() {
   // plug-ins unload.
   theHold.ResetAll();
   core->ResetScene();
+  core->GetCommandPanelRollup()->Clear();
   ResetAnimateMode();
   core->SetTime(0);
   core->SetRendWidth(640);

@@ -542,11 +542,11 @@ IParamMap2* IParamBlock2::GetMap(MapID map) const {
   return nullptr;
 }
 
-void IParamBlock2::OpenMaps() {
+void IParamBlock2::OpenMaps(IRollupWindow* rollup) {
   if (!maps.empty()) return;
   for (const ParamRollout& rollout : desc->rollouts)
     maps.push_back(std::make_unique<IParamMap2>(this, rollout.map, rollout.dialogId, rollout.title,
-                                                (rollout.flags & APPENDROLL_CLOSED) != 0, rollout.dlgProc));
+                                                (rollout.flags & APPENDROLL_CLOSED) != 0, rollout.dlgProc, rollup));
 }
 
 void IParamBlock2::CloseMaps() { maps.clear(); }

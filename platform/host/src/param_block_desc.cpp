@@ -185,14 +185,14 @@ void ClassDesc2::MakeAutoParamBlocks(ReferenceMaker* owner) {
   }
 }
 
-void ClassDesc2::BeginEditParams(IObjParam*, ReferenceMaker* obj, ULONG, Animatable*) {
+void ClassDesc2::BeginEditParams(IObjParam* ip, ReferenceMaker* obj, ULONG, Animatable*) {
   if (!obj) return;
   for (ParamBlockDesc2* desc : descs) {
     if (!(desc->Flags() & P_AUTO_UI)) continue;
     IParamBlock2* block = obj->GetParamBlockByID(desc->ID());
     if (!block || block->GetDesc() != desc) continue;
     if (desc->editedBlock && desc->editedBlock != block) desc->editedBlock->CloseMaps();
-    block->OpenMaps();
+    block->OpenMaps(ip != nullptr ? ip->GetCommandPanelRollup() : nullptr);
     desc->editedBlock = block;
   }
 }
@@ -217,11 +217,12 @@ namespace {
 // The material editor's dialog of one object: the object's rollouts, open while it lives.
 class AutoMParamDlg : public IAutoMParamDlg {
  public:
+  // No command panel: the editor's rollouts are not among its pages.
   AutoMParamDlg(ClassDesc2& classDesc, ReferenceTarget* obj) : classDesc(classDesc), obj(obj) {
-    classDesc.BeginEditParams(GetCOREInterface(), obj, 0, nullptr);
+    classDesc.BeginEditParams(nullptr, obj, 0, nullptr);
   }
   void DeleteThis() override {
-    classDesc.EndEditParams(GetCOREInterface(), obj, 0, nullptr);
+    classDesc.EndEditParams(nullptr, obj, 0, nullptr);
     delete this;
   }
 

@@ -5,20 +5,39 @@
 #include "host/iparamb2.h"
 #include "host/interface.h"
 #include "host/iparamm2.h"
+#include "host/rollup_window.h"
 
 IParamMap2::IParamMap2(IParamBlock2* block, MapID map, int dialogId, const MCHAR* title, bool rolledUp,
-                       ParamMap2UserDlgProc* proc)
-    : block(block), mapId(map), dialogId(dialogId), title(title ? title : _M("")), rolledUp(rolledUp), proc(proc) {
+                       ParamMap2UserDlgProc* proc, IRollupWindow* rollup)
+    : block(block), mapId(map), dialogId(dialogId), title(title ? title : _M("")), rolledUp(rolledUp), proc(proc),
+      rollup(rollup) {
   ClassDesc2* owner = block->GetDesc()->ClassDescriptor();
   const HINSTANCE module = owner ? owner->HInstance() : nullptr;
   if (FindDialogTemplate(module, MAKEINTRESOURCE(dialogId)) == nullptr) return;
-  if (CreateDialogParam(module, MAKEINTRESOURCE(dialogId), nullptr, DialogProc, reinterpret_cast<LPARAM>(this)))
+  if (!CreateDialogParam(module, MAKEINTRESOURCE(dialogId), nullptr, DialogProc, reinterpret_cast<LPARAM>(this)))
+    return;
+  if (rollup != nullptr && window != nullptr)
+    rollup->AddPanel(window, this->title, rolledUp ? APPENDROLL_CLOSED : 0, ROLLUP_CAT_STANDARD);
+  else
     ShowWindow(window, SW_SHOW);
 }
 
 IParamMap2::~IParamMap2() {
+  if (rollup != nullptr && window != nullptr) rollup->RemovePanel(window);
   if (window) DestroyWindow(std::exchange(window, nullptr));
   if (proc) proc->DeleteThis();
+}
+
+BOOL IParamMap2::IsRolledUp() const {
+  const int panel = rollup != nullptr && window != nullptr ? rollup->GetPanelIndex(window) : -1;
+  if (panel >= 0) return rollup->IsPanelOpen(panel) ? FALSE : TRUE;
+  return rolledUp ? TRUE : FALSE;
+}
+
+void IParamMap2::SetRolledUp(BOOL up) {
+  rolledUp = up != FALSE;
+  const int panel = rollup != nullptr && window != nullptr ? rollup->GetPanelIndex(window) : -1;
+  if (panel >= 0) rollup->SetPanelOpen(panel, rolledUp ? FALSE : TRUE);
 }
 
 namespace {

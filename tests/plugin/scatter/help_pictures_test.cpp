@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "plugin/lists/source_list_support.h"
+#include "host/rollup_window.h"
 #include "plugin/plugin_entry.h"
 #include "scatter/help_pictures.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 #include "win/resources.h"
 
 namespace verrandor {
@@ -56,12 +58,15 @@ class HelpPictures : public SourceListTest {
 };
 
 TEST_F(HelpPictures, HidingMovesTheControlsBelowUpAndShowingAgainPutsEverythingBack) {
-  const HWND panel = CreateDialogParam(nullptr, MAKEINTRESOURCE(kPanel), nullptr, nullptr, 0);
-  const HWND otherPanel = CreateDialogParam(nullptr, MAKEINTRESOURCE(kPanel), nullptr, nullptr, 0);
+  // The object's About page, and another plug-in's page with the same layout.
+  const HWND panel = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPanel), nullptr, "About");
+  const HWND otherPanel = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPanel), nullptr, "Other");
   ASSERT_NE(panel, nullptr);
-  scatter->rolloutWindows[0] = panel;
+  scatter->aboutRollup = panel;
+  IRollupWindow* rollup = core->GetCommandPanelRollup();
   const std::map<HWND, RECT> before = Places(panel);
   const int heightBefore = Height(panel);
+  ASSERT_EQ(rollup->GetPanelHeight(rollup->GetPanelIndex(panel)), heightBefore);
 
   // The templates show their pictures; the wanted state at load is hidden.
   MarkHelpPicturesShownByTemplates();
@@ -74,7 +79,9 @@ TEST_F(HelpPictures, HidingMovesTheControlsBelowUpAndShowingAgainPutsEverythingB
   EXPECT_EQ(Top(panel, 5), 50) << "two pictures above it";
   EXPECT_EQ(Top(panel, 6), 254) << "edits stay";
   EXPECT_EQ(Height(panel), heightBefore - 100);
+  EXPECT_EQ(rollup->GetPanelHeight(rollup->GetPanelIndex(panel)), heightBefore - 100);
   EXPECT_EQ(Places(otherPanel)[GetDlgItem(otherPanel, 3)].top, 74) << "another object's panel is left alone";
+  EXPECT_EQ(rollup->GetPanelHeight(rollup->GetPanelIndex(otherPanel)), heightBefore);
 
   ToggleHelpPictures(*scatter);
   EXPECT_EQ(Top(panel, 3), 24) << "already as wanted: nothing moves";
@@ -89,11 +96,172 @@ TEST_F(HelpPictures, HidingMovesTheControlsBelowUpAndShowingAgainPutsEverythingB
   EXPECT_EQ(Height(panel), heightBefore);
   EXPECT_TRUE(GetWindowLongPtr(GetDlgItem(panel, 4), GWL_STYLE) & WS_VISIBLE);
 
-  scatter->rolloutWindows[0] = nullptr;
+  scatter->aboutRollup = nullptr;
   SetHelpPicturesShown(false);
   MarkHelpPicturesShownByTemplates();
-  DestroyWindow(panel);
-  DestroyWindow(otherPanel);
+  core->DeleteRollupPage(panel);
+  core->DeleteRollupPage(otherPanel);
+}
+
+
+// The whole object in the command panel. The rollouts of the maps without a procedure of their
+// own (Border Spline 140, Scale 137, Rotate 136, Move 135, Collision 134) get the test's
+// templates where the plug-in declares none: a label, a picture, a button under it. Another
+// plug-in's page with pictures shares the panel.
+constexpr int kOtherPage = 691;
+const ModuleResources kOtherResources{
+    .dialogs = {{kOtherPage,
+                 "Other",
+                 160,
+                 130,
+                 0,
+                 {{"Static", 1, "", 4, 4, 140, 50, SS_LEFT}, {"Button", 2, "below", 4, 60, 100, 16, 0}}}},
+    .strings = {},
+};
+const ResourceRegistration otherRegistration(kOtherResources);
+
+DialogTemplate PictureRollout(int id, LPCSTR title) {
+  return {id,
+          title,
+          162,
+          100,
+          0,
+          {{"Static", 1, title, 6, 4, 100, 14, SS_LEFT},
+           {"Static", 2, "", 6, 20, 140, 50, SS_LEFT},
+           {"Button", 3, "below", 6, 74, 100, 16, 0}}};
+}
+
+// Declared in the program's data, registered while a test runs: after the plug-in's own.
+const ModuleResources kRollouts{.dialogs = {PictureRollout(140, "Border Spline"), PictureRollout(137, "Scale"),
+                                            PictureRollout(136, "Rotate"), PictureRollout(135, "Move"),
+                                            PictureRollout(134, "Collision")},
+                                .strings = {}};
+
+class HelpPicturesInThePanel : public HelpPictures {
+ protected:
+  ResourceRegistration rolloutsRegistration{kRollouts};
+  IRollupWindow* rollup = core->GetCommandPanelRollup();
+
+  void SetUp() override {
+    HelpPictures::SetUp();
+    SetHelpPicturesShown(false);
+    MarkHelpPicturesShownByTemplates();
+  }
+  void TearDown() override {
+    if (opened) scatter->EndEditParams(core, 0, nullptr);
+    if (other != nullptr) core->DeleteRollupPage(other);
+    SetHelpPicturesShown(false);
+    MarkHelpPicturesShownByTemplates();
+    HelpPictures::TearDown();
+  }
+  void Open() {
+    other = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kOtherPage), nullptr, "Other");
+    scatter->BeginEditParams(core, 0, nullptr);
+    opened = true;
+  }
+  void Press() {
+    const HWND button = GetDlgItem(scatter->pblock->GetMap(kMapBaseParam)->GetHWnd(), kHelpPicturesButton);
+    ASSERT_TRUE(win_testing::ClickWindow(button, 2, 2));
+  }
+
+  // Every window of every panel: where it is and whether it shows; and the panels' heights.
+  struct Window {
+    RECT rect;
+    bool shown;
+    bool operator==(const Window& o) const {
+      return shown == o.shown && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+             rect.bottom == o.rect.bottom;
+    }
+  };
+  struct Layout {
+    std::map<HWND, Window> windows;
+    std::map<HWND, int> heights;  // by dialog
+  };
+  static BOOL CALLBACK Note(HWND window, LPARAM param) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    reinterpret_cast<Layout*>(param)->windows[window] = {rect, (GetWindowLongPtr(window, GWL_STYLE) & WS_VISIBLE) != 0};
+    return TRUE;
+  }
+  Layout Snapshot() {
+    Layout layout;
+    for (int i = 0; i < rollup->GetNumPanels(); ++i) {
+      layout.heights[rollup->GetPanelDlg(i)] = rollup->GetPanelHeight(i);
+      EnumChildWindows(rollup->GetPanelDlg(i), Note, reinterpret_cast<LPARAM>(&layout));
+    }
+    return layout;
+  }
+  static BOOL CALLBACK Add(HWND window, LPARAM param) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+    return TRUE;
+  }
+  static std::vector<HWND> Children(HWND dialog) {
+    std::vector<HWND> children;
+    EnumChildWindows(dialog, Add, reinterpret_cast<LPARAM>(&children));
+    return children;
+  }
+  static int Pictures(HWND dialog) {
+    int count = 0;
+    for (HWND child : Children(dialog)) {
+      RECT rect;
+      GetWindowRect(child, &rect);
+      count += rect.right - rect.left == 140 && rect.bottom - rect.top == 50;
+    }
+    return count;
+  }
+
+  HWND other = nullptr;
+  bool opened = false;
+};
+
+TEST_F(HelpPicturesInThePanel, PressingTheButtonTwiceLeavesEveryControlAndEveryPanelAsItWas) {
+  Open();
+  const Layout opened = Snapshot();
+  ASSERT_GT(opened.heights.size(), 6u);
+  Press();
+  Press();
+  const Layout again = Snapshot();
+  EXPECT_EQ(again.heights, opened.heights);
+  ASSERT_EQ(again.windows.size(), opened.windows.size());
+  for (const auto& [window, place] : opened.windows)
+    EXPECT_TRUE(again.windows.at(window) == place) << "control " << GetDlgCtrlID(window);
+}
+
+TEST_F(HelpPicturesInThePanel, ShowingRelaysOutEveryRolloutOfTheObjectOpenOrClosedAndNoOtherPage) {
+  Open();
+  const Layout hidden = Snapshot();
+  Press();
+  const Layout shown = Snapshot();
+  const int otherIndex = rollup->GetPanelIndex(other);
+  EXPECT_EQ(rollup->GetPanelHeight(otherIndex), hidden.heights.at(other)) << "another plug-in's page";
+  EXPECT_EQ(Pictures(other), 1);
+  for (const auto& [window, place] : hidden.windows) {
+    if (GetParent(window) != other) continue;
+    EXPECT_TRUE(shown.windows.at(window) == place) << "control " << GetDlgCtrlID(window);
+  }
+
+  // The rollouts of the maps without a procedure, the closed ones among them too.
+  for (const MapID map : {kMapBorderSpline, kMapScale, kMapRotate, kMapMove, kMapCollision}) {
+    SCOPED_TRACE(testing::Message() << "map " << map);
+    const HWND dialog = scatter->pblock->GetMap(map)->GetHWnd();
+    ASSERT_NE(dialog, nullptr);
+    const int index = rollup->GetPanelIndex(dialog);
+    ASSERT_GE(index, 0);
+    const int pictures = Pictures(dialog);
+    ASSERT_GT(pictures, 0);
+    EXPECT_EQ(rollup->GetPanelHeight(index), hidden.heights.at(dialog) + 50 * pictures);
+    int moved = 0;
+    for (HWND child : Children(dialog)) {
+      const Window before = hidden.windows.at(child), after = shown.windows.at(child);
+      if (before.rect.right - before.rect.left == 140 && before.rect.bottom - before.rect.top == 50) {
+        EXPECT_FALSE(before.shown);
+        EXPECT_TRUE(after.shown);
+      }
+      moved += after.rect.top > before.rect.top;
+    }
+    EXPECT_GT(moved, 0) << "the controls under a picture move down";
+  }
+  EXPECT_FALSE(rollup->IsPanelOpen(rollup->GetPanelIndex(scatter->pblock->GetMap(kMapScale)->GetHWnd())));
 }
 
 // A window's rectangle in its parent's client area.

@@ -6,6 +6,7 @@
 #include "host/class_id.h"
 #include "host/ipoint2.h"
 #include "host/matrix3.h"
+#include "win/win_testing.h"
 #include "win/win_types.h"
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
@@ -71,4 +72,7 @@ DWORD LastMaterialBrowseFlags();
 int LiveCustEdits();
 // Ends the pick mode and forgets the scripted choice and the last dialog.
 void ResetUserInterface();
+// The command panel as an artist sees it: every panel of the rollup window (rollup_window.h)
+// with its title bar, the open ones with their dialogs; empty when it has no panel.
+win_testing::WindowImage DrawCommandPanel();
 }  // namespace host_testing

@@ -15,6 +15,7 @@
 class ClassDesc;
 class HitByNameDlgCallback;
 class INode;
+class IRollupWindow;
 class IUtil;
 class Object;
 class PickModeCallback;
@@ -132,12 +133,16 @@ class Interface {
   HFONT GetAppHFont();
 
   // Rollup pages of the command panel: the dialog of a template among the module's resources,
-  // its procedure getting WM_INITDIALOG with param. This host has no command panel window: a
-  // page has no parent and is shown at once. Null when the template is missing.
+  // its procedure getting WM_INITDIALOG with param, a panel of the command panel's rollup
+  // window with the title (closed for APPENDROLL_CLOSED, placed by its category). This host
+  // has no command panel window: a page has no parent. Null when the template is missing.
   HWND AddRollupPage(HINSTANCE hInst, const MCHAR* dlgTemplate, DLGPROC dlgProc, const MCHAR* title,
                      LPARAM param = 0, DWORD flags = 0, int category = ROLLUP_CAT_STANDARD);
-  // Destroys a page AddRollupPage made; other windows are left alone.
+  // Destroys a page AddRollupPage made and removes its panel; other windows are left alone.
   void DeleteRollupPage(HWND hRollup);
+  // The rollup window of the command panel: the pages of AddRollupPage and the rollouts of
+  // the parameter maps of the edited object.
+  IRollupWindow* GetCommandPanelRollup();
   // A modeless dialog the host's keyboard shortcuts reach while it has the focus, until
   // UnRegisterDlgWnd (answers 1 when it was registered) or its window is destroyed.
   void RegisterDlgWnd(HWND hDlg);
@@ -190,6 +195,7 @@ class Interface {
   Class_ID currentRendererClass;
   Renderer* currentRenderer = nullptr;  // owned
   std::vector<RollupPage> rollupPages;
+  std::unique_ptr<IRollupWindow> commandPanelRollup;
   std::vector<HWND> dialogWindows;
   UtilityObj* openUtility = nullptr;
   std::unique_ptr<IUtil> utilityPanel;

@@ -361,7 +361,7 @@ class IParamBlock2 : public ReferenceTarget {
   // changed) when a single change cannot be made.
   bool Commit(std::vector<Change> changes, ParamID notifyId, int notifyTabIndex);
   void Notify(ParamID id, int tabIndex);
-  void OpenMaps();
+  void OpenMaps(IRollupWindow* rollup);
   void CloseMaps();
 
   ParamBlockDesc2* desc;

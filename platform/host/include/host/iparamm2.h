@@ -7,11 +7,14 @@
 // them.
 //
 // Decisions of this host: a map whose dialog is among the resources of its class's module
-// (ClassDesc2::HInstance) has a window, made from that template when the map opens, shown,
-// without a parent (the host has no command panel window); other maps have none. The window
-// hands its messages to the user procedure; a procedure newly set while the window exists
-// receives WM_INITDIALOG at once. Closing the map destroys the window (the procedure gets
-// WM_DESTROY) before the procedure's DeleteThis.
+// (ClassDesc2::HInstance) has a window, made from that template when the map opens, without a
+// parent (the host has no command panel window); other maps have none. A map opened for the
+// command panel puts its window into the panel's rollup window (rollup_window.h) as a panel
+// with the map's title, in the order the maps open, closed when the map is rolled up; its
+// rolled-up state is then the panel's. Other maps (the material editor's) show their window.
+// The window hands its messages to the user procedure; a procedure newly set while the window
+// exists receives WM_INITDIALOG at once. Closing the map removes its panel and destroys the
+// window (the procedure gets WM_DESTROY) before the procedure's DeleteThis.
 //
 // The window binds the controls its parameters declare (ParamDef::control) in both ways:
 // when it opens and whenever the map is invalidated, spinners (linked to their edits, with
@@ -47,6 +50,7 @@ using MapID = short;
 
 class IParamBlock2;
 class IParamMap2;
+class IRollupWindow;
 class ReferenceTarget;
 class ParamBlockDesc2;
 struct ParamDef;
@@ -67,7 +71,7 @@ class ParamMap2UserDlgProc {
 class IParamMap2 {
  public:
   IParamMap2(IParamBlock2* block, MapID map, int dialogId, const MCHAR* title, bool rolledUp,
-             ParamMap2UserDlgProc* proc);
+             ParamMap2UserDlgProc* proc, IRollupWindow* rollup = nullptr);
   IParamMap2(const IParamMap2&) = delete;
   // The window procedure of the maps' dialogs.
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -80,8 +84,8 @@ class IParamMap2 {
   ParamBlockDesc2* GetDesc() const;
   int GetDialogID() const { return dialogId; }
   const MCHAR* GetTitle() const { return title; }
-  BOOL IsRolledUp() const { return rolledUp; }
-  void SetRolledUp(BOOL up) { rolledUp = up != FALSE; }
+  BOOL IsRolledUp() const;
+  void SetRolledUp(BOOL up);
   HWND GetHWnd() const { return window; }
 
   ParamMap2UserDlgProc* GetUserDlgProc() const { return proc; }
@@ -122,6 +126,7 @@ class IParamMap2 {
   const MCHAR* title;
   bool rolledUp;
   ParamMap2UserDlgProc* proc;
+  IRollupWindow* rollup;  // the rollup window the map's window is a panel of, or null
   HWND window = nullptr;
   bool dragHold = false;  // a spinner drag's or a colour choice's undo hold is open
   ButtonBindings* buttons = nullptr;  // while the window exists
