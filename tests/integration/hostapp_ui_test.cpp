@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/png_image.h"
+#include "host/rollup_window.h"
 #include "support/fresh_host.h"
 #include "support/run_host.h"
 
@@ -33,16 +34,41 @@ TEST_F(HostUi, ThePictureShowsTheRolloutWithItsRowsAndCaptions) {
   std::string error;
   ASSERT_TRUE(ReadPngFile(picture, image, error)) << error;
   // Dark pixels where the template puts the second row's name, the label "Probability" and the
-  // caption of "Show Help Pictures".
+  // caption of "Show Help Pictures", under the rollout's title bar.
+  const int title = kRollupTitleHeight;
   const auto dark = [&](int left, int top, int right, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y)
       for (int x = left; x < right; ++x) count += image.rgba[(static_cast<size_t>(y) * image.width + x) * 4] < 90;
     return count;
   };
-  EXPECT_GT(dark(20, 23, 80, 35), 10) << "row 1's name (row 0 is selected, light on its highlight)";
-  EXPECT_GT(dark(6, 190, 76, 204), 10) << "Probability";
-  EXPECT_GT(dark(20, 236, 140, 250), 10) << "Show Help Pictures";
+  EXPECT_GT(dark(50, 3, 110, title - 3), 10) << "the title \"Base Param\"";
+  EXPECT_GT(dark(20, title + 23, 80, title + 35), 10) << "row 1's name (row 0 is selected, light on its highlight)";
+  EXPECT_GT(dark(6, title + 190, 76, title + 204), 10) << "Probability";
+  EXPECT_GT(dark(20, title + 236, 140, title + 250), 10) << "Show Help Pictures";
+}
+
+TEST_F(HostUi, ThePictureIsTheWholeCommandPanelWithTheClosedRolloutsAsTitleBars) {
+  const std::string picture = (root / "panel.png").string();
+  const ProgramRun run = Host("--scene " + scene + " --ui Scatter '" + picture + "'");
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* line : {"  - Base Param\n", "  - Distribution\n", "  - Preview\n", "  + Animation\n", "  + About\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  EXPECT_LT(run.out.find("  - Base Param\n"), run.out.find("  - Distribution\n"));
+  EXPECT_LT(run.out.find("  - Preview\n"), run.out.find("  + About\n")) << "About comes last";
+  PngImage image;
+  std::string error;
+  ASSERT_TRUE(ReadPngFile(picture, image, error)) << error;
+  // The last panel, About, is its title bar alone: the picture ends with its title and the
+  // closed panel's "+" on the left.
+  const auto at = [&](int x, int y) { return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4]; };
+  const int top = image.height - kRollupTitleHeight, middle = top + kRollupTitleHeight / 2;
+  int dark = 0;
+  for (int y = top + 3; y < image.height - 3; ++y)
+    for (int x = 50; x < 110; ++x) dark += at(x, y) < 90;
+  EXPECT_GT(dark, 10) << "the title \"About\" in the last rows";
+  EXPECT_LT(at(7, middle), 90) << "the sign's bar";
+  EXPECT_LT(at(9, middle - 2), 90) << "the sign's upright: closed";
 }
 
 TEST_F(HostUi, AMapDroppedOnTheMaskButtonBecomesTheSelectedRowsMask) {
