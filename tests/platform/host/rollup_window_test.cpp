@@ -47,9 +47,15 @@ class RollupWindow : public BlockTest {
   Interface* core = GetCOREInterface();
   IRollupWindow* rollup = core->GetCommandPanelRollup();
 
-  HWND Page(const char* title, DWORD flags = 0, int category = ROLLUP_CAT_STANDARD) {
-    return core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageProc, title, 0, flags, category);
+  void TearDown() override {
+    for (HWND page : pages) core->DeleteRollupPage(page);
+    BlockTest::TearDown();
   }
+  HWND Page(const char* title, DWORD flags = 0, int category = ROLLUP_CAT_STANDARD) {
+    pages.push_back(core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageProc, title, 0, flags, category));
+    return pages.back();
+  }
+  std::vector<HWND> pages;  // deleted after the test
   struct Shown {
     std::string title;
     bool open;
