@@ -6,7 +6,10 @@
 
 namespace {
 std::atomic<int> liveModes{0};
+ChangeForegroundCallback selectedInForeground;
 }  // namespace
+
+ChangeForegroundCallback* const CHANGE_FG_SELECTED = &selectedInForeground;
 
 CommandMode::CommandMode() { ++liveModes; }
 CommandMode::~CommandMode() { --liveModes; }

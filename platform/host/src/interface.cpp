@@ -189,6 +189,7 @@ void host_testing::ResetHost() {
   SetHeldImageBytes(kMaxHeldImageBytes);
   gammaMgr = GammaMgr();
   core->GetActiveViewExp().Reset();
+  core->RemoveAddedViewports();
   core->GetDllDir().ShutdownAndUnloadAll();
   ClassDirectory& classes = core->GetDllDir().ClassDir();
   while (classes.Count() > 0) classes.RemoveClass(classes[0]);

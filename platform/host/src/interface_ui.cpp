@@ -1,9 +1,11 @@
-// The host's user-interface services for plug-ins: pick modes, the select-by-name dialog and
-// the interface font; and the host-side hooks that play the user's clicks and choices.
+// The host's user-interface services for plug-ins: pick modes, command modes, viewports, the
+// select-by-name dialog and the interface font; and the host-side hooks that play the user's
+// clicks and choices.
 #include <algorithm>
 #include <optional>
 #include <utility>
 
+#include "host/command_mode.h"
 #include "host/host_testing.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -41,6 +43,7 @@ bool Covers(INode* node, TimeValue t, ViewExp& view, const Point3& point, float&
 void Interface::SetPickMode(PickModeCallback* mode) {
   ClearPickMode();
   if (mode == nullptr) return;
+  SetCommandMode(nullptr);
   currentPickMode = mode;
   mode->EnterMode(this);
 }
@@ -51,6 +54,43 @@ void Interface::ClearPickMode() {
 }
 
 PickModeCallback* Interface::GetCurPickMode() { return currentPickMode; }
+
+void Interface::SetCommandMode(CommandMode* mode) {
+  if (mode == commandMode) return;
+  if (mode != nullptr) ClearPickMode();
+  // The mode that ends is no longer current while it ends.
+  if (CommandMode* ending = std::exchange(commandMode, nullptr)) ending->ExitMode();
+  commandMode = mode;
+  if (mode != nullptr) mode->EnterMode();
+}
+
+void Interface::DeleteMode(CommandMode* mode) {
+  if (mode == nullptr || mode != commandMode) return;
+  commandMode = nullptr;
+  mode->ExitMode();
+}
+
+CommandMode* Interface::GetCommandMode() { return commandMode; }
+
+ViewExp* Interface::GetViewport(HWND hWnd) {
+  ViewExp* found = &activeView;
+  for (const auto& view : moreViews)
+    if (view->GetHWnd() == hWnd) found = view.get();
+  ++heldViewports;
+  return found;
+}
+
+void Interface::ReleaseViewport(ViewExp* vpt) {
+  if (vpt != nullptr && heldViewports > 0) --heldViewports;
+}
+
+ViewExp& Interface::AddViewport() {
+  moreViews.push_back(std::make_unique<ViewExp>());
+  moreViews.back()->SetActive(false);
+  return *moreViews.back();
+}
+
+void Interface::RemoveAddedViewports() { moreViews.clear(); }
 
 INode* Interface::PickNode(HWND, IPoint2 pt, PickNodeCallback* filter) {
   ViewExp& view = GetActiveViewExp();
@@ -134,6 +174,7 @@ const host_testing::HitByNameRecord& host_testing::LastHitByNameDialog() { retur
 
 void host_testing::ResetUserInterface() {
   GetCOREInterface()->ClearPickMode();
+  GetCOREInterface()->SetCommandMode(nullptr);
   scriptedChoice.reset();
   lastDialog = HitByNameRecord{};
   browseChoice.reset();

@@ -24,7 +24,7 @@ std::vector<int> RegisteredNotificationCodes();
 // Brings the host back to its start state: undo steps dropped, the scene emptied, plug-ins
 // shut down and unloaded, the class directory back to the host's own classes, notifications
 // and the log cleared, time 0, render size 640 x 480 and the default render settings, node
-// handles counted from 1 again, the active viewport as at start.
+// handles counted from 1 again, the active viewport as at start and the added ones removed.
 void ResetHost();
 // The most bytes of decoded pixels the bitmap maps hold at once (1 GB at start and after
 // ResetHost), made small so tests need no large images.
@@ -70,7 +70,7 @@ void CancelMaterialBrowse();
 DWORD LastMaterialBrowseFlags();
 // How many custom edit interfaces are held (got and not released).
 int LiveCustEdits();
-// Ends the pick mode and forgets the scripted choice and the last dialog.
+// Ends the pick mode and the command mode, and forgets the scripted choice and the last dialog.
 void ResetUserInterface();
 // The command panel as an artist sees it: every panel of the rollup window (rollup_window.h)
 // with its title bar, the open ones with their dialogs; empty when it has no panel.

@@ -13,6 +13,7 @@
 #include "host/viewexp.h"
 
 class ClassDesc;
+class CommandMode;
 class HitByNameDlgCallback;
 class INode;
 class IRollupWindow;
@@ -113,6 +114,21 @@ class Interface {
 
   // The view of the active viewport (see viewexp.h for the view this host has).
   ViewExp& GetActiveViewExp() { return activeView; }
+  // The view of the viewport whose window is hWnd (ViewExp::GetHWnd); a window that is no
+  // viewport's gives the active view. Each view got is given back with ReleaseViewport.
+  ViewExp* GetViewport(HWND hWnd);
+  void ReleaseViewport(ViewExp* vpt);
+
+  // Command modes (command_mode.h). SetCommandMode ends the current mode (its ExitMode) and
+  // makes the new one current (its EnterMode); setting the current mode again changes
+  // nothing, and null goes back to the host's default mode. DeleteMode ends the mode when it
+  // is current and goes back to the default mode; a mode that is not current is left alone.
+  // The default mode (selection) is the host's own: GetCommandMode answers null while it is
+  // current. A command mode and a pick mode are never current together: setting either
+  // ends the other.
+  void SetCommandMode(CommandMode* mode);
+  void DeleteMode(CommandMode* mode);
+  CommandMode* GetCommandMode();
 
   // Pick modes (pick_mode.h). SetPickMode ends the current mode (ExitMode), then enters
   // the new one (EnterMode); ClearPickMode ends the current one at once.
@@ -178,6 +194,12 @@ class Interface {
   // first); false when the class directory has no utility of that name. CloseUtility calls
   // the open utility's EndEditParams, then its DeleteThis.
   bool OpenUtility(const std::string& className);
+  // More viewports: a new view, not active, 640 x 480 with the creation view, that
+  // GetViewport finds by its window until ResetHost removes it.
+  ViewExp& AddViewport();
+  void RemoveAddedViewports();
+  // How many views GetViewport gave that were not released yet.
+  int HeldViewportCount() const { return heldViewports; }
   void CloseUtility();
   UtilityObj* OpenedUtility() const { return openUtility; }
 
@@ -188,6 +210,9 @@ class Interface {
   std::map<int, std::string> dirs;
   SceneGraph* scene;  // owned; see the destructor
   ViewExp activeView;
+  std::vector<std::unique_ptr<ViewExp>> moreViews;
+  int heldViewports = 0;
+  CommandMode* commandMode = nullptr;
   int redrawCount = 0;
   TimeValue lastRedrawTime = 0;
   int renderWidth = 640, renderHeight = 480;

@@ -16,6 +16,9 @@
 //   of a perspective view is the world XY plane; that of an orthographic view is the plane
 //   through the origin across the world axis nearest to the view direction. A screen ray that
 //   runs along the plane snaps to the point of the plane nearest to the ray's start.
+// - A view's window handle (GetHWnd) names the view: the mouse callbacks of command modes get
+//   it and Interface::GetViewport finds the view by it. It is not a window of the Windows
+//   stand-in (no window function answers for it).
 // - LogHit and CtrlLogHit both write to the one hit log of the viewport.
 // - Picking (Interface::PickNode): a node lies under a screen point when the point's world X
 //   and Y fall inside its world bounding box (edges included); of several, the one whose box
@@ -43,6 +46,8 @@ class ViewExp {
   virtual ~ViewExp() = default;
 
   GraphicsWindow* getGW() { return &gw; }
+  // The window of the viewport.
+  HWND GetHWnd() const { return reinterpret_cast<HWND>(const_cast<ViewExp*>(this)); }
   BOOL IsPerspView() const { return gw.Camera().IsPerspective() ? TRUE : FALSE; }
   BOOL IsActive() const { return active ? TRUE : FALSE; }
   // The width of the view in world units at a world point.
