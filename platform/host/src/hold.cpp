@@ -28,6 +28,7 @@ void Hold::Accept(const MCHAR* name) {
   open.clear();
   for (auto& record : step.records) record->EndHold();
   undoSteps.push_back(std::move(step));
+  ++stepsFiled;
   redoSteps.clear();
 }
 
@@ -64,6 +65,14 @@ BOOL Hold::Redo() {
   replaying = false;
   undoSteps.push_back(std::move(step));
   return TRUE;
+}
+
+void Hold::DropSteps() {
+  // Records may release objects that put records of their own: take the lists out first.
+  auto undone = std::move(undoSteps);
+  auto redone = std::move(redoSteps);
+  undoSteps.clear();
+  redoSteps.clear();
 }
 
 void Hold::ResetAll() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/hold.h"
 #include "host/host_testing.h"
 #include "host/layer_manager.h"
 #include "host/mtl.h"
@@ -153,6 +154,9 @@ RefTargetHandle INode::GetReference(int i) {
 
 void INode::SetReference(int i, RefTargetHandle target) {
   // A target of another kind (possible only from a damaged scene file) leaves the slot empty.
-  if (i == 0) object = dynamic_cast<Object*>(target);
+  if (i == 0) {
+    object = dynamic_cast<Object*>(target);
+    stepsFiledWhenObjectSet = theHold.StepsFiled();
+  }
   if (i == 1) material = dynamic_cast<Mtl*>(target);
 }

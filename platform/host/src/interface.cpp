@@ -88,6 +88,8 @@ INode* Interface::CreateObjectNode(Object* obj) {
 
 void Interface::DeleteNode(INode* node, BOOL redraw, BOOL) {
   if (!node || node->IsRootNode() || scene->FindByHandle(node->GetHandle()) != node) return;
+  // Steps filed since the node got its object may point at the object (see hold.h).
+  if (theHold.StepsFiled() != node->StepsFiledWhenObjectSet()) theHold.DropSteps();
   INode* parent = node->GetParentNode();
   while (node->NumberOfChildren() > 0) parent->AttachChild(node->GetChildNode(0), TRUE);
   delete node;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "host/inode.h"
+#include "host/interface.h"
+#include "scene_test_doubles.h"
 #include "support/fresh_host.h"
 
 namespace {
@@ -132,3 +135,91 @@ TEST_F(HoldTest, RecordsThatHoldWhileRestoringAddNoStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object that says when it goes, and a record that edits it on undo and redo, as the
+// plug-ins' records edit their objects through a pointer they keep.
+class WatchedObject : public scene_test::TestObject {
+ public:
+  explicit WatchedObject(std::vector<std::string>& journal) : journal(journal) {}
+  ~WatchedObject() override { journal.push_back("object deleted"); }
+  std::vector<std::string>& journal;
+};
+
+class EditRecord : public RestoreObj {
+ public:
+  explicit EditRecord(WatchedObject* object) : object(object) {}
+  ~EditRecord() override { object->journal.push_back("record deleted"); }
+  void Restore(int) override { --object->ownData; }
+  void Redo() override { ++object->ownData; }
+  WatchedObject* object;  // not owned
+};
+
+class NodeDeletion : public HoldTest {
+ protected:
+  void Edit(WatchedObject* object) {
+    theHold.Begin();
+    ++object->ownData;
+    theHold.Put(new EditRecord(object));
+    theHold.Accept("Edit");
+  }
+  Interface* core = GetCOREInterface();
+};
+
+}  // namespace
+
+// Whatever was undone or redone before, an undo after the deletion never reaches the deleted
+// object: the steps go first, while the object still lives.
+TEST_F(NodeDeletion, UndoAfterDeletingTheNodeOfAnEditedObjectNeverReachesIt) {
+  const struct {
+    const char* what;
+    int undos, redos;
+  } cases[] = {{"edited", 0, 0}, {"edit undone", 1, 0}, {"undone and redone", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.clear();
+    auto* object = new WatchedObject(journal);
+    INode* node = core->CreateObjectNode(object);
+    Edit(object);
+    Edit(object);
+    for (int i = 0; i < c.undos; ++i) theHold.Undo();
+    for (int i = 0; i < c.redos; ++i) theHold.Redo();
+    core->DeleteNode(node);
+    EXPECT_EQ(journal, (std::vector<std::string>{"record deleted", "record deleted", "object deleted"}));
+    EXPECT_EQ(theHold.UndoCount(), 0);
+    EXPECT_EQ(theHold.RedoCount(), 0);
+    EXPECT_FALSE(theHold.Undo());
+    EXPECT_FALSE(theHold.Redo());
+  }
+}
+
+TEST_F(NodeDeletion, ANodeMadeAndDeletedWithNoStepBetweenLeavesTheSteps) {
+  auto* edited = new WatchedObject(journal);
+  core->CreateObjectNode(edited);
+  Edit(edited);
+  Edit(edited);
+  theHold.Undo();  // one step to undo, one to redo
+  INode* renderNode = core->CreateObjectNode(new WatchedObject(journal));
+  core->DeleteNode(renderNode, FALSE);
+  EXPECT_EQ(journal, (std::vector<std::string>{"object deleted"}));
+  EXPECT_EQ(theHold.UndoCount(), 1);
+  EXPECT_EQ(theHold.RedoCount(), 1);
+  EXPECT_TRUE(theHold.Redo());
+  EXPECT_EQ(edited->ownData, 2);
+}
+
+TEST_F(NodeDeletion, AnOpenHoldGoesOnAfterADeletion) {
+  auto* object = new WatchedObject(journal);
+  INode* node = core->CreateObjectNode(object);
+  Edit(object);
+  theHold.Begin();
+  theHold.Put(new JournalRecord("open", journal));
+  core->DeleteNode(node);
+  EXPECT_TRUE(theHold.Holding());
+  theHold.Accept("After");
+  ASSERT_EQ(theHold.UndoCount(), 1);
+  EXPECT_EQ(theHold.UndoName(0), MSTR("After"));
+  theHold.Undo();
+  EXPECT_EQ(journal.back(), "undo open");
+}

@@ -12,6 +12,12 @@
 // - A record put while nothing is holding is deleted at once.
 // - Begin, Accept and Cancel made by records while they restore or redo are ignored, and
 //   nothing holds meanwhile.
+// - Deleting a node (Interface::DeleteNode) drops the undo and redo steps when any step was
+//   filed since the node got its object: a record of such a step may point at the object,
+//   which goes with the node, and an undo must never reach it. The steps' records are
+//   deleted before the node, while the object still lives. A node that gets its object and
+//   loses it with no step filed in between (the render nodes of one render) leaves the
+//   steps alone. The records of a hold still open are kept.
 #include <memory>
 #include <vector>
 
@@ -61,6 +67,10 @@ class Hold {
   MSTR RedoName(int i) const { return redoSteps[redoSteps.size() - 1 - i].name; }
   // Discards both stacks and any open hold.
   void ResetAll();
+  // Discards both stacks; an open hold goes on.
+  void DropSteps();
+  // How many steps were filed since the host started (it only counts up).
+  unsigned long StepsFiled() const { return stepsFiled; }
 
  private:
   struct Step {
@@ -74,6 +84,7 @@ class Hold {
   std::vector<size_t> beginMarks;                 // where each nested Begin started
   int suspended = 0;
   bool replaying = false;
+  unsigned long stepsFiled = 0;
   std::vector<Step> undoSteps, redoSteps;
 };
 

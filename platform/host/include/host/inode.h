@@ -52,6 +52,8 @@ class INode : public ReferenceTarget {
   // transform stays, without it its transform relative to the parent stays. Attaching a node
   // to itself, to one of its own descendants, or the root anywhere, changes nothing.
   int IsRootNode() const { return isRoot ? 1 : 0; }
+  // Host side: theHold.StepsFiled() when the node got its object (see hold.h).
+  unsigned long StepsFiledWhenObjectSet() const { return stepsFiledWhenObjectSet; }
   INode* GetParentNode() const { return parent; }
   int NumberOfChildren() const { return static_cast<int>(children.size()); }
   INode* GetChildNode(int i) const;
@@ -147,4 +149,5 @@ class INode : public ReferenceTarget {
   bool receiveShadows = true;
   float visibility = 1.0f;
   ILayer* layer = nullptr;  // null: the scene's default layer
+  unsigned long stepsFiledWhenObjectSet = 0;  // theHold.StepsFiled() when the object was set
 };

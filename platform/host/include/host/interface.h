@@ -88,7 +88,8 @@ class Interface {
   // The views are not redrawn.
   INode* CreateObjectNode(Object* obj);
   // Deletes a node of the scene; its children go to its parent, keeping their world
-  // transforms. The root node is never deleted. With redraw the views are redrawn.
+  // transforms. The root node is never deleted. With redraw the views are redrawn. Undo
+  // steps that may point at the node's object are dropped first (see hold.h).
   void DeleteNode(INode* node, BOOL redraw = TRUE, BOOL overrideSlaves = FALSE);
 
   // A new object of a class in the class directory (ClassDesc::Create); null when the host
