@@ -54,6 +54,7 @@ class RecordedMode : public CommandMode, public MouseCallBack {
   bool deleteOnRightClick = false;
 };
 
+// Each test ends its modes before they go out of scope.
 class CommandModes : public FreshHost {
  protected:
   Interface* core = GetCOREInterface();
@@ -106,6 +107,7 @@ TEST_F(CommandModes, APickModeAndACommandModeEndEachOther) {
   core->SetCommandMode(&mode);
   EXPECT_EQ(core->GetCurPickMode(), nullptr);
   EXPECT_EQ(log, (Calls{"m enter", "m exit", "pick enter", "pick exit", "m enter"}));
+  core->DeleteMode(&mode);
 }
 
 TEST_F(CommandModes, TheVirtualAnswersHaveDefaults) {
@@ -133,8 +135,9 @@ TEST_F(CommandModes, GetViewportFindsTheViewOfAWindowAndCountsWhatIsHeld) {
   core->ReleaseViewport(got);
   core->ReleaseViewport(nullptr);
   EXPECT_EQ(core->HeldViewportCount(), 2);
+  const HWND secondWindow = second.GetHWnd();
   host_testing::ResetHost();
-  EXPECT_EQ(core->GetViewport(second.GetHWnd()), &core->GetActiveViewExp()) << "added views go with a reset";
+  EXPECT_EQ(core->GetViewport(secondWindow), &core->GetActiveViewExp()) << "added views go with a reset";
 }
 
 // What a mode gets for the user's mouse, by its point count.
@@ -230,6 +233,7 @@ TEST_F(CommandModes, AFalseAnswerOrTheModeEndingEndsTheStroke) {
   mouse.Release({2, 2});
   EXPECT_EQ(log, (Calls{"m enter", "point 0 1,1", "m exit", "o enter", "free 0 2,2"}))
       << "the stroke of a mode that ended goes nowhere";
+  core->DeleteMode(&other);
 }
 
 TEST_F(CommandModes, EachViewsWindowReachesTheMode) {
@@ -241,6 +245,7 @@ TEST_F(CommandModes, EachViewsWindowReachesTheMode) {
   EXPECT_EQ(mode.windows[0], second.GetHWnd());
   EXPECT_EQ(core->GetViewport(mode.windows[1]), &second);
   core->ReleaseViewport(&second);
+  core->DeleteMode(&mode);
 }
 
 }  // namespace
