@@ -141,7 +141,11 @@ std::unique_ptr<SceneGraph> Interface::SwapScene(std::unique_ptr<SceneGraph> nex
   return previous;
 }
 
-void Interface::ResetScene() { SwapScene(nullptr).reset(); }
+void Interface::ResetScene() {
+  // Every object of the scene goes: so do the steps that may point at them (see hold.h).
+  theHold.DropSteps();
+  SwapScene(nullptr).reset();
+}
 
 Interface* GetCOREInterface() {
   static Interface core;

@@ -223,3 +223,12 @@ TEST_F(NodeDeletion, AnOpenHoldGoesOnAfterADeletion) {
   theHold.Undo();
   EXPECT_EQ(journal.back(), "undo open");
 }
+
+TEST_F(NodeDeletion, EmptyingTheSceneDropsTheStepsBeforeItsObjects) {
+  auto* object = new WatchedObject(journal);
+  core->CreateObjectNode(object);
+  Edit(object);
+  core->ResetScene();
+  EXPECT_EQ(journal, (std::vector<std::string>{"record deleted", "object deleted"}));
+  EXPECT_FALSE(theHold.Undo());
+}

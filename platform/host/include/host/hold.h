@@ -17,7 +17,9 @@
 //   which goes with the node, and an undo must never reach it. The steps' records are
 //   deleted before the node, while the object still lives. A node that gets its object and
 //   loses it with no step filed in between (the render nodes of one render) leaves the
-//   steps alone. The records of a hold still open are kept.
+//   steps alone. The records of a hold still open are kept. Emptying the scene
+//   (Interface::ResetScene) drops the steps in the same way; loading a scene file resets
+//   the undo system.
 #include <memory>
 #include <vector>
 

@@ -174,7 +174,7 @@ class Interface {
   SceneGraph& Scene() { return *scene; }
   // Makes `next` the current scene and hands back the one it replaces.
   std::unique_ptr<SceneGraph> SwapScene(std::unique_ptr<SceneGraph> next);
-  // Deletes every node and starts an empty scene.
+  // Deletes every node and starts an empty scene; the undo and redo steps are dropped first.
   void ResetScene();
   // The class of the current renderer; a change drops the renderer made from the old class.
   void SetCurrentRendererClass(Class_ID id);
