@@ -4,6 +4,8 @@
 
 #include "engine/instance_transform.h"
 #include "host/viewexp.h"
+#include "lists/list_box.h"
+#include "paint/object_weight_table.h"
 #include "paint/painter_source_slot.h"
 #include "paint/surface_ray_tree.h"
 
@@ -78,6 +80,17 @@ Matrix3 BrushTransform(const PaintSettings& settings, RandGenerator& random, con
   m.SetTrans(hitPoint);
   return m;
 }
+
+int32_t PickBrushSource(RandGenerator& random, PainterListBox& list) {
+  const float r = random.Rand01();
+  if (list.rowCount <= 0) return -1;
+  const int row = PickWeightedRow(list.weightTable, list.rowCount, r);
+  if (row < 0) return -1;
+  const int32_t source = list.GetRow(row)->sourceIndex;
+  return source >= 0 && source < 200 ? source : -1;
+}
+
+Point3 BrushHitPoint(const Ray& ray, float t) { return ray.p + ray.dir * t; }
 
 double ApparentSize(ViewExp* vpt, const PainterSourceSlot& slot, const Matrix3& tm) {
   if (vpt == nullptr) return 0.0;

@@ -20,6 +20,7 @@ struct Ray;
 
 namespace verrandor {
 
+class PainterListBox;
 struct PainterSourceSlot;
 struct SurfaceTreeNode;
 
@@ -51,6 +52,15 @@ void ApplyBrushRotation(const PaintSettings& settings, RandGenerator& random, Po
 void ApplyBrushScale(const PaintSettings& settings, RandGenerator& random, Matrix3& m);
 Matrix3 BrushTransform(const PaintSettings& settings, RandGenerator& random, const Point3& normal,
                        const Point3& hitPoint);
+
+// The source of a new instance: one draw r, then the list's row that r picks by the weights
+// of its table (as BuildObjectWeightTable left them) and that row's source entry. -1, after
+// the draw all the same, when the list has no row, no row has weight, or the row names no
+// entry.
+int32_t PickBrushSource(RandGenerator& random, PainterListBox& list);
+
+// The point at distance t along the ray (in units of its direction).
+Point3 BrushHitPoint(const Ray& ray, float t);
 
 // How much of the budget an instance of the slot with the transform uses: its squared axis
 // lengths times the source's area over the squared width of the view at its box centre. Not a

@@ -273,6 +273,40 @@ TEST(BrushTransform, DrawsTheAnglesZYXThenTheScaleAndItsAxesZYXAndScalesFirst) {
   ExpectNearMatrix(m, expected);
 }
 
+TEST(PickBrushSource, DrawsOnceThenTakesTheWeightedRowsEntryOrNone) {
+  const struct {
+    const char* what;
+    std::vector<painter_test::Row> rows;
+    std::vector<float> cumulative;
+    float draw;
+    int32_t expected;
+  } cases[] = {
+      {"the first row", {{3, false}, {8, false}, {5, false}}, {0, 1, 1, 3}, 0.2f, 3},
+      {"the last row, past one of no weight", {{3, false}, {8, false}, {5, false}}, {0, 1, 1, 3}, 0.9f, 5},
+      {"a row that names no entry", {{3, false}, {-1, false}}, {0, 1, 2}, 0.75f, -1},
+      {"an entry past the table", {{200, false}}, {0, 1}, 0.5f, -1},
+      {"no row has weight", {{3, false}, {5, false}}, {0, 0, 0}, 0.5f, -1},
+      {"no row", {}, {0}, 0.5f, -1},
+  };
+  for (const auto& c : cases) {
+    auto list = std::make_unique<PainterListBox>();
+    for (const auto& row : c.rows) {
+      SurfaceRow* written = list->GetRow(list->rowCount++);
+      written->sourceIndex = row.entry;
+    }
+    for (size_t i = 0; i < c.cumulative.size(); ++i) list->weightTable.cumulative[i] = c.cumulative[i];
+    ScopedRandScript script({c.draw});
+    RandGenerator random;
+    EXPECT_EQ(PickBrushSource(random, *list), c.expected) << c.what;
+    EXPECT_EQ(CallsOf(script), std::vector<Call>{Call::Rand01}) << c.what;
+  }
+}
+
+TEST(BrushHitPoint, IsTheRayAtTheDistance) {
+  const Ray ray{Point3(1, 2, 3), Point3(0, 0, -2)};
+  EXPECT_EQ(BrushHitPoint(ray, 1.5f), Point3(1, 2, 0));
+}
+
 TEST(MakePaintedInstance, IsAVisibleUnselectedRecordWithItsOwnDraw) {
   ScopedRandScript script({0.5f});
   RandGenerator random;
