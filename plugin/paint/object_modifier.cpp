@@ -10,13 +10,11 @@ namespace verrandor {
 
 ObjectModifier* pendingModifier = nullptr;
 
-namespace {
 std::unique_ptr<PaintedInstance[]> AllocateInstances(int32_t count) {
   std::unique_ptr<PaintedInstance[]> array(new (std::nothrow) PaintedInstance[static_cast<size_t>(count)]);
   if (array == nullptr) LogError(kErrorOutOfMemory);
   return array;
 }
-}  // namespace
 
 void ObjectModifier::Restore(int) {
   Revert();
@@ -28,7 +26,42 @@ void ObjectModifier::Redo() {
   painter->AnnounceInstanceChange();
 }
 
-bool RemoveInstances(VerrandorPainter& painter, const std::vector<RemovedInstance>& removed) {
+void ObjectModifier::GetPendingBox(const Matrix3& tm, Box3& box) {
+  std::vector<PendingEntry> entries;
+  PendingInstances(entries);
+  for (const PendingEntry& entry : entries) box += entry.tm.GetTrans() * tm;
+}
+
+namespace {
+bool ApplyAndFile(ObjectModifier* record, const MCHAR* name) {
+  record->Apply();
+  if (!record->Applied()) {
+    delete record;
+    return false;
+  }
+  theHold.Begin();
+  theHold.Put(record);
+  theHold.Accept(name);
+  return true;
+}
+}  // namespace
+
+bool CommitPendingModifier(const MCHAR* name) {
+  ObjectModifier* record = pendingModifier;
+  if (record == nullptr) return false;
+  pendingModifier = nullptr;
+  return ApplyAndFile(record, name);
+}
+
+void DiscardPendingModifier() {
+  ObjectModifier* record = pendingModifier;
+  pendingModifier = nullptr;
+  delete record;
+}
+
+bool FileImmediateModifier(ObjectModifier* record, const MCHAR* name) { return ApplyAndFile(record, name); }
+
+bool RemoveInstances(VerrandorPainter& painter, std::span<const RemovedInstance> removed) {
   const int32_t count = painter.instanceCount - static_cast<int32_t>(removed.size());
   if (count <= 0) {
     painter.SetInstances(nullptr, 0);
@@ -49,7 +82,7 @@ bool RemoveInstances(VerrandorPainter& painter, const std::vector<RemovedInstanc
   return true;
 }
 
-bool MergeRemovedInstances(VerrandorPainter& painter, const std::vector<RemovedInstance>& removed) {
+bool MergeRemovedInstances(VerrandorPainter& painter, std::span<const RemovedInstance> removed) {
   const int32_t count = painter.instanceCount + static_cast<int32_t>(removed.size());
   if (count == 0) return true;
   std::unique_ptr<PaintedInstance[]> merged = AllocateInstances(count);

@@ -41,22 +41,22 @@ void VerrandorPainter::UnhideAllInstances() {
 
 void VerrandorPainter::DeleteSelectedInstances() {
   if (pendingModifier != nullptr) return;
-  auto* record = new DeleteModifier(this);
-  record->Apply();
-  if (!record->Applied()) {
-    delete record;
-    return;
-  }
-  theHold.Begin();
-  theHold.Put(record);
-  theHold.Accept(_M("Delete"));
-  AnnounceInstanceChange();
+  if (FileImmediateModifier(new DeleteModifier(this), kDeleteStepName)) AnnounceInstanceChange();
 }
 
 void VerrandorPainter::TransformSelectedInstances(const Matrix3& transform) {
-  if (pendingModifier == nullptr) return;
-  pendingModifier->TransformPending(PainterEditingInterface(), transform);
+  ObjectModifier* edit = PendingEdit();
+  if (edit == nullptr) return;
+  edit->TransformPending(PainterEditingInterface(), transform);
   AnnounceInstanceChange();
+}
+
+ObjectModifier* VerrandorPainter::PendingEdit() const {
+  return pendingModifier != nullptr && pendingModifier->painter == this ? pendingModifier : nullptr;
+}
+
+void VerrandorPainter::DiscardPendingEdit() {
+  if (PendingEdit() != nullptr) DiscardPendingModifier();
 }
 
 }  // namespace verrandor

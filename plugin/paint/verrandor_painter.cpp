@@ -17,8 +17,12 @@ VerrandorPainter::VerrandorPainter() {
   RebuildSourceSlots(0, valid);
 }
 
-// The members free the instances and every slot's samples; the base unlinks the object.
-VerrandorPainter::~VerrandorPainter() { DeleteAllRefs(); }
+// A stroke or transform still pending on this painter goes unapplied. The members free the
+// instances and every slot's samples; the base unlinks the object.
+VerrandorPainter::~VerrandorPainter() {
+  DiscardPendingEdit();
+  DeleteAllRefs();
+}
 
 Class_ID VerrandorPainter::ClassID() { return VERRANDOR_PAINTER_CLASS_ID; }
 

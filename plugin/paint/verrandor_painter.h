@@ -116,6 +116,11 @@ class VerrandorPainter : public VerrandorBaseObject {
   void TransformSelectedInstances(const Matrix3& transform);
   // Tells the dependents that the instances changed and redraws the views while edited.
   void AnnounceInstanceChange();
+  // The edit in progress on this painter's instances, or null (also while another painter's
+  // edit is in progress).
+  ObjectModifier* PendingEdit() const;
+  // Destroys this painter's edit in progress without applying it; another painter's stays.
+  void DiscardPendingEdit();
 
   // The painted instances the renderers get: those whose slot has a node and that are not
   // hidden.

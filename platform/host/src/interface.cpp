@@ -62,6 +62,27 @@ int Interface::GetSelNodeCount() { return scene->SelectionCount(); }
 INode* Interface::GetSelNode(int i) { return scene->SelectedNode(i); }
 
 namespace {
+host_testing::TransformAxisAnswer transformAxisAnswer;
+}  // namespace
+
+void host_testing::SetTransformAxisAnswer(TransformAxisAnswer answer) { transformAxisAnswer = std::move(answer); }
+
+void Interface::GetModContexts(ModContextList& list, INodeTab& nodes) {
+  list.clear();
+  nodes.clear();
+  for (int i = 0; i < scene->SelectionCount(); ++i) {
+    nodes.push_back(scene->SelectedNode(i));
+    list.push_back(nullptr);
+  }
+}
+
+Matrix3 Interface::GetTransformAxis(INode* node, int subIndex, BOOL* local) {
+  if (local != nullptr) *local = TRUE;
+  if (transformAxisAnswer) return transformAxisAnswer(node, subIndex);
+  return node != nullptr ? node->GetNodeTM(currentTime) : Matrix3();
+}
+
+namespace {
 Matrix3 newNodeTM;  // the transform new nodes start with
 }  // namespace
 
@@ -192,6 +213,7 @@ void host_testing::ResetHost() {
   SetNextNodeHandle(1);
   SetNewNodeTM(Matrix3());
   SetAppID(0);
+  SetTransformAxisAnswer(nullptr);
   SetHeldImageBytes(kMaxHeldImageBytes);
   gammaMgr = GammaMgr();
   core->GetActiveViewExp().Reset();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "win/win_types.h"
 
 // Hooks of the host stand-in for the host program and tests; product code never uses them.
+class INode;
 class ReferenceTarget;
 class MtlBase;
 struct Color;
@@ -37,6 +39,10 @@ void SetNextNodeHandle(uint32_t handle);
 void SetNewNodeTM(const Matrix3& tm);
 // The product id GetAppID answers (0 after ResetHost).
 void SetAppID(int id);
+// What Interface::GetTransformAxis answers for a node and sub-object index; an empty function
+// (as after ResetHost) leaves the host's own answer.
+using TransformAxisAnswer = std::function<Matrix3(INode* node, int subIndex)>;
+void SetTransformAxisAnswer(TransformAxisAnswer answer);
 
 // The user's clicks in the active viewport under the host's pick mode: a left click at the
 // screen point (HitTest, then Pick when it hit; false when there is no mode or no hit), and

@@ -8,6 +8,7 @@
 #include "host/dll_dir.h"
 #include "host/interval.h"
 #include "host/log_sys.h"
+#include "host/matrix3.h"
 #include "host/renderer.h"
 #include "host/strings.h"
 #include "host/viewexp.h"
@@ -17,6 +18,7 @@ class CommandMode;
 class HitByNameDlgCallback;
 class INode;
 class IRollupWindow;
+class ModContext;
 class IUtil;
 class Object;
 class PickModeCallback;
@@ -25,6 +27,10 @@ class ReferenceTarget;
 class MtlBase;
 class SceneGraph;
 class UtilityObj;
+
+using INodeTab = std::vector<INode*>;
+// The modifier contexts of a sub-object edit, one per node.
+using ModContextList = std::vector<ModContext*>;
 
 // Folder ids of Interface::GetDir.
 constexpr int APP_MAXROOT_DIR = 20;
@@ -146,6 +152,15 @@ class Interface {
   // when the user closed the browser without a choice. newMat is set when the choice is a new
   // one (this host's browser offers only the scripted choice, which it counts as existing).
   MtlBase* DoMaterialBrowseDlg(HWND parent, DWORD flags, BOOL& newMat, BOOL& cancel);
+  // Sub-object editing. The nodes whose objects a sub-object transform works on (the selected
+  // nodes, in the order of selection), each with its modifier context: this host has no
+  // modifier stack, so every context is null.
+  void GetModContexts(ModContextList& list, INodeTab& nodes);
+  // The axis system a sub-object transform turns and scales sub-object `subIndex` of the
+  // node's object about. This host answers what host_testing::SetTransformAxisAnswer set;
+  // without an answer, the node's transform at the current time (the identity for no node).
+  // local, when given, is set to TRUE.
+  Matrix3 GetTransformAxis(INode* node, int subIndex, BOOL* local = nullptr);
   // The font of the host's user interface.
   HFONT GetAppHFont();
 
