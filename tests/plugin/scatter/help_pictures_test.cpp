@@ -104,10 +104,7 @@ TEST_F(HelpPictures, HidingMovesTheControlsBelowUpAndShowingAgainPutsEverythingB
 }
 
 
-// The whole object in the command panel. The rollouts of the maps without a procedure of their
-// own (Border Spline 140, Scale 137, Rotate 136, Move 135, Collision 134) get the test's
-// templates where the plug-in declares none: a label, a picture, a button under it. Another
-// plug-in's page with pictures shares the panel.
+// The whole object in the command panel, with another plug-in's page with pictures beside it.
 constexpr int kOtherPage = 691;
 const ModuleResources kOtherResources{
     .dialogs = {{kOtherPage,
@@ -120,26 +117,8 @@ const ModuleResources kOtherResources{
 };
 const ResourceRegistration otherRegistration(kOtherResources);
 
-DialogTemplate PictureRollout(int id, LPCSTR title) {
-  return {id,
-          title,
-          162,
-          100,
-          0,
-          {{"Static", 1, title, 6, 4, 100, 14, SS_LEFT},
-           {"Static", 2, "", 6, 20, 140, 50, SS_LEFT},
-           {"Button", 3, "below", 6, 74, 100, 16, 0}}};
-}
-
-// Declared in the program's data, registered while a test runs: after the plug-in's own.
-const ModuleResources kRollouts{.dialogs = {PictureRollout(140, "Border Spline"), PictureRollout(137, "Scale"),
-                                            PictureRollout(136, "Rotate"), PictureRollout(135, "Move"),
-                                            PictureRollout(134, "Collision")},
-                                .strings = {}};
-
 class HelpPicturesInThePanel : public HelpPictures {
  protected:
-  ResourceRegistration rolloutsRegistration{kRollouts};
   IRollupWindow* rollup = core->GetCommandPanelRollup();
 
   void SetUp() override {
@@ -250,16 +229,22 @@ TEST_F(HelpPicturesInThePanel, ShowingRelaysOutEveryRolloutOfTheObjectOpenOrClos
     const int pictures = Pictures(dialog);
     ASSERT_GT(pictures, 0);
     EXPECT_EQ(rollup->GetPanelHeight(index), hidden.heights.at(dialog) + 50 * pictures);
-    int moved = 0;
+    const auto isPicture = [](const Window& w) { return w.rect.right - w.rect.left == 140 && w.rect.bottom - w.rect.top == 50; };
+    int moved = 0, below = 0;
     for (HWND child : Children(dialog)) {
       const Window before = hidden.windows.at(child), after = shown.windows.at(child);
-      if (before.rect.right - before.rect.left == 140 && before.rect.bottom - before.rect.top == 50) {
+      if (isPicture(before)) {
         EXPECT_FALSE(before.shown);
         EXPECT_TRUE(after.shown);
       }
       moved += after.rect.top > before.rect.top;
+      for (HWND picture : Children(dialog))
+        if (isPicture(hidden.windows.at(picture)) && before.rect.top > hidden.windows.at(picture).rect.top) {
+          ++below;
+          break;
+        }
     }
-    EXPECT_GT(moved, 0) << "the controls under a picture move down";
+    EXPECT_EQ(moved, below) << "the controls under a picture move down, no others";
   }
   EXPECT_FALSE(rollup->IsPanelOpen(rollup->GetPanelIndex(scatter->pblock->GetMap(kMapScale)->GetHWnd())));
 }
@@ -285,7 +270,8 @@ TEST_F(HelpPictures, EveryRolloutsTemplateHidesItsPicturesCleanlyAndShowsThemAga
     const DialogTemplate* dialog = FindDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(id));
     ASSERT_NE(dialog, nullptr) << id;
     SCOPED_TRACE(dialog->title);
-    const HWND panel = CreateDialogParam(ModuleHandle(), MAKEINTRESOURCE(id), nullptr, nullptr, 0);
+    // In the command panel as the object's page, so that the relayout takes it for one of its own.
+    const HWND panel = core->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(id), nullptr, dialog->title);
     ASSERT_NE(panel, nullptr);
     std::vector<HWND> children;
     EnumChildWindows(panel, AppendChild, reinterpret_cast<LPARAM>(&children));
@@ -293,7 +279,7 @@ TEST_F(HelpPictures, EveryRolloutsTemplateHidesItsPicturesCleanlyAndShowsThemAga
     const auto isHelpPicture = [&](size_t i) { return dialog->controls[i].width == 140 && dialog->controls[i].height == 50; };
     int pictures = 0;
     for (size_t i = 0; i < children.size(); ++i) pictures += isHelpPicture(i) ? 1 : 0;
-    scatter->rolloutWindows[0] = panel;
+    scatter->aboutRollup = panel;
 
     MarkHelpPicturesShownByTemplates();
     SetHelpPicturesShown(false);
@@ -327,10 +313,10 @@ TEST_F(HelpPictures, EveryRolloutsTemplateHidesItsPicturesCleanlyAndShowsThemAga
       EXPECT_TRUE(GetWindowLongPtr(children[i], GWL_STYLE) & WS_VISIBLE) << "control " << i;
     }
 
-    scatter->rolloutWindows[0] = nullptr;
+    scatter->aboutRollup = nullptr;
     SetHelpPicturesShown(false);
     MarkHelpPicturesShownByTemplates();
-    DestroyWindow(panel);
+    core->DeleteRollupPage(panel);
   }
 }
 
