@@ -206,6 +206,11 @@ TEST(MrLinking, FunctionsResolveByNameInTheHandedModule) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(colour.r, 42.0f);
   EXPECT_EQ(mr::PinCount(instance), 0);
+
+  setHandle(elsewhere);  // a new handle forgets what the old one resolved
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(seedShader(&colour, &state, nullptr));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("DYNLOAD: cannot resolve mi_query"), std::string::npos);
   FreeLibrary(elsewhere);
   FreeLibrary(library);
   mr::ResetDatabase();
