@@ -1,9 +1,11 @@
 // The mental ray stand-in's reader of .mi declaration files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "mr/declaration_file.h"
+#include "mr/renderer.h"
 
 namespace {
 
@@ -89,6 +91,50 @@ TEST(MrDeclarationFile, EmptyTextAndCommentsDeclareNothing) {
     EXPECT_TRUE(mr::ParseDeclarations(text, declarations, error)) << error;
     EXPECT_TRUE(declarations.empty());
   }
+}
+
+// A read declaration becomes a database declaration whose calls take its parameters by name,
+// laid out in declaration order.
+TEST(MrDeclarationFile, ReadDeclarationsDeclareTheirShaders) {
+  mr::ResetDatabase();
+  std::vector<mr::ShaderDeclaration> declarations;
+  std::string error;
+  ASSERT_TRUE(mr::ParseDeclarations(kSmallFile, declarations, error)) << error;
+  const miTag scatter = mr::Declare(declarations[0]);
+  ASSERT_NE(scatter, 0u);
+  EXPECT_EQ(mi_api_name_lookup(mi_mem_int_strdup("Scatter")), scatter);
+  auto* declared = static_cast<miFunction_decl*>(mi_db_access(scatter));
+  ASSERT_NE(declared, nullptr);
+  EXPECT_EQ(declared->version, 1);
+  mi_db_unpin(scatter);
+
+  ASSERT_TRUE(mi_api_function_call(mi_mem_int_strdup("Scatter")));
+  miInteger node = 77;
+  miScalar time = 2.5f;
+  ASSERT_TRUE(mi_api_parameter_name(mi_mem_int_strdup("Time")));
+  ASSERT_TRUE(mi_api_parameter_value(miTYPE_SCALAR, &time, nullptr, nullptr));
+  ASSERT_TRUE(mi_api_parameter_name(mi_mem_int_strdup("Node Id")));
+  ASSERT_TRUE(mi_api_parameter_value(miTYPE_INTEGER, &node, nullptr, nullptr));
+  const miTag call = mi_api_function_call_end(0);
+  ASSERT_NE(call, 0u);
+  struct {
+    miInteger nodeId;
+    miScalar time;
+  } params;
+  std::memcpy(&params, mi_db_access(call), sizeof params);
+  mi_db_unpin(call);
+  EXPECT_EQ(params.nodeId, 77);
+  EXPECT_EQ(params.time, 2.5f);
+
+  EXPECT_EQ(mr::Declare(declarations[1]), 0u) << "a struct parameter";
+  ASSERT_FALSE(mr::Messages().empty());
+  EXPECT_EQ(mr::Messages().back().text, "cannot declare Blend: parameter \"pair\" is a struct");
+  EXPECT_EQ(mi_api_name_lookup(mi_mem_int_strdup("Blend")), 0u);
+
+  declarations.clear();
+  EXPECT_FALSE(mr::ReadDeclarationFile("/no/such/file.mi", declarations, error));
+  EXPECT_EQ(error, "cannot read declaration file \"/no/such/file.mi\"");
+  mr::ResetDatabase();
 }
 
 std::string Nested(int depth) {

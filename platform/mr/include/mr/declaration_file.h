@@ -41,4 +41,12 @@ struct ShaderDeclaration {
 // leaves declarations as far as they were read completely.
 bool ParseDeclarations(std::string_view text, std::vector<ShaderDeclaration>& declarations, std::string& error);
 
+// Reads and parses a file; an unreadable file is an error naming the path.
+bool ReadDeclarationFile(const std::string& path, std::vector<ShaderDeclaration>& declarations, std::string& error);
+
+// Declares a read declaration in the scene database, as mi_api_funcdecl_begin/end do: its
+// parameters in order, its result type and version. Struct parameters cannot be declared this
+// way: 0 with an error message, as for a declaration without a name.
+miTag Declare(const ShaderDeclaration& declaration);
+
 }  // namespace mr
