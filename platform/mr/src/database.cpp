@@ -38,6 +38,7 @@ Record* FindOf(miTag tag, RecordType type) {
 miTag TagOf(const Record& record) { return record.handle.tag; }
 
 void Log(const char* format, ...) {
+  if (!Db().logging) return;
   char line[512];
   va_list args;
   va_start(args, format);
@@ -129,6 +130,11 @@ std::vector<Message> Messages() {
 void mi_info(const char* format, ...) { MR_REPORT(Severity::Info); }
 void mi_warning(const char* format, ...) { MR_REPORT(Severity::Warning); }
 void mi_error(const char* format, ...) { MR_REPORT(Severity::Error); }
+
+void SetCallLogging(bool on) {
+  std::lock_guard lock(Db().mutex);
+  Db().logging = on;
+}
 
 std::vector<std::string> CallLog() {
   std::lock_guard lock(Db().mutex);

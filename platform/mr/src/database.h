@@ -67,6 +67,7 @@ struct Database {
   std::vector<std::unique_ptr<miParameter>> parameters;
   std::vector<Message> messages;
   std::vector<std::string> callLog;
+  bool logging = false;
   std::map<std::string, miShaderFunction> registered;
   std::vector<HMODULE> libraries;
 };

@@ -14,8 +14,14 @@ namespace {
 
 class MrDatabase : public testing::Test {
  protected:
-  void SetUp() override { mr::ResetDatabase(); }
-  void TearDown() override { mr::ResetDatabase(); }
+  void SetUp() override {
+    mr::ResetDatabase();
+    mr::SetCallLogging(true);
+  }
+  void TearDown() override {
+    mr::SetCallLogging(false);
+    mr::ResetDatabase();
+  }
 
   static bool ErrorMentions(const std::string& text) {
     for (const mr::Message& message : mr::Messages())

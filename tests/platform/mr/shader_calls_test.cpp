@@ -39,10 +39,14 @@ class MrShaders : public testing::Test {
  protected:
   void SetUp() override {
     mr::ResetDatabase();
+    mr::SetCallLogging(true);
     ASSERT_TRUE(mr::LinkLibrary(MR_TEST_SHADERS));
     DeclareShader("TestTint", {{miTYPE_COLOR, "color"}, {miTYPE_SCALAR, "gain"}});
   }
-  void TearDown() override { mr::ResetDatabase(); }
+  void TearDown() override {
+    mr::SetCallLogging(false);
+    mr::ResetDatabase();
+  }
 
   // A named TestTint call of the colour and gain.
   static miTag Tint(const char* name, miColor color, miScalar gain) {

@@ -9,6 +9,8 @@
 namespace mr {
 
 // The scene database starts empty: no records, names, messages, call log or linked libraries.
+// The builders keep one open state for the whole renderer: geometry shaders that build are
+// called one at a time.
 void ResetDatabase();
 
 // Messages of the renderer (a builder called out of order, an unknown tag...).
@@ -22,9 +24,11 @@ void mi_info(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void mi_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void mi_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The call log (a testing hook): one line per mi_ call, the function's name and its arguments,
-// e.g. "mi_api_vertex_add 3". A string argument that was not a renderer-owned copy is marked
-// " (not owned)".
+// The call log (a testing hook, off until switched on): one line per mi_ call, the function's
+// name and its arguments, e.g. "mi_api_vertex_add 3". A string argument that was not a
+// renderer-owned copy is marked " (not owned)". Parameter evaluation and the matrix functions
+// are not logged.
+void SetCallLogging(bool on);
 std::vector<std::string> CallLog();
 void ClearCallLog();
 
