@@ -312,6 +312,20 @@ TEST_F(MrDatabase, StringsNotCopiedByTheRendererAreMarkedInTheCallLog) {
   EXPECT_EQ(mr::LiveStrings(), 0u);
 }
 
+TEST(MrCallLog, RecordsCallsOnlyWhileSwitchedOn) {
+  mr::ResetDatabase();
+  mi_db_access(0);
+  EXPECT_TRUE(mr::CallLog().empty());
+  mr::SetCallLogging(true);
+  mi_db_access(0);
+  mr::SetCallLogging(false);
+  mi_db_access(0);
+  EXPECT_EQ(mr::CallLog(), std::vector<std::string>{"mi_db_access 0"});
+  mr::ClearCallLog();
+  EXPECT_TRUE(mr::CallLog().empty());
+  mr::ResetDatabase();
+}
+
 TEST(MrMatrix, InvertsAndMultipliesForRowVectors) {
   miMatrix scale, move, both, inverse, identity;
   mi_matrix_ident(scale);
