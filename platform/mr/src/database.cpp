@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "win/windows.h"
+
 namespace mr::internal {
 
 Database& Db() {
@@ -113,7 +115,8 @@ void ResetDatabase() {
   db.messages.clear();
   db.callLog.clear();
   db.registered.clear();
-  db.libraries.clear();  // linked libraries stay loaded; the next link hands them the handle again
+  for (HMODULE library : db.libraries) FreeLibrary(library);
+  db.libraries.clear();
 }
 
 std::vector<Message> Messages() {

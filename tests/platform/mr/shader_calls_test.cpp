@@ -216,6 +216,7 @@ TEST(MrLinking, FunctionsResolveByNameInTheHandedModule) {
   EXPECT_FALSE(seedShader(&colour, &state, nullptr));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("DYNLOAD: cannot resolve mi_query"), std::string::npos);
   FreeLibrary(elsewhere);
+  FreeLibrary(renderer);
   FreeLibrary(library);
   mr::ResetDatabase();
 }
