@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "mr/renderer.h"
 #include "mr/shader.h"
@@ -93,6 +96,37 @@ TEST_F(MrShaders, EvaluationCallsTheShaderConnectedToAParameter) {
       << "the source was called as a texture";
 
   EXPECT_FALSE(mi_api_parameter_shader(mi_mem_int_strdup("missing")));
+}
+
+// Render threads shade at the same time: each evaluation of a connected parameter gets its own
+// value.
+TEST_F(MrShaders, ThreadsEvaluateConnectedParametersSideBySide) {
+  mr::SetCallLogging(false);
+  const miTag sources[4] = {Tint("s0", {1, 0, 0, 1}, 1), Tint("s1", {2, 0, 0, 1}, 1), Tint("s2", {3, 0, 0, 1}, 1),
+                            Tint("s3", {4, 0, 0, 1}, 1)};
+  miTag connected[4];
+  for (int t = 0; t < 4; ++t) {
+    mi_api_function_call(mi_mem_int_strdup("TestTint"));
+    mi_api_parameter_name(mi_mem_int_strdup("color"));
+    mi_api_parameter_shader(mi_mem_int_strdup(("s" + std::to_string(t)).c_str()));
+    miScalar gain = 10.0f;
+    Value("gain", miTYPE_SCALAR, &gain);
+    connected[t] = mi_api_function_call_end(0);
+  }
+  ASSERT_NE(sources[3], 0u);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      miState state{};
+      state.thread = t;
+      for (int i = 0; i < 500; ++i) {
+        miColor result{};
+        if (!mi_call_shader(&result, miSHADER_TEXTURE, &state, connected[t]) || result.r != 10.0f * (t + 1)) ++wrong;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(MrShaders, ArrayElementsFollowTheFirstIndex) {
