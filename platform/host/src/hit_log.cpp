@@ -5,7 +5,9 @@
 void HitLog::LogIt(INode* node, ModContext* mc, DWORD dist, ULONG info, HitData* hitdat,
                    DWORD infoExtra) {
   std::unique_ptr<HitData> owned(hitdat);
+  HitRecord* previous = records.empty() ? nullptr : &records.back();
   HitRecord& record = records.emplace_back();
+  if (previous != nullptr) previous->next = &record;
   record.nodeRef = node;
   record.modContext = mc;
   record.distance = dist;

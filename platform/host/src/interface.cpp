@@ -9,6 +9,7 @@
 #include "host/host_testing.h"
 #include "host/inode.h"
 #include "host/rollup_window.h"
+#include "host/sub_object_driver.h"
 #include "host/interval.h"
 #include "host/scene_graph.h"
 #include "host/utilityobj.h"
@@ -79,7 +80,7 @@ void Interface::GetModContexts(ModContextList& list, INodeTab& nodes) {
 Matrix3 Interface::GetTransformAxis(INode* node, int subIndex, BOOL* local) {
   if (local != nullptr) *local = TRUE;
   if (transformAxisAnswer) return transformAxisAnswer(node, subIndex);
-  return node != nullptr ? node->GetNodeTM(currentTime) : Matrix3();
+  return node != nullptr ? host_testing::SubObjectTransformAxis(node->GetNodeTM(currentTime), subIndex) : Matrix3();
 }
 
 namespace {
@@ -214,6 +215,7 @@ void host_testing::ResetHost() {
   SetNewNodeTM(Matrix3());
   SetAppID(0);
   SetTransformAxisAnswer(nullptr);
+  ResetSubObjectEditing();
   SetHeldImageBytes(kMaxHeldImageBytes);
   gammaMgr = GammaMgr();
   core->GetActiveViewExp().Reset();

@@ -1,7 +1,7 @@
 #pragma once
 // The hit log of a viewport: what the objects' hit tests reported, for the host to pick from.
+#include <deque>
 #include <memory>
-#include <vector>
 
 #include "win/windows.h"
 
@@ -21,6 +21,13 @@ struct HitRecord {
   ULONG hitInfo = 0;
   DWORD infoExtra = 0;
   std::unique_ptr<HitData> hitData;
+
+  // The hit logged after this one in the same log, or null for the last.
+  HitRecord* Next() const { return next; }
+
+ private:
+  friend class HitLog;
+  HitRecord* next = nullptr;
 };
 
 class HitLog {
@@ -30,9 +37,11 @@ class HitLog {
   int Count() const { return static_cast<int>(records.size()); }
   // The hits in the order they were logged.
   const HitRecord& operator[](int i) const { return records[i]; }
+  // The first hit logged (the head of the chain of Next), or null.
+  HitRecord* First() { return records.empty() ? nullptr : &records.front(); }
   // The hit with the smallest distance (the first of equals); null when the log is empty.
   HitRecord* ClosestHit();
 
  private:
-  std::vector<HitRecord> records;
+  std::deque<HitRecord> records;  // records never move, so the chain holds
 };

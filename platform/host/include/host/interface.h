@@ -14,6 +14,7 @@
 #include "host/viewexp.h"
 
 class ClassDesc;
+class EventUser;
 class CommandMode;
 class HitByNameDlgCallback;
 class INode;
@@ -158,9 +159,24 @@ class Interface {
   void GetModContexts(ModContextList& list, INodeTab& nodes);
   // The axis system a sub-object transform turns and scales sub-object `subIndex` of the
   // node's object about. This host answers what host_testing::SetTransformAxisAnswer set;
-  // without an answer, the node's transform at the current time (the identity for no node).
+  // without an answer, the axis of the transform centre the user chose (sub_object.h; the
+  // node's transform at the current time for the pivot), the identity for no node.
   // local, when given, is set to TRUE.
   Matrix3 GetTransformAxis(INode* node, int subIndex, BOOL* local = nullptr);
+  // The sub-object level of the object edited in the modify panel (0 at object level or with
+  // no object); setting it calls that object's ActivateSubobjSel with the host's transform
+  // modes (see sub_object.h), and does nothing without an edited object or for the current
+  // level.
+  int GetSubObjectLevel();
+  void SetSubObjectLevel(int level);
+  // Users of the Delete key at a sub-object level: the one registered last gets it (Notify).
+  // Registering a user again moves it to the end; unregistering one not registered does nothing.
+  void RegisterDeleteUser(EventUser* user);
+  void UnRegisterDeleteUser(EventUser* user);
+  // TRUE keeps the axis tripods of the transform tools where they are while a sub-object
+  // transform runs; FALSE lets them follow the selection again.
+  void LockAxisTripods(BOOL onOff);
+  BOOL AxisTripodsLocked();
   // The font of the host's user interface.
   HFONT GetAppHFont();
 

@@ -14,9 +14,14 @@
 #include "host/interval.h"
 #include "host/matrix3.h"
 #include "host/mstr.h"
+#include "host/quat.h"
 #include "host/ref.h"
 
 class INode;
+class ISubObjType;
+class SubObjAxisCallback;
+class XFormModes;
+struct HitRecord;
 class Mesh;
 class ModContext;
 class Object;
@@ -66,6 +71,65 @@ class BaseObject : public ReferenceTarget {
                       ViewExp* vpt, ModContext* mc) {
     (void)t, (void)inode, (void)type, (void)crossing, (void)flags, (void)p, (void)vpt, (void)mc;
     return 0;
+  }
+
+  // Sub-object editing (see sub_object.h); by default an object has no sub-object levels and
+  // every method does nothing.
+  // The levels above 0, and the type of level i + 1 (i = -1: of the current level), or null.
+  virtual int NumSubObjTypes() { return 0; }
+  virtual ISubObjType* GetSubObjType(int i) {
+    (void)i;
+    return nullptr;
+  }
+  // The level becomes current; at a level above 0 the object fills the modes of the host's
+  // transform tools.
+  virtual void ActivateSubobjSel(int level, XFormModes& modes) { (void)level, (void)modes; }
+  // Selects (selected TRUE) or deselects the sub-objects of the hit and the hits chained after
+  // it (HitRecord::Next); invert toggles them instead. all: the hits came from a region.
+  virtual void SelectSubComponent(HitRecord* hitRec, BOOL selected, BOOL all, BOOL invert = FALSE) {
+    (void)hitRec, (void)selected, (void)all, (void)invert;
+  }
+  virtual void ClearSelection(int selLevel) { (void)selLevel; }
+  virtual void SelectAll(int selLevel) { (void)selLevel; }
+  virtual void InvertSelection(int selLevel) { (void)selLevel; }
+  // The index of the sub-object of a hit.
+  virtual int SubObjectIndex(HitRecord* hitRec) {
+    (void)hitRec;
+    return 0;
+  }
+  // The centres and the matrices of the selected sub-objects, each with its index.
+  virtual void GetSubObjectCenters(SubObjAxisCallback* cb, TimeValue t, INode* node, ModContext* mc) {
+    (void)cb, (void)t, (void)node, (void)mc;
+  }
+  virtual void GetSubObjectTMs(SubObjAxisCallback* cb, TimeValue t, INode* node, ModContext* mc) {
+    (void)cb, (void)t, (void)node, (void)mc;
+  }
+  // A transform of the selected sub-objects: the whole change since TransformStart. partm is
+  // the node's object transform, tmAxis the axis system of the tool, localOrigin whether each
+  // sub-object turns about its own centre.
+  virtual void Move(TimeValue t, Matrix3& partm, Matrix3& tmAxis, Point3& val, BOOL localOrigin = FALSE) {
+    (void)t, (void)partm, (void)tmAxis, (void)val, (void)localOrigin;
+  }
+  virtual void Rotate(TimeValue t, Matrix3& partm, Matrix3& tmAxis, Quat& val, BOOL localOrigin = FALSE) {
+    (void)t, (void)partm, (void)tmAxis, (void)val, (void)localOrigin;
+  }
+  virtual void Scale(TimeValue t, Matrix3& partm, Matrix3& tmAxis, Point3& val, BOOL localOrigin = FALSE) {
+    (void)t, (void)partm, (void)tmAxis, (void)val, (void)localOrigin;
+  }
+  virtual void TransformStart(TimeValue t) { (void)t; }
+  virtual void TransformHoldingStart(TimeValue t) { (void)t; }
+  virtual void TransformHoldingFinish(TimeValue t) { (void)t; }
+  virtual void TransformFinish(TimeValue t) { (void)t; }
+  virtual void TransformCancel(TimeValue t) { (void)t; }
+  // Clone-on-transform: copies the selected sub-objects before the transform starts.
+  virtual void CloneSelSubComponents(TimeValue t) { (void)t; }
+  virtual void AcceptCloneSelSubComponents(TimeValue t) { (void)t; }
+  // The world box of the node's object at a sub-object level, added to box.
+  virtual void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box, ModContext* mc) {
+    (void)mc;
+    Box3 whole;
+    GetWorldBoundBox(t, inode, vpt, whole);
+    box += whole;
   }
 };
 
