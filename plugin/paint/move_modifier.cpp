@@ -19,8 +19,13 @@ void MoveModifier::TransformPending(IObjParam* ip, const Matrix3& transform) {
     ip->GetModContexts(contexts, nodes);
     if (!nodes.empty()) node = nodes[0];
   }
+  if (node == nullptr) {
+    // Without a node there is no axis to transform about: the instances stay where they were.
+    for (MovedInstance& item : items) item.currentTm = item.startTm;
+    return;
+  }
   for (MovedInstance& item : items) {
-    const Matrix3 axis = ip != nullptr ? ip->GetTransformAxis(node, item.index) : Matrix3();
+    const Matrix3 axis = ip->GetTransformAxis(node, item.index);
     item.currentTm = item.startTm * Inverse(axis) * transform * axis;
   }
 }

@@ -25,7 +25,8 @@ class MoveModifier : public ObjectModifier {
   void Apply() override;
   void Revert() override;
   // Moves every item from its start transform by the transform, about the axis the host gives
-  // for the item's instance on the first node of the edit (without a host: the world axes).
+  // for the item's instance on the first node of the edit. Without a host or a node of the edit
+  // every item stays at its start transform.
   void TransformPending(IObjParam* ip, const Matrix3& transform) override;
   // Every instance, the moved ones with their current transforms.
   void PendingInstances(std::vector<PendingEntry>& out) override;

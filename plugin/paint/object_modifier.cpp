@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "paint/painter_preview.h"
 #include "paint/verrandor_painter.h"
 #include "plugin/plugin_log.h"
 
@@ -24,6 +25,16 @@ void ObjectModifier::Restore(int) {
 void ObjectModifier::Redo() {
   Apply();
   painter->AnnounceInstanceChange();
+}
+
+void ObjectModifier::DisplayPending(ViewExp* vpt) {
+  std::vector<PendingEntry> entries;
+  PendingInstances(entries);
+  PainterPreview preview;
+  preview.Prepare(static_cast<int>(entries.size()), vpt, painter);
+  for (const PendingEntry& entry : entries) preview.AddEntry(entry.instance, entry.tm);
+  preview.FinishEntries();
+  preview.DrawAll(false);
 }
 
 void ObjectModifier::GetPendingBox(const Matrix3& tm, Box3& box) {

@@ -46,9 +46,10 @@ class ObjectModifier : public RestoreObj {
   // once in turn: a second Apply (or Revert) in a row changes nothing.
   virtual void Apply() = 0;
   virtual void Revert() = 0;
-  // The instances as they will be once applied: drawn, and their positions (each transformed
+  // The instances as they will be once applied: drawn (by default the entries of
+  // PendingInstances through the painter's preview), and their positions (each transformed
   // by tm) added to a box.
-  virtual void DisplayPending(ViewExp* vpt) { (void)vpt; }
+  virtual void DisplayPending(ViewExp* vpt);
   virtual void GetPendingBox(const Matrix3& tm, Box3& box);
   // The transform of the moved instances, the whole change since the transform started.
   virtual void TransformPending(IObjParam* ip, const Matrix3& transform) { (void)ip, (void)transform; }

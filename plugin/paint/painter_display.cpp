@@ -127,7 +127,7 @@ int VerrandorPainter::HitTest(TimeValue, INode* inode, int type, int crossing, i
     if ((flags & HIT_UNSELONLY) && instance.selected) continue;
     preview.DrawOne(i);
     if (gw->checkHitCode()) {
-      vpt->LogHit(inode, mc, gw->getHitDistance(), 0, new HitPaintObject(&instances[i]));
+      vpt->LogHit(inode, mc, gw->getHitDistance(), 0, new HitPaintObject(i));
       if (flags & HIT_ABORTONHIT) break;
     }
     gw->clearHitCode();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "host/command_mode.h"
+#include "host/sub_object.h"
 #include "paint/painter_class_desc.h"
 #include "paint/verrandor_painter.h"
 
@@ -14,14 +15,14 @@ namespace {
 // The host interface of the painter being edited; null outside an edit phase.
 IObjParam* editingInterface = nullptr;
 
-// The six sub-object command modes of the edit phase: move, rotate, uniform scale,
-// non-uniform scale, squash, select.
+// The six sub-object command modes of the edit phase, in the order the host's transform modes
+// take them: move, rotate, non-uniform scale, uniform scale, squash, select.
 std::array<std::unique_ptr<CommandMode>, 6> subObjectModes;
 
 void CreateSubObjectModes(VerrandorPainter* painter, IObjParam* ip) {
-  subObjectModes = {std::make_unique<MoveModBoxCMode>(painter, ip),   std::make_unique<RotateModBoxCMode>(painter, ip),
-                    std::make_unique<UScaleModBoxCMode>(painter, ip), std::make_unique<NUScaleModBoxCMode>(painter, ip),
-                    std::make_unique<SquashModBoxCMode>(painter, ip), std::make_unique<SelectModBoxCMode>(painter, ip)};
+  subObjectModes = {std::make_unique<MoveModBoxCMode>(painter, ip),    std::make_unique<RotateModBoxCMode>(painter, ip),
+                    std::make_unique<NUScaleModBoxCMode>(painter, ip), std::make_unique<UScaleModBoxCMode>(painter, ip),
+                    std::make_unique<SquashModBoxCMode>(painter, ip),  std::make_unique<SelectModBoxCMode>(painter, ip)};
 }
 
 void DeleteSubObjectModes() {
@@ -32,6 +33,11 @@ void DeleteSubObjectModes() {
 
 IObjParam* PainterEditingInterface() { return editingInterface; }
 
+XFormModes PainterSubObjectModes() {
+  return XFormModes(subObjectModes[0].get(), subObjectModes[1].get(), subObjectModes[2].get(),
+                    subObjectModes[3].get(), subObjectModes[4].get(), subObjectModes[5].get());
+}
+
 void VerrandorPainter::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   editingInterface = ip;
   GetVerrandorPainterDesc()->BeginEditParams(ip, this, flags, prev);
@@ -40,6 +46,9 @@ void VerrandorPainter::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* p
 
 // The modes made by BeginEditParams go with the edit phase.
 void VerrandorPainter::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+  // The Delete key leaves the painter with its rollouts, whatever level they closed at.
+  ReleaseDeleteUser();
+  subObjectLevel = 0;
   aboutRollup = nullptr;
   DeleteSubObjectModes();
   objectsRollup = nullptr;

@@ -164,7 +164,7 @@ void PainterPreview::DrawAll(bool lighten) {
 void PainterPreview::DrawOne(int i) {
   if (i < 0 || i >= count || records[i]->hidden) return;
   if (previewType == kPainterPreviewPoints && !visible[i]) return;
-  DrawEntry(i, 0);
+  DrawEntry(i, i);
 }
 
 void DrawPainterPreview(ViewExp* vpt, const VerrandorPainter& painter, std::span<const PaintedInstance> instances) {

@@ -46,7 +46,7 @@ class PainterPreview {
   // Every entry in order in its tint (lightened halfway to white when asked; red when selected
   // and selection shows), skipping hidden and invisible ones.
   void DrawAll(bool lighten);
-  // Entry i alone, in the current colour; in Points mode its samples from the first on.
+  // Entry i alone, in the current colour: the same points DrawAll draws for it.
   void DrawOne(int i);
 
   // The point estimate of an entry placed by m (its slot's offsetTm applied): its scale squared
@@ -79,12 +79,13 @@ class PainterPreview {
 // batch, as for PainterPreview.
 void DrawPainterPreview(ViewExp* vpt, const VerrandorPainter& painter, std::span<const PaintedInstance> instances);
 
-// The hit data of one painted instance found by a sub-object hit test: the instance in the
-// painter's array (valid until the array is next replaced).
+// The hit data of one painted instance found by a sub-object hit test: its index in the
+// painter's array, which a user checks against the current count (the array may have changed
+// since the test).
 class HitPaintObject : public HitData {
  public:
-  explicit HitPaintObject(PaintedInstance* instance) : instance(instance) {}
-  PaintedInstance* instance;
+  explicit HitPaintObject(int32_t index) : index(index) {}
+  int32_t index;
 };
 
 }  // namespace verrandor

@@ -17,9 +17,11 @@ VerrandorPainter::VerrandorPainter() {
   RebuildSourceSlots(0, valid);
 }
 
-// A stroke or transform still pending on this painter goes unapplied. The members free the
+// The Delete key no longer reaches this painter, and a stroke or transform still pending on it
+// goes unapplied. The members free the
 // instances and every slot's samples; the base unlinks the object.
 VerrandorPainter::~VerrandorPainter() {
+  ReleaseDeleteUser();
   DiscardPendingEdit();
   DeleteAllRefs();
 }

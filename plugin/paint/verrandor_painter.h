@@ -8,6 +8,7 @@
 
 #include "host/iparamb2.h"
 #include "host/mesh.h"
+#include "host/sub_object.h"
 #include "paint/painted_instance.h"
 #include "paint/painter_source_slot.h"
 #include "proxy/scatter_proxy.h"
@@ -72,7 +73,42 @@ class VerrandorPainter : public VerrandorBaseObject {
   // are not hidden (as the pending edit leaves them), and the paint surfaces while painting.
   void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
   // Sub-object level: adds the icon box and every position (hidden ones too) to the box.
-  void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box, ModContext* mc);
+  void GetWorldBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box, ModContext* mc) override;
+
+  // Sub-object editing: one level, "Objects", whose sub-objects are the painted instances.
+  // Selection changes are not undoable; transforms ("Transform"), copies ("Copy") and deletes
+  // ("Delete") are undo steps. Selection commands, copies and deletes do nothing while an edit
+  // (a stroke or a transform) is pending.
+  int NumSubObjTypes() override { return 1; }
+  // 0: the "Objects" level; -1: the type of the host's current level when above 0; else null.
+  ISubObjType* GetSubObjType(int i) override;
+  // Entering a level above 0 registers the Delete key's user for this painter, returning to 0
+  // unregisters it; at level 1 the modes are the painter's six sub-object modes.
+  void ActivateSubobjSel(int level, XFormModes& modes) override;
+  // Sets (or toggles, with invert) the selection of the instance of the hit and of every hit
+  // chained after it; hits whose index is outside the array are passed over.
+  void SelectSubComponent(HitRecord* hitRec, BOOL selected, BOOL all, BOOL invert = FALSE) override;
+  void ClearSelection(int selLevel) override;
+  void SelectAll(int selLevel) override;
+  void InvertSelection(int selLevel) override;
+  // For every selected instance that is not hidden: its position, or its transform.
+  void GetSubObjectCenters(SubObjAxisCallback* cb, TimeValue t, INode* node, ModContext* mc) override;
+  void GetSubObjectTMs(SubObjAxisCallback* cb, TimeValue t, INode* node, ModContext* mc) override;
+  // The transform of the running sub-object transform (the whole change since its start);
+  // each instance turns about the axis the host gives for it.
+  void Move(TimeValue t, Matrix3& partm, Matrix3& tmAxis, Point3& val, BOOL localOrigin = FALSE) override;
+  void Rotate(TimeValue t, Matrix3& partm, Matrix3& tmAxis, Quat& val, BOOL localOrigin = FALSE) override;
+  void Scale(TimeValue t, Matrix3& partm, Matrix3& tmAxis, Point3& val, BOOL localOrigin = FALSE) override;
+  // With the rollouts open and no edit pending: a pending move record of the selected instances.
+  void TransformStart(TimeValue t) override;
+  // Commits (files as "Transform") or discards the record this painter's TransformStart made,
+  // and no other pending edit.
+  void TransformFinish(TimeValue t) override;
+  void TransformCancel(TimeValue t) override;
+  // Copies the selected instances ("Copy"): the copies selected, the originals not.
+  void CloneSelSubComponents(TimeValue t) override;
+  // Unregisters the Delete key's user when it serves this painter.
+  void ReleaseDeleteUser();
   // The same as the world box, in the node's object space, without the paint surfaces.
   void GetLocalBoundBox(TimeValue t, INode* inode, ViewExp* vpt, Box3& box) override;
   // The world positions of the instances that are not hidden (only the selected ones with
@@ -160,9 +196,13 @@ class VerrandorPainter : public VerrandorBaseObject {
   float previewPointCount = 10.0f;
   int32_t previewType = 2;
   int32_t subObjectLevel = 0;
+  // The record the running sub-object transform made, or null.
+  ObjectModifier* transformRecord = nullptr;
 };
 
 // The host interface of the painter whose rollouts are open, or null.
 IObjParam* PainterEditingInterface();
+// The sub-object modes of the open rollouts (all null while none are open).
+XFormModes PainterSubObjectModes();
 
 }  // namespace verrandor

@@ -104,7 +104,7 @@ class PainterDisplayTest : public PainterTest {
     for (int i = 0; i < log.Count(); ++i) {
       auto* data = dynamic_cast<HitPaintObject*>(log[i].hitData.get());
       EXPECT_NE(data, nullptr);
-      if (data != nullptr) hits.push_back(static_cast<int>(data->instance - painter->instances.get()));
+      if (data != nullptr) hits.push_back(data->index);
     }
     return hits;
   }
@@ -605,6 +605,23 @@ TEST_F(PainterDisplayTest, AHiddenInstanceIsDrawnInNoModeButKeepsItsEntryAndTheO
       EXPECT_NEAR(drawn[i].color.r, second, 1e-6f) << i;
     }
   }
+}
+
+TEST_F(PainterPointBudgetTest, EachEntryIsHitTestedAtThePointsTheDisplayDraws) {
+  SetParam(kPainterPreviewPointCount, 1.0f);
+  painter->sourceSlots[0].totalArea = 1e12;
+  PainterPreview preview;
+  preview.Prepare(painter->instanceCount, &view, painter);
+  for (int i = 0; i < painter->instanceCount; ++i) preview.AddEntry(&painter->instances[i], painter->instances[i].tm);
+  preview.FinishEntries();
+  gw->ClearRecorded();
+  preview.DrawAll(false);
+  const std::vector<Point3> displayed = WorldPoints(DrawnPrimitive::kMarker, SM_DOT_MRKR);
+  gw->ClearRecorded();
+  for (int i = 0; i < preview.count; ++i) preview.DrawOne(i);
+  const std::vector<Point3> tested = WorldPoints(DrawnPrimitive::kMarker, SM_DOT_MRKR);
+  ASSERT_EQ(tested.size(), displayed.size());
+  for (size_t k = 0; k < tested.size(); ++k) ASSERT_LT((tested[k] - displayed[k]).Length(), 1e-5f) << k;
 }
 
 }  // namespace

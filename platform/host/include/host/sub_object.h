@@ -24,6 +24,7 @@
 //   whatever the level: a user stays registered until it unregisters itself.
 #include "host/matrix3.h"
 #include "host/point3.h"
+#include "host/mstr.h"
 #include "host/strings.h"
 
 class CommandMode;
