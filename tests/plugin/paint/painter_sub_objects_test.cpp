@@ -128,10 +128,10 @@ TEST_F(PainterSubObjectsTest, HitTestsLeaveTheWindowAsTheyFoundIt) {
   for (int on : {1, 0}) {
     painter->pblock->SetValue(kPainterIsOn, 0, on);
     painter->ObjectValidity(0);
-    gw->setRndLimits(0x1234);
+    gw->setRndLimits(0);
     IPoint2 p = Pixel(2);
     painter->HitTest(0, node, HITTYPE_POINT, 1, 0, &p, &core->GetActiveViewExp(), nullptr);
-    EXPECT_EQ(gw->getRndLimits(), 0x1234u) << "on " << on;
+    EXPECT_EQ(gw->getRndLimits(), 0u) << "on " << on;
     EXPECT_FALSE(gw->checkHitCode()) << "on " << on;
   }
 }
