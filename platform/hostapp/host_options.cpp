@@ -190,6 +190,9 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     } else if (ParseUiOption(args, i, options.uiSteps, error)) {
       // The rollouts' scripted uses.
       if (!error.empty()) return std::nullopt;
+    } else if (ParseSubObjectOption(args, i, options.subObjectSteps, error)) {
+      // Sub-object edits in the viewport.
+      if (!error.empty()) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else {

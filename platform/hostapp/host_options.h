@@ -7,6 +7,7 @@
 
 #include "preview_command.h"
 #include "render_image_command.h"
+#include "subobject_command.h"
 #include "ui_command.h"
 
 struct HostOptions {
@@ -30,6 +31,7 @@ struct HostOptions {
   std::optional<RenderImageOptions> renderImage;  // render a picture (--render and its options)
   std::optional<std::pair<std::string, std::string>> writeMeshProxy;  // node and mesh file
   std::vector<UiStep> uiSteps;          // --ui and its scripted uses, in the order given
+  std::vector<SubObjectStep> subObjectSteps;  // --subobject and its edits, in the order given
   bool help = false;
 };
 

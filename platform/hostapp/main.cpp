@@ -76,6 +76,7 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
   if (!options.collapse.empty() && !CollapseToSingleMesh(options.collapse, stdout, error)) return false;
   if (!options.generate.empty() && !GenerateObjects(options.generate, stdout, error)) return false;
   if (!RunUiSteps(options.uiSteps, stdout, error)) return false;
+  if (!RunSubObjectSteps(options.subObjectSteps, stdout, error)) return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
   if (!RunRenderCommand(options, stdout, error)) return false;
   if (!options.uiList.empty() && !DrawSourceList(options.uiList[0], options.uiList[1], stdout, error)) return false;
@@ -105,11 +106,13 @@ int main(int argc, char** argv) {
     Fail(error);
     std::fputs(kHostUsage, stderr);
     std::fputs(kUiUsage, stderr);
+    std::fputs(kSubObjectUsage, stderr);
     return kCommandFailed;
   }
   if (options->help) {
     std::fputs(kHostUsage, stdout);
     std::fputs(kUiUsage, stdout);
+    std::fputs(kSubObjectUsage, stdout);
     return 0;
   }
 

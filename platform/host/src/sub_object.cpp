@@ -76,6 +76,9 @@ void SelectHits(BaseObject* object, host_testing::SubObjectPick pick, HitRecord*
   SubObjectEditing& state = State();
   if (pick == host_testing::SubObjectPick::kReplace) object->ClearSelection(state.level);
   if (hit != nullptr) object->SelectSubComponent(hit, pick == host_testing::SubObjectPick::kRemove ? FALSE : TRUE, all);
+  // The hits are used up: their data (the object's own classes) goes now, not when the
+  // object's module may be gone.
+  GetCOREInterface()->GetActiveViewExp().ClearSubObjHitList();
 }
 
 template <class Value, class Call>

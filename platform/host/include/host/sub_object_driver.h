@@ -35,8 +35,8 @@ Matrix3 SubObjectTransformAxis(const Matrix3& nodeTm, int subIndex);
 enum class SubObjectPick { kReplace, kAdd, kRemove };
 // A click (the first hit ends the test) or a box region (window: sub-objects wholly inside;
 // crossing: touching) in the active viewport, on the selected nodes; each answers the number of
-// hits and passes them to SelectSubComponent (the closest hit of a click). Nothing happens
-// outside a sub-object level.
+// hits and passes them to SelectSubComponent (the closest hit of a click), then clears the
+// view's hit log. Nothing happens outside a sub-object level.
 int ClickSubObjects(IPoint2 point, SubObjectPick pick = SubObjectPick::kReplace);
 int RegionSubObjects(IPoint2 corner0, IPoint2 corner1, SubObjectPick pick = SubObjectPick::kReplace,
                      bool crossing = true);
