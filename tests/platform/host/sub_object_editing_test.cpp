@@ -216,6 +216,7 @@ TEST_F(SubObjectEditingTest, ClicksAndRegionsSelectThroughTheHitFlags) {
       host_testing::ClickSubObjects({101, 0}, c.pick);
     EXPECT_EQ(object->calls, c.calls);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(object->selected[i], c.selected[i]) << i;
+    EXPECT_EQ(core->GetActiveViewExp().NumSubObjHits(), 0) << "the hits are used up";
   }
 }
 
