@@ -10,7 +10,9 @@
 #include "host/graphics_window.h"
 #include "host/rand_generator.h"
 #include "host/viewexp.h"
+#include "paint/add_modifier.h"
 #include "paint/brush_cursor.h"
+#include "paint/erase_modifier.h"
 #include "paint/object_modifier.h"
 #include "paint/painter_drawing.h"
 #include "paint/painter_preview.h"
@@ -441,6 +443,50 @@ TEST_F(PainterDisplayTest, APendingEditIsDrawnInsteadOfTheArrayOnlyByItsOwnPaint
   // The object-level hit test finds the pending instances, not the stored ones.
   EXPECT_TRUE(ClickAt(PixelOf(Point3(-30, 0, 0))));
   EXPECT_FALSE(ClickAt(PixelOf(Point3(30, 0, 0))));
+}
+
+TEST_F(PainterDisplayTest, APendingStrokeRecordDrawsItsPendingListNotLightened) {
+  SetParam(kPainterPreviewType, static_cast<int>(kPainterPreviewCross));
+  SetInstances(*painter, {At(Point3(30, 0, 0)), At(Point3(-30, 0, 0)), At(Point3(0, 30, 0))});
+  const int icon = IconSegmentCount();
+  auto centresAndColours = [&] {
+    std::vector<std::pair<Point3, Point3>> found;
+    const auto segments = Recorded(DrawnPrimitive::kSegment);
+    for (size_t s = icon; s < segments.size(); s += 3)
+      found.push_back({(segments[s].points[0] + segments[s].points[1]) * 0.5f * segments[s].transform,
+                       Point3(segments[s].color.r, segments[s].color.g, segments[s].color.b)});
+    return found;
+  };
+  GetCOREInterface()->SelectNode(node);
+  Display();
+  const auto stored = centresAndColours();
+  // An erase stroke that marked the first instance: the others, in order.
+  EraseModifier erase(painter);
+  erase.MarkErased(0);
+  pendingModifier = &erase;
+  Display();
+  auto drawn = centresAndColours();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_LT((drawn[0].first - Point3(-30, 0, 1)).Length(), 1e-4f);
+  EXPECT_LT((drawn[1].first - Point3(0, 30, 1)).Length(), 1e-4f);
+  // A paint stroke: the stored ones followed by the accepted one, with the tints of their
+  // entries in the pending list, never lightened even though the node is selected.
+  AddModifier add(painter);
+  add.AddInstance(At(Point3(0, -30, 0)));
+  pendingModifier = &add;
+  Display();
+  drawn = centresAndColours();
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_LT((drawn[3].first - Point3(0, -30, 1)).Length(), 1e-4f);
+  pendingModifier = nullptr;
+  GetCOREInterface()->DeSelectNode(node);
+  Display();
+  const auto unlightened = centresAndColours();
+  ASSERT_EQ(unlightened.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_LT((drawn[i].second - unlightened[i].second).Length(), 1e-6f) << i;
+    EXPECT_GT((stored[i].second - unlightened[i].second).Length(), 1e-3f) << i;  // selected draws lightened
+  }
 }
 
 TEST_F(PainterDisplayTest, TheNodeIsHitByItsIconOrAnyDrawnInstance) {
