@@ -10,6 +10,7 @@
 #include "lists/list_box_classes.h"
 #include "maps/verrandor_mask_class_desc.h"
 #include "maps/verrandor_tex_class_desc.h"
+#include "paint/brush_modes.h"
 #include "paint/painter_class_desc.h"
 #include "plugin/plugin_log.h"
 #include "scatter/verrandor_class_desc.h"
@@ -86,5 +87,6 @@ DLLEXPORT int LibInitialize() {
 
 DLLEXPORT int LibShutdown() {
   LogMessage(SYSLOG_INFO, "LibShutdown");
+  verrandor::DestroyBrushModes();
   return TRUE;
 }

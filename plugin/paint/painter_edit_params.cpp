@@ -5,6 +5,7 @@
 
 #include "host/command_mode.h"
 #include "host/sub_object.h"
+#include "paint/brush_modes.h"
 #include "paint/painter_class_desc.h"
 #include "paint/verrandor_painter.h"
 
@@ -44,8 +45,10 @@ void VerrandorPainter::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* p
   CreateSubObjectModes(this, ip);
 }
 
-// The modes made by BeginEditParams go with the edit phase.
+// The modes made by BeginEditParams go with the edit phase; the brush modes leave the host (a
+// stroke in progress is discarded).
 void VerrandorPainter::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+  DeleteBrushModes(ip);
   // The Delete key leaves the painter with its rollouts, whatever level they closed at.
   ReleaseDeleteUser();
   subObjectLevel = 0;

@@ -2,6 +2,7 @@
 
 #include "handoff/render_nodes.h"
 #include "host/interface.h"
+#include "paint/brush_modes.h"
 #include "paint/painter_class_desc.h"
 #include "paint/painter_params.h"
 #include "plugin/class_ids.h"
@@ -17,12 +18,13 @@ VerrandorPainter::VerrandorPainter() {
   RebuildSourceSlots(0, valid);
 }
 
-// The Delete key no longer reaches this painter, and a stroke or transform still pending on it
-// goes unapplied. The members free the
-// instances and every slot's samples; the base unlinks the object.
+// The Delete key no longer reaches this painter, a stroke or transform still pending on it goes
+// unapplied, and the brush modes forget it. The members free the instances and every slot's
+// samples; the base unlinks the object.
 VerrandorPainter::~VerrandorPainter() {
   ReleaseDeleteUser();
   DiscardPendingEdit();
+  ForgetBrushPainter(this);
   DeleteAllRefs();
 }
 
