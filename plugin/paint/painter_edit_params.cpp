@@ -6,6 +6,8 @@
 #include "host/command_mode.h"
 #include "host/sub_object.h"
 #include "paint/brush_modes.h"
+#include "paint/painter_objects_dlg_proc.h"
+#include "paint/painter_params.h"
 #include "paint/painter_class_desc.h"
 #include "paint/verrandor_painter.h"
 
@@ -41,7 +43,10 @@ XFormModes PainterSubObjectModes() {
 
 void VerrandorPainter::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   editingInterface = ip;
+  // The rollout keeps the procedure of the last editing: it must initialise with this painter.
+  GetPainterObjectDlgProc()->SetThing(this);
   GetVerrandorPainterDesc()->BeginEditParams(ip, this, flags, prev);
+  GetVerrandorPainterParamBlockDesc()->SetUserDlgProc(kPainterMapObjects, GetPainterObjectDlgProc());
   CreateSubObjectModes(this, ip);
 }
 

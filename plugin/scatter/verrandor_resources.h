@@ -1,5 +1,6 @@
 #pragma once
-// The plug-in's resources: the scatter object's dialog templates (in pixels) and the bitmaps
+// The plug-in's resources: the scatter object's dialog templates (in pixels; the paint object's
+// join them where they are registered) and the bitmaps
 // it draws itself.
 #include <vector>
 
