@@ -213,7 +213,10 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& args
     return std::nullopt;
   }
   // They only set up the preview: without it they would do nothing.
-  if (previewSettingGiven && options.preview.file.empty()) {
+  // --view and --size also set the viewport of the brush strokes.
+  bool stroke = false;
+  for (const UiStep& step : options.uiSteps) stroke = stroke || step.kind == UiStep::kPaint || step.kind == UiStep::kErase;
+  if (previewSettingGiven && options.preview.file.empty() && !(stroke && options.preview.select.empty())) {
     error = "--view, --size and --select go with --preview FILE.png";
     return std::nullopt;
   }

@@ -75,7 +75,7 @@ bool RunSceneCommands(const HostOptions& options, std::string& error) {
     return false;
   if (!options.collapse.empty() && !CollapseToSingleMesh(options.collapse, stdout, error)) return false;
   if (!options.generate.empty() && !GenerateObjects(options.generate, stdout, error)) return false;
-  if (!RunUiSteps(options.uiSteps, stdout, error)) return false;
+  if (!RunUiSteps(options.uiSteps, stdout, error, options.preview)) return false;
   if (!RunSubObjectSteps(options.subObjectSteps, stdout, error)) return false;
   if (!options.saveFile.empty() && !SaveSceneFile(options.saveFile, error)) return false;
   if (!RunRenderCommand(options, stdout, error)) return false;

@@ -88,3 +88,32 @@ void GivePaintedInstances(ReferenceTarget* object, const Json& list, const std::
   if (object->Load(&in) != IO_OK || in.Failed())
     throw SceneError(where, "the object refused its painted instances" + (in.Failed() ? ": " + in.ErrorMessage() : ""));
 }
+
+bool CountPaintedInstances(ReferenceTarget* object, int& visible, int& hidden) {
+  visible = hidden = 0;
+  ISave out;
+  if (object == nullptr || object->Save(&out) != IO_OK || out.OpenChunkCount() != 0) return false;
+  const std::vector<uint8_t>& data = out.Data();
+  constexpr size_t kHeader = 8, kChunkHeader = sizeof(uint16_t) + sizeof(uint32_t);
+  for (size_t at = kHeader; at + kChunkHeader <= data.size();) {
+    uint16_t id = 0;
+    uint32_t length = 0;
+    std::memcpy(&id, &data[at], sizeof id);
+    std::memcpy(&length, &data[at + sizeof id], sizeof length);
+    const size_t payload = at + kChunkHeader;
+    if (length > data.size() - payload) return false;
+    if (id == kInstancesChunk && length >= sizeof(int32_t)) {
+      int32_t count = 0;
+      std::memcpy(&count, &data[payload], sizeof count);
+      if (count < 0 || static_cast<size_t>(count) > (length - sizeof count) / sizeof(InstanceRecord)) return false;
+      for (int32_t i = 0; i < count; ++i) {
+        InstanceRecord record;
+        std::memcpy(&record, &data[payload + sizeof count + static_cast<size_t>(i) * sizeof record], sizeof record);
+        (record.hidden ? hidden : visible) += 1;
+      }
+      return true;
+    }
+    at = payload + length;
+  }
+  return false;
+}

@@ -20,3 +20,7 @@ class ReferenceTarget;
 // Replaces the object's painted instances by the list; throws SceneError with the place on a
 // fault (also when the object is no paint object or refuses the data).
 void GivePaintedInstances(ReferenceTarget* object, const Json& list, const std::string& where);
+
+// How many painted instances the paint object holds, visible and hidden, read from the
+// instance chunk its Save writes; false when the object writes none.
+bool CountPaintedInstances(ReferenceTarget* object, int& visible, int& hidden);

@@ -84,7 +84,11 @@ void FrameAxisView(ViewExp& view, AxisView axis, const Box3& box, float aspect) 
   const float across = axis == AxisView::kLeft ? size.y : size.x;
   const float up = axis == AxisView::kTop ? size.y : size.z;
   const float width = std::max({across, up * aspect, 1.0f}) * kFrameMargin;
+  // The view's eye stands back from the whole scene, so that rays cast through the window
+  // (the brush's) meet everything in front of them; the picture does not change.
   view.SetAxisView(axis, box.Center(), width);
+  const Point3 forward = view.MapScreenToWorldRay(0.0f, 0.0f).dir;
+  view.SetAxisView(axis, box.Center() - forward * (Length(size) + 1.0f), width);
 }
 
 // A perspective view from the front right, above, that sees the scene box's bounding sphere.
@@ -131,6 +135,11 @@ bool ParsePreviewOption(const std::string& arg, const std::string& value, Previe
   else if (arg == "--view") return ParseView(value, options, error);
   else if (arg == "--size") return ParseSize(value, options, error);
   return true;
+}
+
+bool SetActiveView(const PreviewOptions& options, std::string& error) {
+  Interface* core = GetCOREInterface();
+  return SetView(core->GetActiveViewExp(), options, core->GetTime(), error);
 }
 
 bool RunPreviewCommand(const PreviewOptions& options, std::string& error) {

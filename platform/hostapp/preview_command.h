@@ -23,3 +23,7 @@ bool ParsePreviewOption(const std::string& arg, const std::string& value, Previe
 // with the reason when a node is missing, a camera node holds no camera, or the file cannot be
 // written.
 bool RunPreviewCommand(const PreviewOptions& options, std::string& error);
+
+// Sets the active viewport to the asked view and size around the current scene, as the
+// preview would draw it; false with the reason as for the preview.
+bool SetActiveView(const PreviewOptions& options, std::string& error);

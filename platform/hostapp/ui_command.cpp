@@ -18,6 +18,9 @@
 #include "host/png_image.h"
 #include "host/printable_text.h"
 #include "host/rollup_window.h"
+#include "host/command_mode.h"
+#include "host/mouse_driver.h"
+#include "painted_instances_json.h"
 #include "pick_command.h"
 #include "win/win_testing.h"
 
@@ -32,6 +35,10 @@ const char* kUiUsage =
     "                    parameters give one: {\"class\": ..., \"params\": ...}) onto the button ID\n"
     "  --ui-pick OBJECT ID NODE  click the pick button ID of OBJECT's rollouts, then NODE in the\n"
     "                    viewport\n"
+    "  --paint OBJECT --stroke \"X,Y X,Y ...\"  press OBJECT's Paint button and drag the brush along\n"
+    "                    the window pixels (from the top left) of the --view viewport (top,\n"
+    "                    --size or 800x600, framing the scene), then print its instance counts\n"
+    "  --erase OBJECT --stroke \"X,Y X,Y ...\"  the same with its Erase button\n"
     "  --undo N, --redo N  undo or redo N steps (the ui options run in the order given, after\n"
     "                    --pick, --collapse and --generate and before --save)\n";
 
@@ -214,6 +221,71 @@ bool PickWithButton(const UiStep& step, FILE* out, std::string& error) {
   return true;
 }
 
+// The command modes of the paint object's Paint and Erase buttons.
+constexpr int kPaintButtonId = 1196, kEraseButtonId = 1197;
+constexpr int kPaintModeId = 92213, kEraseModeId = 92214;
+constexpr int kMaxStrokePoints = 100000;
+constexpr int kMaxStrokeCoordinate = 100000;
+
+// "X,Y X,Y ...": whole window pixels, at least one point.
+bool ParseStroke(const std::string& text, std::vector<IPoint2>& points, std::string& error) {
+  std::stringstream list(text);
+  for (std::string item; list >> item;) {
+    const size_t comma = item.find(',');
+    int x = 0, y = 0;
+    if (comma == std::string::npos || !ParseInt(item.substr(0, comma), -kMaxStrokeCoordinate, kMaxStrokeCoordinate, x) ||
+        !ParseInt(item.substr(comma + 1), -kMaxStrokeCoordinate, kMaxStrokeCoordinate, y)) {
+      error = "--stroke: '" + PrintableText(item) + "' is no point X,Y (whole pixels from -100000 to 100000)";
+      return false;
+    }
+    if (points.size() >= static_cast<size_t>(kMaxStrokePoints)) {
+      error = "--stroke: more than 100000 points";
+      return false;
+    }
+    points.push_back({x, y});
+  }
+  if (points.empty()) {
+    error = "--stroke needs at least one point X,Y";
+    return false;
+  }
+  return true;
+}
+
+// Presses the object's Paint or Erase button, drags the brush along the stroke in the active
+// viewport, then ends the mode with the same button; prints the object's instances.
+bool Stroke(const UiStep& step, const PreviewOptions& view, FILE* out, std::string& error) {
+  const bool paint = step.kind == UiStep::kPaint;
+  const std::string option = paint ? "--paint" : "--erase";
+  std::vector<IPoint2> points;
+  if (!ParseStroke(step.values[0], points, error)) return false;
+  Interface* core = GetCOREInterface();
+  EditedObject edited;
+  if (!edited.Open(step.object, error)) return false;
+  const HWND button = edited.Control(paint ? kPaintButtonId : kEraseButtonId);
+  if (button == nullptr) {
+    error = option + ": the object of '" + PrintableText(step.object) + "' has no " + (paint ? "Paint" : "Erase") + " button";
+    return false;
+  }
+  if (!SetActiveView(view, error)) return false;
+  core->SetCommandMode(nullptr);
+  win_testing::ClickWindow(button, 1, 1);
+  CommandMode* mode = core->GetCommandMode();
+  if (mode == nullptr || mode->ID() != (paint ? kPaintModeId : kEraseModeId)) {
+    error = option + ": the button of '" + PrintableText(step.object) + "' starts no brush mode";
+    return false;
+  }
+  host_testing::MouseDriver mouse(core->GetActiveViewExp().GetHWnd());
+  mouse.Drag(points);
+  if (core->GetCommandMode() == mode) win_testing::ClickWindow(button, 1, 1);
+  core->SetCommandMode(nullptr);
+  INode* node = core->GetINodeByName(step.object.c_str());
+  int visible = 0, hidden = 0;
+  CountPaintedInstances(node != nullptr ? node->GetObjectRef() : nullptr, visible, hidden);
+  std::fprintf(out, "%s a stroke of %zu points on %s: %d instances (%d visible, %d hidden)\n", paint ? "Painted" : "Erased",
+               points.size(), PrintableText(step.object).c_str(), visible + hidden, visible, hidden);
+  return true;
+}
+
 void UndoRedo(const UiStep& step, FILE* out) {
   int count = 0;
   ParseInt(step.values[0], 0, 1000000, count);
@@ -239,6 +311,30 @@ bool ParseUiOption(const std::vector<std::string>& args, size_t& i, std::vector<
                                  {"--ui-set", UiStep::kSet, 2, true},     {"--ui-press", UiStep::kPress, 1, true},
                                  {"--ui-drop", UiStep::kDrop, 2, true},    {"--ui-pick", UiStep::kPick, 2, true},
                                  {"--undo", UiStep::kUndo, 1, false},     {"--redo", UiStep::kRedo, 1, false}};
+  if (args[i] == "--paint" || args[i] == "--erase") {
+    const std::string name = args[i];
+    if (i + 3 >= args.size() || args[i + 2] != "--stroke") {
+      error = name + " needs an object's node and --stroke \"X,Y X,Y ...\"";
+      return true;
+    }
+    UiStep step;
+    step.kind = name == "--paint" ? UiStep::kPaint : UiStep::kErase;
+    step.object = args[i + 1];
+    step.values.push_back(args[i + 3]);
+    std::vector<IPoint2> points;
+    if (step.object.empty()) {
+      error = "an empty argument after " + name;
+      return true;
+    }
+    if (!ParseStroke(step.values[0], points, error)) return true;
+    steps.push_back(step);
+    i += 3;
+    return true;
+  }
+  if (args[i] == "--stroke") {
+    error = "--stroke goes after --paint OBJECT or --erase OBJECT";
+    return true;
+  }
   for (const Shape& shape : shapes) {
     if (args[i] != shape.name) continue;
     const size_t wanted = static_cast<size_t>(shape.values) + (shape.object ? 1 : 0);
@@ -269,7 +365,7 @@ bool ParseUiOption(const std::vector<std::string>& args, size_t& i, std::vector<
   return false;
 }
 
-bool RunUiSteps(const std::vector<UiStep>& steps, FILE* out, std::string& error) {
+bool RunUiSteps(const std::vector<UiStep>& steps, FILE* out, std::string& error, const PreviewOptions& view) {
   for (const UiStep& step : steps) {
     bool ok = true;
     switch (step.kind) {
@@ -281,6 +377,8 @@ bool RunUiSteps(const std::vector<UiStep>& steps, FILE* out, std::string& error)
       case UiStep::kPick: ok = PickWithButton(step, out, error); break;
       case UiStep::kUndo:
       case UiStep::kRedo: UndoRedo(step, out); break;
+      case UiStep::kPaint:
+      case UiStep::kErase: ok = Stroke(step, view, out, error); break;
     }
     if (!ok) return false;
   }
