@@ -1,7 +1,6 @@
 #pragma once
-// The plug-in's resources: the scatter object's dialog templates (in pixels; the paint object's
-// join them where they are registered) and the bitmaps
-// it draws itself.
+// The plug-in's resources: the scatter object's dialog templates (in pixels; the paint
+// object's join them where they are registered) and the bitmaps it draws itself.
 #include <vector>
 
 #include "win/resources.h"
