@@ -6,12 +6,6 @@
 
 namespace VUtils {
 
-Vector Transform::transformNormal(const Vector& n) const {
-  const Vector cofactor[3] = {m[1] ^ m[2], m[2] ^ m[0], m[0] ^ m[1]};
-  const Vector r = cofactor[0] * n.x + cofactor[1] * n.y + cofactor[2] * n.z;
-  return determinant() < 0.0f ? -r : r;
-}
-
 int ChannelElementSize(int type) {
   switch (type & ~CHANNEL_OWNS_DATA) {
     case CHANNEL_VECTORS: return sizeof(Vector);

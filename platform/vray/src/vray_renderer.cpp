@@ -10,7 +10,10 @@
 #include "host/interface.h"
 #include "host/scene_graph.h"
 #include "host_geometry_instance.h"
-#include "tile_tracer.h"
+#include "trace/lights.h"
+#include "trace/tile_tracer.h"
+#include "vray/ray_context.h"
+#include "vray/ray_server.h"
 #include "vray/vrender_object.h"
 
 namespace VUtils {
@@ -58,24 +61,42 @@ namespace {
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// Camera rays through the ray server: each hit is shaded through its shading interfaces, each
+// miss sees the sky.
+class CoreShader final : public trace::PacketShader {
+ public:
+  explicit CoreShader(VRayCore& core) : core(core) {}
+  void shade(int threadIndex, const trace::Ray* rays, int count, Color* colours) override {
+    RSRayPacket packet;
+    packet.count = count;
+    for (int i = 0; i < count; ++i) {
+      packet.rays[i].p = rays[i].origin;
+      packet.rays[i].dir = rays[i].dir;
+      packet.rays[i].tmin = rays[i].tmin;
+      packet.rays[i].tmax = rays[i].tmax;
+      packet.rays[i].time = rays[i].time;
+    }
+    core.getRayServer()->findIntersections(packet);
+    for (int i = 0; i < count; ++i) colours[i] = ShadeRay(threadIndex, packet.rays[i], packet.isData[i]);
+  }
+
+ private:
+  Color ShadeRay(int threadIndex, const RSRay& ray, const IntersectionData& isData) {
+    if (ray.primitive == nullptr || isData.sb == nullptr) return trace::SkyColor(core.getFrameData()->light, ray.dir);
+    VRayContext rc(&core, threadIndex, core.getFrameData()->t);
+    rc.setHit(ray, isData);
+    isData.sb->shade(rc);
+    return rc.out.c;
+  }
+  VRayCore& core;
+};
 }  // namespace
 
 bool VRayRenderer::frameBegin(TimeValue t, std::string& error) {
   // Camera rays the ray tracer cannot take are refused before anything of the frame is made.
-  const double reach = settings.camera.RayOriginReach(settings.width, settings.height);
-  if (!std::isfinite(reach)) {
-    error = "the camera's rays are not numbers: its transform or its view gives none";
-    return false;
-  }
-  if (reach > EmbreeRayServer::kLargestRayCoordinate) {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "the camera's rays start %g from the origin along an axis, beyond the %g the ray tracer takes: "
-                  "move the camera nearer the origin",
-                  reach, EmbreeRayServer::kLargestRayCoordinate);
-    error = text;
-    return false;
-  }
+  double reach = 0.0;
+  if (!trace::CameraRayReach(settings.camera, settings.width, settings.height, reach, error)) return false;
   rayServer->setRayOriginReach(reach);
   const auto start = std::chrono::steady_clock::now();
   frameOpen = true;
@@ -93,7 +114,16 @@ bool VRayRenderer::frameBegin(TimeValue t, std::string& error) {
 void VRayRenderer::traceImage(RenderImage& image) {
   const auto start = std::chrono::steady_clock::now();
   const int threads = settings.threads > 0 ? settings.threads : NumberOfProcessors();
-  TraceTiles(*vrayCore, settings, std::max(threads, 1), image);
+  trace::TileSettings tiles;
+  tiles.width = settings.width;
+  tiles.height = settings.height;
+  tiles.camera = settings.camera;
+  tiles.subdivs = settings.subdivs;
+  tiles.threads = std::max(threads, 1);
+  tiles.progress = settings.progress;
+  tiles.frame = frameData.t / GetTicksPerFrame();
+  CoreShader shader(*vrayCore);
+  trace::TraceTiles(tiles, shader, image);
   statistics.traceSeconds = SecondsSince(start);
 }
 

@@ -1,21 +1,12 @@
 #pragma once
-// The ray server on Embree: each mesh voxel that the frame's leaves share becomes one
-// bottom-level scene, and every leaf an instance of it in the frame's top-level scene, so the
-// memory of a frame grows with its distinct meshes and only a little with its instances.
-//
-// Embree takes rays whose origin and direction lie within about 1.8e18 in every coordinate,
-// in world space and in the space of every instance a ray enters (it stops the program on any
-// other). So: a leaf whose transform would carry the frame's rays beyond that range (a mesh
-// scaled down to nearly nothing or flattened, or far from rays that start far away) gets a
-// scene of its own with its vertices in world space instead of an instance; and a ray outside
-// the range that every instance keeps is not traced (it hits nothing). The frame's rays start
-// at the camera (setRayOriginReach) and on the frame's geometry (shadow rays).
-#include <embree3/rtcore.h>
-
+// The ray server on the shared Embree scene (trace/embree_scene.h): each mesh voxel that the
+// frame's leaves share becomes one mesh of the scene, and every leaf an instance of it, in the
+// order of the leaves. The scene's limits on the range of rays hold here as well.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "trace/embree_scene.h"
 #include "vray/ray_server.h"
 
 namespace VUtils {
@@ -28,10 +19,10 @@ class EmbreeRayServer final : public RayServer {
   ~EmbreeRayServer() override;
 
   // The largest coordinate of a ray's origin or direction that Embree takes, less a margin.
-  static constexpr double kLargestRayCoordinate = 1.8e18;
+  static constexpr double kLargestRayCoordinate = trace::EmbreeScene::kLargestRayCoordinate;
 
   // The largest coordinate of the origins of the frame's camera rays (0 before it is told).
-  void setRayOriginReach(double reach) { rayOriginReach = reach; }
+  void setRayOriginReach(double reach) { scene.setRayOriginReach(reach); }
 
   int getCurrentIndex() override { return static_cast<int>(topLevel.size()); }
   void insertPrimitive(int threadIndex, GenericPrimitive* prim, GenericPrimitive* owner, int ownerIndex) override;
@@ -48,32 +39,22 @@ class EmbreeRayServer final : public RayServer {
   void endFrame();
 
   int leafCount() const { return static_cast<int>(leaves.size()); }
-  int sharedMeshCount() const { return static_cast<int>(meshScenes.size()); }
-  // Leaves of the frame whose vertices went into a scene of their own (see above).
-  int worldSpaceLeafCount() const { return static_cast<int>(worldSpaceScenes.size()); }
+  int sharedMeshCount() const { return scene.meshCount(); }
+  // Leaves of the frame whose vertices went into a scene of their own.
+  int worldSpaceLeafCount() const { return scene.worldSpaceInstanceCount(); }
   // Whether the ray lies within the range that the frame's scene keeps valid for Embree.
   bool traceable(const RSRay& ray) const;
 
  private:
-  RTCScene MeshScene(const MeshVoxel& voxel);
-  // A scene of the voxel's triangles with the vertices moved by tm (null tm: as they are).
-  RTCScene NewMeshScene(const MeshVoxel& voxel, const Transform* tm);
-  // An instance of a mesh scene under the transform; null without a scene.
-  RTCGeometry NewInstance(const Transform& tm, RTCScene meshScene) const;
-  void AddInstances();
-  // Fills the ray's hit from an Embree hit; false when nothing was hit.
-  bool TakeHit(RSRay& ray, unsigned instID, unsigned primID, float u, float v, float tfar) const;
-  void ReleaseScenes();
+  // The mesh of the scene that holds the voxel's triangles.
+  int MeshOf(const MeshVoxel& voxel);
+  // Fills the ray's hit from the scene's hit; false when nothing was hit.
+  bool TakeHit(RSRay& ray, const trace::Hit& hit) const;
 
-  RTCDevice device = nullptr;
-  RTCScene scene = nullptr;
+  trace::EmbreeScene scene;
   std::vector<GenericPrimitive*> topLevel;
   std::vector<MeshVoxelPrimitive*> leaves;
-  std::unordered_map<const MeshVoxel*, RTCScene> meshScenes;
-  std::vector<RTCScene> worldSpaceScenes;
-  double rayOriginReach = 0.0;
-  // The range within which rays are traced, for origins and for directions.
-  double originLimit = kLargestRayCoordinate, directionLimit = kLargestRayCoordinate;
+  std::unordered_map<const MeshVoxel*, int> meshes;
 };
 
 }  // namespace VUtils

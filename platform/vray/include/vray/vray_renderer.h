@@ -17,6 +17,8 @@
 #include "host/color.h"
 #include "host/interval.h"
 #include "host/matrix3.h"
+#include "trace/camera.h"
+#include "trace/render_image.h"
 #include "vray/vray_core.h"
 
 class INode;
@@ -28,36 +30,10 @@ namespace VUtils {
 class EmbreeRayServer;
 class VRenderInstance;
 
-// Where the picture is taken from: the camera looks along its -Z axis with +Y up.
-struct RenderCamera {
-  Matrix3 tm;                    // camera to world, without scale
-  float fov = 0.7853982f;        // horizontal field of view, radians
-  bool orthographic = false;
-  float orthographicWidth = 0;   // the width of an orthographic view, world units
-
-  // The camera of a camera node at t; false when the node holds no camera.
-  static bool FromNode(INode* node, TimeValue t, RenderCamera& camera);
-  // A perspective camera at eye looking at target, world +Z up (+Y when it looks straight
-  // down or up).
-  static RenderCamera LookAt(const Point3& eye, const Point3& target, float fov);
-
-  // Half the width and half the height of the picture of width x height pixels: on the plane
-  // one unit in front of a perspective camera, in world units for an orthographic one.
-  void HalfSize(int width, int height, float& halfWidth, float& halfHeight) const;
-  // The largest coordinate of the origins of the camera's rays for such a picture; infinite
-  // when some of its rays are not numbers (a transform or a view that gives none).
-  double RayOriginReach(int width, int height) const;
-};
-
-// A rendered picture, rows from the top down, linear colours.
-struct RenderImage {
-  int width = 0, height = 0;
-  std::vector<Color> pixels;
-  Color& at(int x, int y) { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
-};
-
-// Writes the picture as an 8-bit PNG (display gamma 2.2).
-bool WriteRenderImagePng(const RenderImage& image, const std::string& path, std::string& error);
+// The camera, the picture and its PNG output are the ray tracer's.
+using RenderCamera = trace::RenderCamera;
+using RenderImage = trace::RenderImage;
+using trace::WriteRenderImagePng;
 
 // What the last frame held and how long it took.
 struct FrameStatistics {

@@ -1,12 +1,15 @@
+#include "trace/camera.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "host/camera.h"
 #include "host/inode.h"
-#include "vray/vray_renderer.h"
+#include "trace/embree_scene.h"
 
-namespace VUtils {
+namespace trace {
 
 bool RenderCamera::FromNode(INode* node, TimeValue t, RenderCamera& camera) {
   Object* object = node ? node->EvalWorldState(t).obj : nullptr;
@@ -58,4 +61,22 @@ double RenderCamera::RayOriginReach(int width, int height) const {
   return numbers ? reach : std::numeric_limits<double>::infinity();
 }
 
-}  // namespace VUtils
+bool CameraRayReach(const RenderCamera& camera, int width, int height, double& reach, std::string& error) {
+  reach = camera.RayOriginReach(width, height);
+  if (!std::isfinite(reach)) {
+    error = "the camera's rays are not numbers: its transform or its view gives none";
+    return false;
+  }
+  if (reach > EmbreeScene::kLargestRayCoordinate) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "the camera's rays start %g from the origin along an axis, beyond the %g the ray tracer takes: "
+                  "move the camera nearer the origin",
+                  reach, EmbreeScene::kLargestRayCoordinate);
+    error = text;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace trace

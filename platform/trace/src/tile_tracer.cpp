@@ -1,4 +1,4 @@
-#include "tile_tracer.h"
+#include "trace/tile_tracer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,11 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "surface_lighting.h"
-#include "vray/ray_context.h"
-#include "vray/ray_server.h"
-
-namespace VUtils {
+namespace trace {
 
 namespace {
 
@@ -54,15 +50,15 @@ class CameraRays {
   }
 
   // The ray through the point (fx, fy) of pixel (x, y), fx and fy in [0, 1).
-  void Make(int x, int y, float fx, float fy, RSRay& ray) const {
+  void Make(int x, int y, float fx, float fy, Ray& ray) const {
     const float sx = (2.0f * (static_cast<float>(x) + fx) / static_cast<float>(width) - 1.0f) * halfWidth;
     const float sy = (1.0f - 2.0f * (static_cast<float>(y) + fy) / static_cast<float>(height)) * halfHeight;
-    ray = RSRay();
+    ray = Ray();
     if (camera.orthographic) {
-      ray.p = DVector(camera.tm.PointTransform(Point3(sx, sy, 0.0f)));
+      ray.origin = DVector(camera.tm.PointTransform(Point3(sx, sy, 0.0f)));
       ray.dir = camera.tm.VectorTransform(Point3(0.0f, 0.0f, -1.0f));
     } else {
-      ray.p = DVector(camera.tm.GetTrans());
+      ray.origin = DVector(camera.tm.GetTrans());
       ray.dir = camera.tm.VectorTransform(Point3(sx, sy, -1.0f)).Normalize();
     }
   }
@@ -73,32 +69,22 @@ class CameraRays {
   float halfWidth = 0.0f, halfHeight = 0.0f;
 };
 
-Color ShadeRay(VRayCore& core, int threadIndex, const RSRay& ray, const IntersectionData& isData) {
-  if (ray.primitive == nullptr || isData.sb == nullptr) return SkyColor(core.getFrameData()->light, ray.dir);
-  VRayContext rc(&core, threadIndex, core.getFrameData()->t);
-  rc.setHit(ray, isData);
-  isData.sb->shade(rc);
-  return rc.out.c;
-}
-
-void TraceTile(VRayCore& core, const CameraRays& rays, int subdivs, int threadIndex, int x0, int y0, RenderImage& image) {
+void TraceTile(PacketShader& shader, const CameraRays& rays, int subdivs, int threadIndex, int x0, int y0,
+               RenderImage& image) {
   const int x1 = std::min(x0 + kTileSize, image.width), y1 = std::min(y0 + kTileSize, image.height);
   const float weight = 1.0f / static_cast<float>(subdivs * subdivs);
-  RSRayPacket packet;
+  Ray packet[kPacketSize];
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; x += RAY_PACKET_SIZE) {
-      const int n = std::min(RAY_PACKET_SIZE, x1 - x);
-      Color sums[RAY_PACKET_SIZE];
+    for (int x = x0; x < x1; x += kPacketSize) {
+      const int n = std::min(kPacketSize, x1 - x);
+      Color sums[kPacketSize];
       for (int s = 0; s < subdivs * subdivs; ++s) {
         const float fx = (static_cast<float>(s % subdivs) + 0.5f) / static_cast<float>(subdivs);
         const float fy = (static_cast<float>(s / subdivs) + 0.5f) / static_cast<float>(subdivs);
-        packet.count = n;
-        for (int i = 0; i < n; ++i) {
-          rays.Make(x + i, y, fx, fy, packet.rays[i]);
-          packet.isData[i] = IntersectionData();
-        }
-        core.getRayServer()->findIntersections(packet);
-        for (int i = 0; i < n; ++i) sums[i] = sums[i] + ShadeRay(core, threadIndex, packet.rays[i], packet.isData[i]);
+        for (int i = 0; i < n; ++i) rays.Make(x + i, y, fx, fy, packet[i]);
+        Color colours[kPacketSize];
+        shader.shade(threadIndex, packet, n, colours);
+        for (int i = 0; i < n; ++i) sums[i] = sums[i] + colours[i];
       }
       for (int i = 0; i < n; ++i) image.at(x + i, y) = sums[i] * weight;
     }
@@ -106,7 +92,7 @@ void TraceTile(VRayCore& core, const CameraRays& rays, int subdivs, int threadIn
 
 }  // namespace
 
-void TraceTiles(VRayCore& core, const RenderSettings& settings, int threads, RenderImage& image) {
+void TraceTiles(const TileSettings& settings, PacketShader& shader, RenderImage& image) {
   image.width = settings.width;
   image.height = settings.height;
   image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), Color());
@@ -114,18 +100,18 @@ void TraceTiles(VRayCore& core, const RenderSettings& settings, int threads, Ren
   const int tiles = tilesX * tilesY;
   const int subdivs = std::clamp(settings.subdivs, 1, 16);
   const CameraRays rays(settings.camera, image.width, image.height);
-  ProgressLine progress(settings.progress, core.getFrameData()->t / GetTicksPerFrame(), std::max(tiles, 1));
+  ProgressLine progress(settings.progress, settings.frame, std::max(tiles, 1));
   std::atomic<int> nextTile{0};
   auto work = [&](int threadIndex) {
     for (int tile = nextTile++; tile < tiles; tile = nextTile++) {
-      TraceTile(core, rays, subdivs, threadIndex, (tile % tilesX) * kTileSize, (tile / tilesX) * kTileSize, image);
+      TraceTile(shader, rays, subdivs, threadIndex, (tile % tilesX) * kTileSize, (tile / tilesX) * kTileSize, image);
       progress.TileDone();
     }
   };
   std::vector<std::thread> workers;
   // A thread that cannot start leaves its tiles to the others.
   try {
-    for (int i = 1; i < std::min(threads, tiles); ++i) workers.emplace_back(work, i);
+    for (int i = 1; i < std::min(settings.threads, tiles); ++i) workers.emplace_back(work, i);
   } catch (const std::system_error&) {
   }
   work(0);
@@ -133,4 +119,4 @@ void TraceTiles(VRayCore& core, const RenderSettings& settings, int threads, Ren
   progress.Finish();
 }
 
-}  // namespace VUtils
+}  // namespace trace

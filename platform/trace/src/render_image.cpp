@@ -1,10 +1,11 @@
+#include "trace/render_image.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "host/png_image.h"
-#include "vray/vray_renderer.h"
 
-namespace VUtils {
+namespace trace {
 
 namespace {
 uint8_t DisplayByte(float linear) {
@@ -24,4 +25,4 @@ bool WriteRenderImagePng(const RenderImage& image, const std::string& path, std:
   return WritePngFile(path, image.width, image.height, rgb.data(), error);
 }
 
-}  // namespace VUtils
+}  // namespace trace

@@ -1,0 +1,96 @@
+#pragma once
+// The scene of a frame on Embree: each mesh that the frame's instances share becomes one
+// bottom-level scene, and every instance an instance of it in the frame's top-level scene, so
+// the memory of a frame grows with its distinct meshes and only a little with its instances.
+//
+// Embree takes rays whose origin and direction lie within about 1.8e18 in every coordinate,
+// in world space and in the space of every instance a ray enters (it stops the program on any
+// other). So: an instance whose transform would carry the frame's rays beyond that range (a
+// mesh scaled down to nearly nothing or flattened, or far from rays that start far away) gets
+// a scene of its own with its vertices in world space; and a ray outside the range that every
+// instance keeps is not traced (it hits nothing). The frame's rays start at the camera
+// (setRayOriginReach) and on the frame's geometry (shadow rays).
+//
+// Use: addMesh for each distinct mesh, addInstance for each placement of one, commit, then
+// trace from any number of threads; clear before the next frame. The vertex and face arrays
+// of a mesh must stay until commit has returned.
+#include <embree3/rtcore.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trace/ray.h"
+
+namespace trace {
+
+class EmbreeScene {
+ public:
+  EmbreeScene();
+  EmbreeScene(const EmbreeScene&) = delete;
+  EmbreeScene& operator=(const EmbreeScene&) = delete;
+  ~EmbreeScene();
+
+  // The largest coordinate of a ray's origin or direction that Embree takes, less a margin.
+  static constexpr double kLargestRayCoordinate = 1.8e18;
+
+  // The largest coordinate of the origins of the frame's camera rays (0 before it is told).
+  void setRayOriginReach(double reach) { rayOriginReach = reach; }
+
+  // A mesh of triangles (three vertex indices each); its index for addInstance. A face with a
+  // corner outside the vertices stays in place (face numbers are kept) as a point that
+  // nothing hits. A mesh without vertices or faces takes an index but holds nothing.
+  int addMesh(const Vector* vertices, int vertexCount, const int32_t* corners, int faceCount);
+  // An instance of a mesh under tm; its index, which hits report.
+  int addInstance(int mesh, const Transform& tm);
+  const Transform& instanceTransform(int instance) const { return instances[static_cast<size_t>(instance)].tm; }
+
+  // Builds the frame's scene; false with the reason when it cannot be built (then nothing is hit).
+  bool commit(std::string& error);
+  // Forgets every mesh and instance.
+  void clear();
+
+  int instanceCount() const { return static_cast<int>(instances.size()); }
+  int meshCount() const { return static_cast<int>(meshes.size()); }
+  // Instances of the frame whose vertices went into a scene of their own (see above).
+  int worldSpaceInstanceCount() const { return static_cast<int>(worldSpaceScenes.size()); }
+  // Whether the ray lies within the range that the frame's scene keeps valid for Embree.
+  bool traceable(const Ray& ray) const;
+
+  // The nearest hit; false when nothing is hit.
+  bool intersect(const Ray& ray, Hit& hit) const;
+  // The nearest hits of up to kPacketSize rays.
+  void intersect(const Ray* rays, int count, Hit* hits) const;
+  // Whether anything lies on the ray between tmin and tmax.
+  bool occluded(const Ray& ray) const;
+
+ private:
+  struct Mesh {
+    const Vector* vertices;
+    int vertexCount;
+    const int32_t* corners;
+    int faceCount;
+    RTCScene scene;
+  };
+  struct Instance {
+    int mesh;
+    Transform tm;
+  };
+  // A scene of the mesh's triangles with the vertices moved by tm (null tm: as they are).
+  RTCScene NewMeshScene(const Mesh& mesh, const Transform* tm);
+  // An instance of a mesh scene under the transform; null without a scene.
+  RTCGeometry NewInstance(const Transform& tm, RTCScene meshScene) const;
+  void AddInstances();
+  void ReleaseScenes();
+
+  RTCDevice device = nullptr;
+  RTCScene scene = nullptr;
+  std::vector<Mesh> meshes;
+  std::vector<Instance> instances;
+  std::vector<RTCScene> worldSpaceScenes;
+  double rayOriginReach = 0.0;
+  // The range within which rays are traced, for origins and for directions.
+  double originLimit = kLargestRayCoordinate, directionLimit = kLargestRayCoordinate;
+};
+
+}  // namespace trace
