@@ -103,8 +103,9 @@ int EmbreeScene::addMesh(const Vector* vertices, int vertexCount, const int32_t*
   return static_cast<int>(meshes.size()) - 1;
 }
 
-int EmbreeScene::addInstance(int mesh, const Transform& tm) {
-  instances.push_back({mesh, tm});
+int EmbreeScene::addInstance(int mesh, const Transform* tm) {
+  static const Transform identity;
+  instances.push_back({tm ? tm : &identity, mesh});
   return static_cast<int>(instances.size()) - 1;
 }
 
@@ -152,27 +153,32 @@ RTCGeometry EmbreeScene::NewInstance(const Transform& tm, RTCScene meshScene) co
   return instance;
 }
 
+RTCScene EmbreeScene::SharedScene(int instance) const {
+  const int mesh = instances[static_cast<size_t>(instance)].mesh;
+  return mesh >= 0 && mesh < meshCount() ? meshes[static_cast<size_t>(mesh)].scene : nullptr;
+}
+
 void EmbreeScene::AddInstances() {
   // Where the frame's rays start: at the camera, and on the frame's geometry.
-  std::vector<RTCScene> shared(instances.size(), nullptr);
   double reach = rayOriginReach;
-  for (size_t i = 0; i < instances.size(); ++i) {
-    const int mesh = instances[i].mesh;
-    if (mesh < 0 || mesh >= meshCount() || (shared[i] = meshes[static_cast<size_t>(mesh)].scene) == nullptr) continue;
+  for (unsigned i = 0; i < instances.size(); ++i) {
+    RTCScene shared = SharedScene(static_cast<int>(i));
+    if (shared == nullptr) continue;
     RTCBounds box;
-    rtcGetSceneBounds(shared[i], &box);
-    reach = std::max(reach, WorldReach(box, instances[i].tm));
+    rtcGetSceneBounds(shared, &box);
+    reach = std::max(reach, WorldReach(box, *instances[i].tm));
   }
   // Shadow rays start a little off the surface.
   const double rayReach = reach * (1.0 + 1e-3) + 1.0;
   originLimit = directionLimit = kLargestRayCoordinate;
   for (unsigned i = 0; i < instances.size(); ++i) {
-    if (shared[i] == nullptr) continue;
-    const Transform& tm = instances[i].tm;
+    RTCScene shared = SharedScene(static_cast<int>(i));
+    if (shared == nullptr) continue;
+    const Transform& tm = *instances[i].tm;
     const double growth = InverseGrowth(tm), offset = Largest(tm.offs);
     RTCGeometry instance = nullptr;
     if (growth * (rayReach + offset) <= kLargestRayCoordinate) {
-      instance = NewInstance(tm, shared[i]);
+      instance = NewInstance(tm, shared);
       originLimit = std::min(originLimit, kLargestRayCoordinate / growth - offset);
       directionLimit = std::min(directionLimit, kLargestRayCoordinate / growth);
     } else if (RTCScene own = NewMeshScene(meshes[static_cast<size_t>(instances[i].mesh)], &tm)) {
@@ -212,7 +218,8 @@ bool EmbreeScene::commit(std::string& error) {
 void EmbreeScene::clear() {
   ReleaseScenes();
   meshes.clear();
-  instances.clear();
+  // The instances' memory goes back too: it is as large as the frame.
+  std::vector<Instance>().swap(instances);
 }
 
 void EmbreeScene::ReleaseScenes() {

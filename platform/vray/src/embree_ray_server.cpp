@@ -57,8 +57,9 @@ bool EmbreeRayServer::commit(std::string& error) {
   // Expansion may insert further top-level primitives; those are expanded too.
   for (size_t i = 0; i < topLevel.size(); ++i)
     if (topLevel[i]->expandable()) topLevel[i]->expand(this, 0);
+  scene.reserveInstances(static_cast<int>(leaves.size()));
   for (MeshVoxelPrimitive* leaf : leaves)
-    scene.addInstance(leaf->voxel ? MeshOf(*leaf->voxel) : -1, leaf->mesh().getTransform());
+    scene.addInstance(leaf->voxel ? MeshOf(*leaf->voxel) : -1, &leaf->mesh().getTransform());
   return scene.commit(error);
 }
 

@@ -37,8 +37,8 @@ class TraceSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const int square = scene.addMesh(kSquareVertices, 4, kSquareCorners, 2);
-    big = scene.addInstance(square, Placed(2.0f, DVector(-5, 0, 0)));
-    small = scene.addInstance(square, Placed(1.0f, DVector(5, 3, 0)));
+    big = scene.addInstance(square, &placements[0]);
+    small = scene.addInstance(square, &placements[1]);
     std::string error;
     ASSERT_TRUE(scene.commit(error)) << error;
   }
@@ -62,6 +62,7 @@ class TraceSceneTest : public ::testing::Test {
     return image.at(static_cast<int>((x + 10.0f) * 2.0f), static_cast<int>((10.0f - y) * 2.0f));
   }
 
+  const Transform placements[2] = {Placed(2.0f, DVector(-5, 0, 0)), Placed(1.0f, DVector(5, 3, 0))};
   trace::EmbreeScene scene;
   trace::SkyLight light;
   int big = -1, small = -1;

@@ -13,7 +13,9 @@
 //
 // Use: addMesh for each distinct mesh, addInstance for each placement of one, commit, then
 // trace from any number of threads; clear before the next frame. The vertex and face arrays
-// of a mesh must stay until commit has returned.
+// of a mesh must stay until commit has returned, and the transform of an instance until the
+// scene is cleared (the scene keeps a pointer to it, not a copy: frames of a million
+// instances would otherwise hold every transform twice).
 #include <embree3/rtcore.h>
 
 #include <cstdint>
@@ -41,9 +43,11 @@ class EmbreeScene {
   // corner outside the vertices stays in place (face numbers are kept) as a point that
   // nothing hits. A mesh without vertices or faces takes an index but holds nothing.
   int addMesh(const Vector* vertices, int vertexCount, const int32_t* corners, int faceCount);
-  // An instance of a mesh under tm; its index, which hits report.
-  int addInstance(int mesh, const Transform& tm);
-  const Transform& instanceTransform(int instance) const { return instances[static_cast<size_t>(instance)].tm; }
+  // Room for that many instances, for a caller that knows them in advance.
+  void reserveInstances(int count) { instances.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
+  // An instance of a mesh under *tm (kept until clear); its index, which hits report.
+  int addInstance(int mesh, const Transform* tm);
+  const Transform& instanceTransform(int instance) const { return *instances[static_cast<size_t>(instance)].tm; }
 
   // Builds the frame's scene; false with the reason when it cannot be built (then nothing is hit).
   bool commit(std::string& error);
@@ -73,13 +77,15 @@ class EmbreeScene {
     RTCScene scene;
   };
   struct Instance {
+    const Transform* tm;
     int mesh;
-    Transform tm;
   };
   // A scene of the mesh's triangles with the vertices moved by tm (null tm: as they are).
   RTCScene NewMeshScene(const Mesh& mesh, const Transform* tm);
   // An instance of a mesh scene under the transform; null without a scene.
   RTCGeometry NewInstance(const Transform& tm, RTCScene meshScene) const;
+  // The scene of the instance's mesh; null when it has none.
+  RTCScene SharedScene(int instance) const;
   void AddInstances();
   void ReleaseScenes();
 
