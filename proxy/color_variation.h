@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "host/rand_generator.h"
 #include "proxy/color_exp_params.h"
@@ -29,14 +30,18 @@ inline void SeedBlend(RandGenerator& rng, int32_t instanceSeed, int32_t seed) {
 }
 
 // The eight weights of the generator's next eight draws: each amount divided by its draw (in
-// float), scaled so that the largest is 1, raised to mixContrast and normalised to sum 1, in
+// the precision Division: float for the map and the V-Ray connector, double for the mental ray
+// shader), scaled so that the largest is 1, raised to mixContrast and normalised to sum 1, in
 // double precision; an amount of 0 or less weighs 0. False, with zero weights, when no
 // weight is defined.
+template <typename Division = float>
 inline bool BlendWeights(RandGenerator& rng, const float amounts[kColors], float mixContrast, float weights[kColors]) {
+  static_assert(std::is_same_v<Division, float> || std::is_same_v<Division, double>);
   double w[kColors];
   double largest = 0.0;
   for (int i = 0; i < kColors; ++i) {
-    w[i] = static_cast<double>(amounts[i] / rng.Rand01());
+    const Division draw = static_cast<Division>(rng.Rand01());
+    w[i] = static_cast<double>(static_cast<Division>(amounts[i]) / draw);
     if (w[i] > largest) largest = w[i];
   }
   const double toLargest = 1.0 / largest;
@@ -63,9 +68,10 @@ inline Color MixColors(const float weights[kColors], const Color colors[kColors]
 }
 
 // The blend of the generator's next eight draws; black when no weight is defined.
+template <typename Division = float>
 inline Color Blend(RandGenerator& rng, const ColorExpParams& params) {
   float weights[kColors];
-  if (!BlendWeights(rng, params.amounts, params.mixContrast, weights)) return Color();
+  if (!BlendWeights<Division>(rng, params.amounts, params.mixContrast, weights)) return Color();
   return MixColors(weights, params.colors);
 }
 
@@ -85,11 +91,13 @@ inline Color Defined(Color c) {
   return c;
 }
 
-// The colour of an instance with the given seed and colour, alpha 1.
+// The colour of an instance with the given seed and colour, alpha 1; Division as for
+// BlendWeights.
+template <typename Division = float>
 inline AColor InstanceColor(const ColorExpParams& params, int32_t instanceSeed, const Color& instanceColor) {
   RandGenerator rng;
   SeedBlend(rng, instanceSeed, params.seed);
-  const Color blend = Blend(rng, params);
+  const Color blend = Blend<Division>(rng, params);
   Color result = blend;
   if (params.useObjectColor && !params.mixWithRnd) {
     result = instanceColor;
