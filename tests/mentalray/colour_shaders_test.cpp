@@ -104,6 +104,27 @@ TEST_F(ColourShaders, TextureBlendFollowsTheSixteenBitSeed) {
   EXPECT_NE(std::memcmp(&first, &other, sizeof first), 0);
 }
 
+// The amounts are divided by their draws in double precision: for these seeds a division in
+// float would move some channel by a unit in the last place.
+TEST_F(ColourShaders, TextureDividesInDoublePrecision) {
+  const std::vector<float> amounts = {0.3f, 0.7f, 1.1f, 0.9f, 0.2f, 0.6f, 1.7f, 0.45f};
+  struct Case {
+    int seed;
+    float r, g, b;
+  } cases[] = {
+      {0, 0.61383903f, 0.38616094f, 0.306919515f},
+      {1, 0.154744893f, 0.845255136f, 0.0773724467f},
+      {2, 0.193986341f, 0.806013644f, 0.0969931707f},
+  };
+  const miTag texture = Texture(EightColours(), amounts, 0, false, false, 2.5f);
+  for (const Case& c : cases) {
+    const miColor result = Shade(texture, Instance(c.seed, 0.5f));
+    EXPECT_EQ(result.r, c.r) << c.seed;
+    EXPECT_EQ(result.g, c.g) << c.seed;
+    EXPECT_EQ(result.b, c.b) << c.seed;
+  }
+}
+
 // A call with fewer colours than amounts: the missing colours are black, never read from
 // whatever follows the colours in the parameter block.
 TEST_F(ColourShaders, TextureReadsOnlyArrayElementsThatExist) {
