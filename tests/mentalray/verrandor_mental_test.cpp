@@ -102,6 +102,8 @@ TEST_F(VerrandorMental, MakesOneInstancePerRecordOfItsSourceNode) {
   EXPECT_EQ(data.blue16, 512);
   EXPECT_EQ(ColourDataOf(instances[1]).seed16, 21);
   EXPECT_EQ(proxy.added, 0) << "the shared geometry was found in the table";
+  EXPECT_EQ(mr::LiveStrings(), 0u) << "every name went to the renderer as its own copy";
+  EXPECT_TRUE(mr::Messages().empty()) << mr::Messages().front().text;
 }
 
 // A render node whose source has no records, or no records at all: success, nothing made.
