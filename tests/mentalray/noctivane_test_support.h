@@ -56,11 +56,11 @@ class NoctivaneLinked : public FreshHost {
     FreshHost::TearDown();
   }
 
-  // Installs a plug-in file as Verrandor.dlo and loads it as the host does.
-  void LoadObjectPlugin(const char* file) {
-    Install(file, "Verrandor.dlo", "plugins");
+  // Installs a plug-in file under a name (Verrandor.dlo) and loads it as the host does.
+  void LoadObjectPlugin(const char* file, const char* name = "Verrandor.dlo") {
+    Install(file, name, "plugins");
     DllDir& dir = GetCOREInterface()->GetDllDir();
-    ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "Verrandor.dlo"));
+    ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), name));
   }
   // The records proxy as Verrandor.dlo, and its state.
   RecordsProxyState& LoadRecordsProxy() {

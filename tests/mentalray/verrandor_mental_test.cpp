@@ -134,6 +134,22 @@ TEST_F(VerrandorMental, FailsWithoutTheWholeProxyInterfaceOrItsNode) {
   EXPECT_TRUE(instances.empty());
 }
 
+// Verrandor.dlo is found by its file name in any letter case, and only by that name.
+TEST_F(VerrandorMental, FindsTheObjectPluginByItsFileNameInAnyCase) {
+  struct Case {
+    const char* name;
+    miBoolean bound;
+  } cases[] = {{"VERRANDOR.DLO", miTRUE}, {"verrandor.dlo", miTRUE}, {"Verrandor2.dlo", miFALSE}};
+  for (const Case& c : cases) {
+    host_testing::ResetHost();
+    GetCOREInterface()->SetDir(APP_MAXROOT_DIR, root.string());
+    LoadObjectPlugin(RECORDS_PROXY_FILE, c.name);
+    INode* renderNode = RenderNodeNamed("0");
+    std::vector<miTag> instances;
+    EXPECT_EQ(RunGeometryShader(renderNode, instances), c.bound) << c.name;
+  }
+}
+
 TEST_F(VerrandorMental, FailsForADeletedRenderNode) {
   LoadRecordsProxy();
   INode* renderNode = RenderNodeNamed("1");
