@@ -50,14 +50,17 @@ NOCTIVANE_EXPORT miBoolean VerrandorTexture(miColor* result, miState* state, Ver
   const miInteger amountCount = *mi_eval_integer(state, &params->n_texamount);
 
   // Eight colours and amounts; elements the arrays lack weigh nothing.
+  // The element storage runs past the records' one-element arrays.
+  miColor* const colourElements = params->color;
+  miScalar* const amountElements = params->texamount;
   ColorExpParams blend{};
   const int colours = ElementsInUse(colourCount, color_variation::kColors);
   for (int j = 0; j < colours; ++j) {
-    const miColor c = *mi_eval_color(state, &params->color[firstColour + j]);
+    const miColor c = *mi_eval_color(state, colourElements + firstColour + j);
     blend.colors[j] = Color(c.r, c.g, c.b);
   }
   const int amounts = ElementsInUse(amountCount, color_variation::kColors);
-  for (int j = 0; j < amounts; ++j) blend.amounts[j] = *mi_eval_scalar(state, &params->texamount[firstAmount + j]);
+  for (int j = 0; j < amounts; ++j) blend.amounts[j] = *mi_eval_scalar(state, amountElements + firstAmount + j);
   blend.mixContrast = *mi_eval_scalar(state, &params->mixcontr);
   blend.seed = *mi_eval_integer(state, &params->rndseed);
   blend.useObjectColor = *mi_eval_boolean(state, &params->useobjcol) ? 1 : 0;

@@ -159,9 +159,11 @@ TEST_F(DeclaredLayout, TextureShaderParametersLandInItsRecord) {
   ASSERT_NE(params, nullptr);
   ASSERT_EQ(params->n_color, 8);
   ASSERT_EQ(params->n_texamount, 8);
+  const miColor* colours = params->color;  // the elements run past the one-element arrays
+  const miScalar* amounts = params->texamount;
   for (int j = 0; j < 8; ++j) {
-    EXPECT_EQ(params->color[params->i_color + j].g, float(10 + j)) << j;
-    EXPECT_EQ(params->texamount[params->i_texamount + j], 0.5f + j) << j;
+    EXPECT_EQ(colours[params->i_color + j].g, float(10 + j)) << j;
+    EXPECT_EQ(amounts[params->i_texamount + j], 0.5f + j) << j;
   }
   EXPECT_EQ(params->rndseed, -17);
   EXPECT_EQ(params->useobjcol, 1);
