@@ -1,11 +1,16 @@
 #pragma once
 // Small texture maps and shade contexts for the tests of the plug-in's two maps, and the
-// mental ray declarations of their shaders.
+// mental ray declarations of their shaders as shipped.
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "host/imrshader_translation.h"
 #include "host/point3.h"
 #include "host/texmap.h"
+#include "mr/declaration_file.h"
 
 namespace map_test {
 
@@ -48,25 +53,40 @@ class InstanceQueryContext : public ShadeContext {
   int32_t seed;
 };
 
-// The two colour shaders as the shader library declares them.
-inline MrShaderDeclaration TextureShaderDeclaration() {
-  return {"VerrandorTexture",
-          {{"color", TYPE_RGBA_TAB},
-           {"texamount", TYPE_FLOAT_TAB},
-           {"rndseed", TYPE_INT},
-           {"useobjcol", TYPE_BOOL},
-           {"mixrnd", TYPE_BOOL},
-           {"mixcontr", TYPE_FLOAT},
-           {"mixvalue", TYPE_FLOAT}}};
+// The two colour shaders as the shader library declares them: read from the shipped
+// declaration file, each parameter with the parameter-block type the host gives it.
+inline ParamType2 BlockTypeOf(const mr::DeclaredParam& parameter) {
+  ParamType2 type = TYPE_INT;
+  switch (parameter.type) {
+    case miTYPE_BOOLEAN: type = TYPE_BOOL; break;
+    case miTYPE_INTEGER: type = TYPE_INT; break;
+    case miTYPE_SCALAR: type = TYPE_FLOAT; break;
+    case miTYPE_COLOR: type = TYPE_RGBA; break;
+    case miTYPE_SHADER: type = TYPE_TEXMAP; break;
+    default: ADD_FAILURE() << "no block type for parameter " << parameter.name;
+  }
+  return parameter.array ? ParamType2(type | TYPE_TAB) : type;
 }
 
-inline MrShaderDeclaration MaskShaderDeclaration() {
-  static const char* names[24] = {"tex1", "use1", "inv1", "tex2", "use2", "inv2", "tex3", "use3",
-                                  "inv3", "tex4", "use4", "inv4", "tex5", "use5", "inv5", "tex6",
-                                  "use6", "inv6", "tex7", "use7", "inv7", "tex8", "use8", "inv8"};
-  MrShaderDeclaration declaration{"VerrandorMask", {}};
-  for (int i = 0; i < 24; ++i) declaration.parameters.push_back({names[i], i % 3 == 0 ? TYPE_TEXMAP : TYPE_BOOL});
+inline MrShaderDeclaration ShippedShaderDeclaration(const std::string& name) {
+  static const std::vector<mr::ShaderDeclaration> shipped = [] {
+    std::vector<mr::ShaderDeclaration> read;
+    std::string error;
+    if (!mr::ReadDeclarationFile(NOCTIVANE_DECLARATION_FILE, read, error)) ADD_FAILURE() << error;
+    return read;
+  }();
+  MrShaderDeclaration declaration{name.c_str(), {}};
+  for (const mr::ShaderDeclaration& read : shipped) {
+    if (read.name != name) continue;
+    for (const mr::DeclaredParam& parameter : read.parameters)
+      declaration.parameters.push_back({parameter.name.c_str(), BlockTypeOf(parameter)});
+    return declaration;
+  }
+  ADD_FAILURE() << "the declaration file lacks " << name;
   return declaration;
 }
+
+inline MrShaderDeclaration TextureShaderDeclaration() { return ShippedShaderDeclaration("VerrandorTexture"); }
+inline MrShaderDeclaration MaskShaderDeclaration() { return ShippedShaderDeclaration("VerrandorMask"); }
 
 }  // namespace map_test
