@@ -286,6 +286,21 @@ bool Stroke(const UiStep& step, const PreviewOptions& view, FILE* out, std::stri
   return true;
 }
 
+// The instances of every paint object of the scene, as a stroke prints them.
+void PrintPainterCounts(INode* node, FILE* out) {
+  for (int i = 0; i < node->NumberOfChildren(); ++i) {
+    INode* child = node->GetChildNode(i);
+    Object* object = child->GetObjectRef();
+    MSTR className;
+    if (object != nullptr) object->GetClassName(className);
+    int visible = 0, hidden = 0;
+    if (className == "VerrandorPainter" && CountPaintedInstances(object, visible, hidden))
+      std::fprintf(out, "  %s: %d instances (%d visible, %d hidden)\n", PrintableText(child->GetName()).c_str(),
+                   visible + hidden, visible, hidden);
+    PrintPainterCounts(child, out);
+  }
+}
+
 void UndoRedo(const UiStep& step, FILE* out) {
   int count = 0;
   ParseInt(step.values[0], 0, 1000000, count);
@@ -297,6 +312,7 @@ void UndoRedo(const UiStep& step, FILE* out) {
     std::fprintf(out, "%s \"%s\"\n", step.kind == UiStep::kUndo ? "Undid" : "Redid", name.c_str());
   }
   if (done < count) std::fprintf(out, "Nothing more to %s\n", step.kind == UiStep::kUndo ? "undo" : "redo");
+  PrintPainterCounts(GetCOREInterface()->GetRootNode(), out);
 }
 }  // namespace
 

@@ -75,7 +75,10 @@ TEST_F(HostPaint, AnEraseStrokeRemovesInstancesAndUndoAndRedoWalkTheSteps) {
   ASSERT_EQ(counts.size(), 2u) << run.out;
   EXPECT_GT(counts[0], counts[1]) << "the erase stroke removed some";
   EXPECT_GT(counts[1], 0) << "and left the others";
-  EXPECT_NE(run.out.find("Undid \"Erasing\"\nUndid \"Painting\"\nRedid \"Painting\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Undid \"Erasing\"\nUndid \"Painting\"\n  Painter: 0 instances (0 visible, 0 hidden)\nRedid \"Painting\"\n  Painter: " +
+                          std::to_string(counts[0]) + " instances (" + std::to_string(counts[0]) + " visible, 0 hidden)\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_TRUE(std::filesystem::exists(root / "painted.vrscene"));
 }
 
