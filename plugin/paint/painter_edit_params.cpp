@@ -10,6 +10,8 @@
 #include "paint/painter_params.h"
 #include "paint/painter_class_desc.h"
 #include "paint/verrandor_painter.h"
+#include "plugin_entry.h"
+#include "scatter/verrandor_base_dlg_proc.h"
 
 namespace verrandor {
 
@@ -45,14 +47,22 @@ void VerrandorPainter::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* p
   editingInterface = ip;
   // The rollout keeps the procedure of the last editing: it must initialise with this painter.
   GetPainterObjectDlgProc()->SetThing(this);
+  GetPainterSurfaceDlgProc()->SetThing(this);
   GetVerrandorPainterDesc()->BeginEditParams(ip, this, flags, prev);
-  GetVerrandorPainterParamBlockDesc()->SetUserDlgProc(kPainterMapObjects, GetPainterObjectDlgProc());
   CreateSubObjectModes(this, ip);
+  GetVerrandorPainterParamBlockDesc()->SetUserDlgProc(kPainterMapObjects, GetPainterObjectDlgProc());
+  GetVerrandorPainterParamBlockDesc()->SetUserDlgProc(kPainterMapSurfaces, GetPainterSurfaceDlgProc());
+  aboutRollup = ip != nullptr ? ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kAboutDialog), VerrandorAboutDlgProc,
+                                                  _M("About"), reinterpret_cast<LPARAM>(this), APPENDROLL_CLOSED,
+                                                  kAboutCategory)
+                              : nullptr;
 }
 
 // The modes made by BeginEditParams go with the edit phase; the brush modes leave the host (a
 // stroke in progress is discarded).
 void VerrandorPainter::EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) {
+  if (aboutRollup != nullptr && ip != nullptr) ip->DeleteRollupPage(aboutRollup);
+  aboutRollup = nullptr;
   DeleteBrushModes(ip);
   // The Delete key leaves the painter with its rollouts, whatever level they closed at.
   ReleaseDeleteUser();

@@ -44,6 +44,11 @@ class VerrandorPainterObjectDlgProc : public ParamMap2UserDlgProc, public Object
   BOOL AddPickedNodes(INodeTab& nodes) override;
   BaseListBox* GetListBox() override { return &listBox; }
   void UpdateList() override;
+  void UpdateControls() override;
+
+  // Greys out the instance buttons at the object level, makes them available at "Objects".
+  // With the rollout closed there is nothing to touch.
+  void EnableSubObjectButtons(int level);
 
   VerrandorPainter* painter = nullptr;
   HWND dialog = nullptr;
@@ -51,6 +56,48 @@ class VerrandorPainterObjectDlgProc : public ParamMap2UserDlgProc, public Object
   PainterListBox listBox;
   ICustButton* paintButton = nullptr;
   ICustButton* eraseButton = nullptr;
+  ICustButton* pickButton = nullptr;
+  ICustButton* addByListButton = nullptr;
+  ICustButton* deleteButton = nullptr;
+  ISpinnerControl* probabilitySpinner = nullptr;
+  ISpinnerControl* collisionRateSpinner = nullptr;
+  HIMAGELIST imageList = nullptr;
+
+ private:
+  void InitDialog(HWND window);
+  void WriteSpinner(int id);
+  void Destroy();
+  void Command(int id);
+};
+
+// The paint object's "Surfaces" rollout: the list of objects the brush paints on.
+inline constexpr int kSurfacesDialog = 148;
+enum SurfacesControl {
+  kPainterPickSurfacesButton = 1171,
+  kPainterAddSurfacesByListButton = 1176,
+  kPainterDeleteSurfacesButton = 1178,
+  kPainterSurfaceList = kListControlId,
+};
+
+class VerrandorPainterSurfaceDlgProc : public ParamMap2UserDlgProc, public ObjectListDlgProc {
+ public:
+  INT_PTR DlgProc(TimeValue t, IParamMap2* map, HWND window, UINT message, WPARAM wParam,
+                  LPARAM lParam) override;
+  void DeleteThis() override {}
+  void SetThing(ReferenceTarget* thing) override;
+
+  VerrandorBaseObject* GetListOwner() override;
+  BOOL AddPickedNodes(INodeTab& nodes) override;
+  BaseListBox* GetListBox() override { return &listBox; }
+  void UpdateList() override;
+
+  VerrandorPainter* painter = nullptr;
+  HWND dialog = nullptr;
+  SurfaceListBox listBox;
+  ICustButton* pickButton = nullptr;
+  ICustButton* addByListButton = nullptr;
+  ICustButton* deleteButton = nullptr;
+  HIMAGELIST imageList = nullptr;
 
  private:
   void InitDialog(HWND window);
@@ -58,8 +105,9 @@ class VerrandorPainterObjectDlgProc : public ParamMap2UserDlgProc, public Object
   void Command(int id);
 };
 
-// The one procedure, made on first use.
+// The one procedure of each rollout, made on first use.
 VerrandorPainterObjectDlgProc* GetPainterObjectDlgProc();
+VerrandorPainterSurfaceDlgProc* GetPainterSurfaceDlgProc();
 
 // The painter's dialog templates.
 std::vector<DialogTemplate> PainterDialogs();

@@ -6,6 +6,7 @@
 #include "paint/copy_modifier.h"
 #include "paint/move_modifier.h"
 #include "paint/object_modifier.h"
+#include "paint/painter_objects_dlg_proc.h"
 #include "paint/painter_preview.h"
 #include "paint/verrandor_painter.h"
 
@@ -56,6 +57,7 @@ void VerrandorPainter::ActivateSubobjSel(int level, XFormModes& modes) {
     GetCOREInterface()->UnRegisterDeleteUser(&painterEventUser);
   }
   subObjectLevel = level;
+  if (GetPainterObjectDlgProc()->painter == this) GetPainterObjectDlgProc()->EnableSubObjectButtons(level);
   if (level == 1) modes = PainterSubObjectModes();
 }
 

@@ -4,6 +4,7 @@
 #include "host/interface.h"
 #include "paint/brush_modes.h"
 #include "paint/painter_class_desc.h"
+#include "paint/painter_objects_dlg_proc.h"
 #include "paint/painter_params.h"
 #include "plugin/class_ids.h"
 #include "plugin/own_block.h"
@@ -46,7 +47,15 @@ Mesh* VerrandorPainter::GetRenderMesh(TimeValue, INode*, View&, BOOL& needDelete
 RefResult VerrandorPainter::NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&,
                                              RefMessage message) {
   if (suspendNotify || message != REFMSG_CHANGE || target != pblock || pblock == nullptr) return REF_SUCCEED;
-  GetVerrandorPainterParamBlockDesc()->InvalidateUI(pblock->LastNotifyParamID(), -1);
+  const ParamID id = pblock->LastNotifyParamID();
+  // The open lists follow their tables, whoever changed them (undo, scripts, the lists).
+  if ((id == kPainterObjects || id == kPainterObjectPercent || id == kPainterCollisionRate) &&
+      objectsRollup != nullptr) {
+    GetPainterObjectDlgProc()->UpdateList();
+    GetPainterObjectDlgProc()->UpdateControls();
+  }
+  if (id == kPainterSurfaces && surfacesRollup != nullptr) GetPainterSurfaceDlgProc()->UpdateList();
+  GetVerrandorPainterParamBlockDesc()->InvalidateUI(id, -1);
   return REF_SUCCEED;
 }
 
