@@ -1,5 +1,7 @@
 #include "collapse_command.h"
 
+#include <cstring>
+
 #include "edited_object.h"
 #include "host/inode.h"
 #include "host/interface.h"
@@ -8,7 +10,20 @@
 #include "win/windows.h"
 
 namespace {
-constexpr WORD kCollapseButton = 1186;  // in the scatter object's Base Param rollout
+// The button in the scatter object's Base Param rollout and in the paint object's "Paint
+// Objects" rollout; other controls of either rollout may carry the other id.
+constexpr WORD kCollapseButtons[] = {1186, 1195};
+constexpr char kCollapseText[] = "Collapse to Single Mesh";
+
+HWND CollapseButton(const EditedObject& edited) {
+  for (WORD id : kCollapseButtons) {
+    HWND button = edited.Control(id);
+    char text[64] = {};
+    if (button != nullptr && GetWindowText(button, text, sizeof text) > 0 && std::strcmp(text, kCollapseText) == 0)
+      return button;
+  }
+  return nullptr;
+}
 }  // namespace
 
 bool CollapseToSingleMesh(const std::string& objectNode, FILE* out, std::string& error) {
@@ -17,7 +32,7 @@ bool CollapseToSingleMesh(const std::string& objectNode, FILE* out, std::string&
     error = "--collapse: " + error;
     return false;
   }
-  HWND button = edited.Control(kCollapseButton);
+  HWND button = CollapseButton(edited);
   if (button == nullptr) {
     error = "--collapse: the object of '" + objectNode + "' has no \"Collapse to Single Mesh\" button";
     return false;
@@ -25,7 +40,7 @@ bool CollapseToSingleMesh(const std::string& objectNode, FILE* out, std::string&
   INode* root = GetCOREInterface()->GetRootNode();
   const int before = root->NumberOfChildren();
   // What the button does when clicked: it tells its rollout.
-  SendMessage(GetParent(button), WM_COMMAND, MAKEWPARAM(kCollapseButton, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  SendMessage(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
   if (root->NumberOfChildren() == before) {
     std::fprintf(out, "Collapse of %s made nothing\n", PrintableText(objectNode).c_str());
     return true;
