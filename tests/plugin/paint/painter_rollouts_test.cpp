@@ -228,3 +228,33 @@ TEST_F(PainterRollouts, TheAboutRollupComesAndGoesWithTheOtherRollouts) {
 
 }  // namespace
 }  // namespace verrandor
+
+namespace verrandor {
+namespace {
+
+// Every control the painter's block declares is in the rollout of its map, and all six
+// rollouts open.
+TEST_F(PainterRollouts, EveryRolloutHoldsTheControlsItsParametersDeclare) {
+  const ParamBlockDesc2* desc = painter->pblock->GetDesc();
+  for (MapID map = 0; map < 6; ++map) {
+    SCOPED_TRACE(testing::Message() << "map " << map);
+    const IParamMap2* rollout = painter->pblock->GetMap(map);
+    ASSERT_NE(rollout, nullptr);
+    ASSERT_NE(rollout->GetHWnd(), nullptr);
+    int controls = 0;
+    for (int i = 0; i < desc->Count(); ++i) {
+      const ParamDef& def = desc->GetParamDefByIndex(i);
+      if (def.map != map) continue;
+      for (int id : def.control.ids) {
+        EXPECT_NE(GetDlgItem(rollout->GetHWnd(), id), nullptr) << def.internalName << " control " << id;
+        ++controls;
+      }
+    }
+    if (map != kPainterMapSurfaces) {
+      EXPECT_GT(controls, 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace verrandor
