@@ -258,3 +258,25 @@ TEST_F(PainterRollouts, EveryRolloutHoldsTheControlsItsParametersDeclare) {
 
 }  // namespace
 }  // namespace verrandor
+
+namespace verrandor {
+namespace {
+
+// A painter whose rollouts are closed changes level without reaching the buttons of the
+// rollouts open for another painter.
+TEST_F(PainterRollouts, APainterWithClosedRolloutsLeavesTheOpenRolloutsButtonsAlone) {
+  VerrandorPainter* other = MakePainter();
+  XFormModes modes;
+  other->ActivateSubobjSel(1, modes);
+  for (int id : {kSelectByListButton, kHideSelectedButton, kHideUnselectedButton, kUnhideAllButton})
+    EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
+  other->ActivateSubobjSel(0, modes);
+  core->SetSubObjectLevel(1);
+  other->ActivateSubobjSel(1, modes);
+  other->ActivateSubobjSel(0, modes);
+  for (int id : {kSelectByListButton, kHideSelectedButton, kHideUnselectedButton, kUnhideAllButton})
+    EXPECT_TRUE(IsWindowEnabled(Item(id))) << id;
+}
+
+}  // namespace
+}  // namespace verrandor
