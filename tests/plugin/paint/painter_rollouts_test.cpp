@@ -226,11 +226,6 @@ TEST_F(PainterRollouts, TheAboutRollupComesAndGoesWithTheOtherRollouts) {
   EXPECT_EQ(painter->aboutRollup, nullptr);
 }
 
-}  // namespace
-}  // namespace verrandor
-
-namespace verrandor {
-namespace {
 
 // Every control the painter's block declares is in the rollout of its map, and all six
 // rollouts open.
@@ -256,11 +251,6 @@ TEST_F(PainterRollouts, EveryRolloutHoldsTheControlsItsParametersDeclare) {
   }
 }
 
-}  // namespace
-}  // namespace verrandor
-
-namespace verrandor {
-namespace {
 
 // A painter whose rollouts are closed changes level without reaching the buttons of the
 // rollouts open for another painter.
