@@ -227,6 +227,13 @@ TEST_F(MrFrame, WhatCannotBeRenderedIsLeftOutWithAnError) {
       {"not a number", [] { Instance("nan", "square", 0, std::nanf(""), 0, 0, 0); },
        "instance \"nan\" has a degenerate transform"},
       {"nothing", [] { Instance("empty", nullptr, 0, 1.0f, 0, 0, 0); }, "instance \"empty\" instances nothing"},
+      {"geometry shader without code",
+       [] {
+         DeclareShader("NoSuchCode", {}, miTYPE_GEOMETRY);
+         mi_api_function_call(mi_mem_int_strdup("NoSuchCode"));
+         Instance("uncoded", nullptr, mi_api_function_call_end(0), 1.0f, 0, 0, 0);
+       },
+       "the geometry shader of instance \"uncoded\" failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
