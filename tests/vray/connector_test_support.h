@@ -36,7 +36,7 @@ inline FakeProxyInterface& Fake() {
 
 inline void InstallFakeProxyInterface() {
   Fake() = FakeProxyInterface();
-  lumivane::ScatterProxyBinding& b = lumivane::scatterProxy;
+  ScatterProxyBinding& b = lumivane::scatterProxy;
   b.calculateScatterProxy = [](int) {
     ++Fake().calculations;
     Fake().held = true;
