@@ -1,6 +1,7 @@
 #include "paint/painter_objects_dlg_proc.h"
 
 #include "host/interface.h"
+#include "lists/list_rollout_controls.h"
 #include "lists/pick_modes.h"
 #include "paint/brush_modes.h"
 #include "paint/painter_params.h"
@@ -14,9 +15,6 @@ namespace verrandor {
 namespace {
 constexpr DWORD kCheckBox = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr COLORREF kBrushButtonHighlight = RGB(255, 128, 0);
-constexpr float kMinimumPercent = 0.01f;
-constexpr float kMaximumPercent = 999.9f;
-constexpr float kDefaultPercent = 100.0f;
 constexpr int kInstanceButtons[] = {kSelectByListButton, kHideSelectedButton, kHideUnselectedButton, kUnhideAllButton};
 
 DialogTemplate PaintObjectsDialog() {
@@ -129,32 +127,6 @@ ICustButton* BrushButton(HWND dialog, int id) {
   return button;
 }
 
-ICustButton* ListButton(HWND dialog, int id, HIMAGELIST images, int image) {
-  ICustButton* button = GetICustButton(GetDlgItem(dialog, id));
-  if (button != nullptr && images != nullptr)
-    button->SetImage(images, image, image, image, image, kListButtonImageWidth, kListButtonImageHeight);
-  return button;
-}
-
-HIMAGELIST MakeListButtonImages() {
-  HIMAGELIST images = ImageList_Create(kListButtonImageWidth, kListButtonImageHeight, ILC_MASK, 25, 0);
-  const HBITMAP picture = LoadBitmap(ModuleHandle(), MAKEINTRESOURCE(kListButtonImagesBitmap));
-  const HBITMAP mask = LoadBitmap(ModuleHandle(), MAKEINTRESOURCE(kListButtonMaskBitmap));
-  if (images != nullptr && picture != nullptr) ImageList_Add(images, picture, mask);
-  if (picture != nullptr) DeleteObject(picture);
-  if (mask != nullptr) DeleteObject(mask);
-  return images;
-}
-
-ISpinnerControl* PercentSpinner(HWND dialog, int spinnerId, int editId) {
-  ISpinnerControl* spinner = GetISpinner(GetDlgItem(dialog, spinnerId));
-  if (spinner != nullptr) {
-    spinner->LinkToEdit(GetDlgItem(dialog, editId), EDITTYPE_FLOAT);
-    spinner->SetLimits(kMinimumPercent, kMaximumPercent, FALSE);
-    spinner->SetValue(kDefaultPercent, FALSE);
-  }
-  return spinner;
-}
 }  // namespace
 
 std::vector<DialogTemplate> PainterDialogs() { 

@@ -6,6 +6,7 @@
 #include "host/hold.h"
 #include "host/interface.h"
 #include "host/texmap.h"
+#include "lists/list_rollout_controls.h"
 #include "lists/pick_modes.h"
 #include "plugin_entry.h"
 #include "scatter/help_pictures.h"
@@ -14,31 +15,6 @@
 #include "scatter/verrandor.h"
 
 namespace verrandor {
-
-namespace {
-constexpr float kMinimumPercent = 0.01f;
-constexpr float kMaximumPercent = 999.9f;
-constexpr float kDefaultPercent = 100.0f;
-
-ICustButton* ListButton(HWND dialog, int id, HIMAGELIST images, int image) {
-  ICustButton* button = GetICustButton(GetDlgItem(dialog, id));
-  if (button != nullptr && images != nullptr)
-    button->SetImage(images, image, image, image, image, kListButtonImageWidth, kListButtonImageHeight);
-  return button;
-}
-
-// The three list-button images, cut from their bitmaps; the bitmaps go once the list holds
-// copies.
-HIMAGELIST MakeListButtonImages() {
-  HIMAGELIST images = ImageList_Create(kListButtonImageWidth, kListButtonImageHeight, ILC_MASK, 25, 0);
-  const HBITMAP picture = LoadBitmap(ModuleHandle(), MAKEINTRESOURCE(kListButtonImagesBitmap));
-  const HBITMAP mask = LoadBitmap(ModuleHandle(), MAKEINTRESOURCE(kListButtonMaskBitmap));
-  if (images != nullptr && picture != nullptr) ImageList_Add(images, picture, mask);
-  if (picture != nullptr) DeleteObject(picture);
-  if (mask != nullptr) DeleteObject(mask);
-  return images;
-}
-}  // namespace
 
 void VerrandorBaseDlgProc::SetThing(ReferenceTarget* thing) { object = static_cast<Verrandor*>(thing); }
 
@@ -62,12 +38,7 @@ void VerrandorBaseDlgProc::InitDialog(HWND window) {
   deleteButton = ListButton(window, kDeleteObjectsButton, images, 2);
   maskButton = GetICustButton(GetDlgItem(window, kMaskButton));
   if (maskButton != nullptr) maskButton->SetDADMgr(this);
-  probability = GetISpinner(GetDlgItem(window, kProbabilitySpinner));
-  if (probability != nullptr) {
-    probability->LinkToEdit(GetDlgItem(window, kProbabilityEdit), EDITTYPE_FLOAT);
-    probability->SetLimits(kMinimumPercent, kMaximumPercent, FALSE);
-    probability->SetValue(kDefaultPercent, FALSE);
-  }
+  probability = PercentSpinner(window, kProbabilitySpinner, kProbabilityEdit);
   listBox.hwnd = GetDlgItem(window, kObjectList);
   SetWindowLongPtr(listBox.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&listBox));
   ShowScrollBar(listBox.hwnd, SB_VERT, TRUE);
