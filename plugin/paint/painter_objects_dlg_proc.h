@@ -109,7 +109,7 @@ class VerrandorPainterSurfaceDlgProc : public ParamMap2UserDlgProc, public Objec
 VerrandorPainterObjectDlgProc* GetPainterObjectDlgProc();
 VerrandorPainterSurfaceDlgProc* GetPainterSurfaceDlgProc();
 
-// The painter's dialog templates.
+// The painter's dialog templates (painter_dialogs.cpp).
 std::vector<DialogTemplate> PainterDialogs();
 
 }  // namespace verrandor
