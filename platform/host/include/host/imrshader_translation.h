@@ -19,6 +19,7 @@
 
 #include "host/interface_server.h"
 #include "host/iparamb2.h"
+#include "host/point3.h"
 #include "host/texmap.h"
 
 inline constexpr Interface_ID IMRSHADERTRANSLATION_INTERFACE_ID(0x1c396abd, 0x5f964e0c);
@@ -51,6 +52,25 @@ class imrShaderTranslation : public BaseInterface {
   virtual void TranslateParameters(imrTranslation& translationInterface, imrShader* shader, TimeValue t,
                                    Interval& valid) = 0;
 };
+
+// Objects that mental ray renders through a geometry shader answer
+// GetInterface(MR_GEOM_SHADER_TRANSLATION_ID) with this part. The translator asks it for the
+// shader as a map that wraps a declared shader (class MENTAL_SHADER_WRAPPER_CLASS_ID, super
+// class TEXMAP_CLASS_ID): the wrapper's parameter block 2 holds the shader's parameters in
+// declaration order. The translator owns the map it is given.
+inline constexpr Interface_ID MR_GEOM_SHADER_TRANSLATION_ID(0x31882a12, 0x02102a73);
+inline constexpr Class_ID MENTAL_SHADER_WRAPPER_CLASS_ID(0x7773161f, 0x58f69f8f);
+
+class imrGeomShaderTranslation : public BaseInterface {
+ public:
+  // A new wrapper map of the object's geometry shader, or null when there is none.
+  virtual Texmap* GetGeomShader() = 0;
+  // The scale the translator applies to the shader's geometry.
+  virtual Point3 GetScale() = 0;
+};
+
+// Host side: the declaration a shader wrapper map wraps, or null for any other map.
+const MCHAR* WrappedShaderName(Texmap* map);
 
 // Host side: the mental ray translator.
 
