@@ -16,6 +16,7 @@
 #include "host/printable_text.h"
 #include "host/renderer_class.h"
 #include "host/scene_file.h"
+#include "host/shader_wrapper.h"
 #include "collapse_command.h"
 #include "generate_command.h"
 #include "host_options.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   if (options->mentalRay)
     renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
+  if (options->mentalRay) RegisterShaderWrapperClass(core->GetDllDir().ClassDir());
   if (options->vrayName)
     RegisterVRayClasses(core->GetDllDir().ClassDir());
   else

@@ -1,6 +1,7 @@
 #pragma once
 // The root of the host's scene classes, and the host's animate mode.
 #include "host/class_id.h"
+#include "host/interface_server.h"
 #include "host/mstr.h"
 #include "win/windows.h"
 
@@ -36,6 +37,8 @@ class Animatable {
   // has none. A caller that is done with an interface hands it back.
   virtual void* GetInterface(ULONG /*id*/) { return nullptr; }
   virtual void ReleaseInterface(ULONG /*id*/, void* /*i*/) {}
+  // Interfaces by id (such as a renderer's translation of the object): none by default.
+  virtual BaseInterface* GetInterface(Interface_ID /*id*/) { return nullptr; }
 };
 
 // Animate mode. While it is on, setting an animatable parameter sets a key at the time given;

@@ -65,8 +65,7 @@ class MtlBase : public ReferenceTarget, public ISubMap {
 
   // Interfaces by number: the ISubMap part for I_SUBMAP.
   void* GetInterface(ULONG id) override { return id == I_SUBMAP ? static_cast<ISubMap*>(this) : nullptr; }
-  // Interfaces by id (such as a renderer's translation of the object): none by default.
-  virtual BaseInterface* GetInterface(Interface_ID /*id*/) { return nullptr; }
+  using ReferenceTarget::GetInterface;
 
  private:
   MSTR name;
