@@ -1,10 +1,10 @@
-// The connector's front door: the DLL entry point and the exported host plug-in functions.
-#include "host/plugin_api.h"
-#include "lumivane_class_desc.h"
-#include "lumivane_strings.h"
-#include "scatter_proxy_binding.h"
+// A connector's front door: the DLL entry point and the exported host plug-in functions.
+#include "connector_entry.h"
 
-using namespace lumivane;
+#include "connector_strings.h"
+#include "host/plugin_api.h"
+
+using namespace connector;
 
 DLLEXPORT BOOL WINAPI DllMain(HINSTANCE instance, ULONG reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
@@ -18,8 +18,9 @@ DLLEXPORT const MCHAR* LibDescription() { return GetString(IDS_LIBDESCRIPTION); 
 
 DLLEXPORT int LibNumberClasses() { return 1; }
 
-DLLEXPORT ClassDesc* LibClassDesc(int i) { return i == 0 ? GetLumivaneClassDesc() : nullptr; }
+DLLEXPORT ClassDesc* LibClassDesc(int i) { return i == 0 ? TheClassDesc() : nullptr; }
 
 DLLEXPORT ULONG LibVersion() { return Get3DSMAXVersion(); }
 
-DLLEXPORT int LibInitialize() { return BindScatterProxyInterface() ? TRUE : FALSE; }
+// True when Verrandor.dlo is loaded with all seven functions of its scatter proxy interface.
+DLLEXPORT int LibInitialize() { return BindScatterProxyExports(TheScatterProxyBinding()) ? TRUE : FALSE; }

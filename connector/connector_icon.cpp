@@ -6,9 +6,9 @@
 #include "host/hit_region.h"
 #include "host/inode.h"
 #include "host/viewexp.h"
-#include "lumivane.h"
+#include "connector_object.h"
 
-namespace lumivane {
+namespace connector {
 
 namespace {
 
@@ -32,7 +32,7 @@ void DrawIcon(GraphicsWindow* gw) {
 
 }  // namespace
 
-int Lumivane::Display(TimeValue t, INode* inode, ViewExp* vpt, int) {
+int ConnectorObject::Display(TimeValue t, INode* inode, ViewExp* vpt, int) {
   if (inode == nullptr || vpt == nullptr) return 0;
   GraphicsWindow* gw = vpt->getGW();
   gw->setTransform(inode->GetObjectTM(t));
@@ -47,7 +47,7 @@ int Lumivane::Display(TimeValue t, INode* inode, ViewExp* vpt, int) {
   return 0;
 }
 
-int Lumivane::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt) {
+int ConnectorObject::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IPoint2* p, ViewExp* vpt) {
   if (inode == nullptr || vpt == nullptr || p == nullptr) return FALSE;
   GraphicsWindow* gw = vpt->getGW();
   gw->setTransform(inode->GetObjectTM(t));
@@ -65,7 +65,7 @@ int Lumivane::HitTest(TimeValue t, INode* inode, int type, int crossing, int, IP
   return hit ? TRUE : FALSE;
 }
 
-int Lumivane::HitTest(TimeValue, INode*, int type, int crossing, int, IPoint2* p, ViewExp* vpt, ModContext*) {
+int ConnectorObject::HitTest(TimeValue, INode*, int type, int crossing, int, IPoint2* p, ViewExp* vpt, ModContext*) {
   if (p == nullptr || vpt == nullptr) return 0;
   HitRegion region;
   MakeHitRegion(region, type, crossing, kPickTolerance, p);
@@ -75,4 +75,4 @@ int Lumivane::HitTest(TimeValue, INode*, int type, int crossing, int, IPoint2* p
   return 0;
 }
 
-}  // namespace lumivane
+}  // namespace connector

@@ -1,18 +1,12 @@
-// The connector's string table, declared as the module's resources and read with LoadString.
-#include "lumivane_strings.h"
+// The lookup of a connector's strings with LoadString, each into a buffer of its own.
+#include "connector_strings.h"
 
 #include "win/resources.h"
 
-namespace lumivane {
+namespace connector {
 
 namespace {
 HINSTANCE moduleHandle = nullptr;
-
-const ModuleResources kResources{{},
-                                 {{IDS_LIBDESCRIPTION, "Lumivane"},
-                                  {IDS_CLASS_NAME, "Lumivane"},
-                                  {IDS_PARAMS, "Base Param"}}};
-const ResourceRegistration registration(kResources);
 
 constexpr int kBufferSize = 512;
 
@@ -34,4 +28,4 @@ const MCHAR* GetString(int id) {
   return nullptr;
 }
 
-}  // namespace lumivane
+}  // namespace connector

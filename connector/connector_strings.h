@@ -1,9 +1,11 @@
 #pragma once
-// The connector's string table (language 1033).
+// A connector's string table (language 1033): the module handle its DLL entry point keeps and
+// the lookup of the three strings every connector has. Each connector declares the table
+// itself, as its module's resources.
 #include "host/strings.h"
 #include "win/windows.h"
 
-namespace lumivane {
+namespace connector {
 
 constexpr int IDS_LIBDESCRIPTION = 1;
 constexpr int IDS_CLASS_NAME = 3;
@@ -18,4 +20,4 @@ void SetModuleHandle(HINSTANCE instance);
 // after later lookups.
 const MCHAR* GetString(int id);
 
-}  // namespace lumivane
+}  // namespace connector

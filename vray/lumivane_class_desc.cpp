@@ -2,16 +2,15 @@
 
 #include <new>
 
+#include "connector_entry.h"
 #include "lumivane.h"
 #include "lumivane_ids.h"
-#include "lumivane_strings.h"
+#include "scatter_proxy_binding.h"
 
 namespace lumivane {
 
 void* LumivaneClassDesc::Create(BOOL) { return static_cast<Object*>(new (std::nothrow) Lumivane); }
 Class_ID LumivaneClassDesc::ClassID() { return LUMIVANE_CLASS_ID; }
-const MCHAR* LumivaneClassDesc::InternalName() { return GetString(IDS_CLASS_NAME); }
-HINSTANCE LumivaneClassDesc::HInstance() { return ModuleHandle(); }
 
 LumivaneClassDesc* GetLumivaneClassDesc() {
   static LumivaneClassDesc desc;
@@ -19,3 +18,7 @@ LumivaneClassDesc* GetLumivaneClassDesc() {
 }
 
 }  // namespace lumivane
+
+// What the shared entry points export and bind.
+ClassDesc* connector::TheClassDesc() { return lumivane::GetLumivaneClassDesc(); }
+ScatterProxyBinding& connector::TheScatterProxyBinding() { return lumivane::scatterProxy; }

@@ -4,6 +4,4 @@ namespace lumivane {
 
 ScatterProxyBinding scatterProxy;
 
-bool BindScatterProxyInterface() { return BindScatterProxyExports(scatterProxy); }
-
 }  // namespace lumivane
