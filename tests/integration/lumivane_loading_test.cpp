@@ -2,6 +2,7 @@
 // the binding of the scatter proxy interface.
 #include <gtest/gtest.h>
 
+#include "connector_exports.h"
 #include "host/notify.h"
 #include "host/iparamb2.h"
 #include "host/plugin_api.h"
@@ -44,35 +45,7 @@ TEST_F(LumivaneLoading, RefusesWhenNoObjectPluginIsLoaded) {
 
 TEST_F(LumivaneLoading, ExportsOneHiddenClass) {
   Install(VRAY_CONNECTOR_FILE, "Lumivane.dlo");
-  HMODULE module = LoadLibrary((root / "Lumivane.dlo").c_str());
-  ASSERT_NE(module, nullptr);
-  EXPECT_TRUE(win_testing::ThreadLibraryCallsDisabled(module));
-  auto description = reinterpret_cast<LibDescriptionProc>(GetProcAddress(module, "LibDescription"));
-  auto number = reinterpret_cast<LibNumberClassesProc>(GetProcAddress(module, "LibNumberClasses"));
-  auto classDesc = reinterpret_cast<LibClassDescProc>(GetProcAddress(module, "LibClassDesc"));
-  auto version = reinterpret_cast<LibVersionProc>(GetProcAddress(module, "LibVersion"));
-  ASSERT_TRUE(description && number && classDesc && version);
-  EXPECT_STREQ(description(), "Lumivane");
-  EXPECT_EQ(number(), 1);
-  ASSERT_NE(classDesc(0), nullptr);
-  EXPECT_EQ(classDesc(0)->ClassID(), Class_ID(0x23e15c7d, 0x1bd561f9));
-  EXPECT_EQ(classDesc(0), classDesc(0));
-  EXPECT_EQ(classDesc(1), nullptr);
-  EXPECT_EQ(classDesc(-1), nullptr);
-  EXPECT_EQ(version(), Get3DSMAXVersion());
-
-  // The strings of the connector's string table; one handed out stays as it is.
-  auto* desc = static_cast<ClassDesc2*>(classDesc(0));
-  const MCHAR* internalName = desc->InternalName();
-  EXPECT_STREQ(internalName, "Lumivane");
-  auto* object = static_cast<Animatable*>(desc->Create(FALSE));
-  MSTR className;
-  object->GetClassName(className);
-  EXPECT_EQ(className, "Lumivane");
-  EXPECT_EQ(object->SubAnimName(0), "Base Param");
-  EXPECT_STREQ(internalName, "Lumivane");
-  object->DeleteThis();
-  FreeLibrary(module);
+  ExpectConnectorExports(root / "Lumivane.dlo", Class_ID(0x23e15c7d, 0x1bd561f9), "Lumivane", "VerrandorVRay");
 }
 
 TEST_F(LumivaneLoading, TheObjectPluginLoadsTheConnectorThatTheRendererNamePicks) {
