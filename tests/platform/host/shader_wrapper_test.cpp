@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/animatable.h"
+#include "host/host_testing.h"
 #include "host/imrshader_translation.h"
 #include "host/interface.h"
 #include "host/shader_wrapper.h"
@@ -104,24 +105,29 @@ TEST_F(ShaderWrapper, WithoutADeclaredGeometryShaderTheClassMakesNoMap) {
 
 TEST_F(ShaderWrapper, NoAutoloadFolderMeansNoMap) { EXPECT_EQ(Create(), nullptr); }
 
-TEST_F(ShaderWrapper, AMalformedFileIsAnErrorAndTheOthersStillCount) {
-  WriteDeclarations("a.mi", "declare shader geometry \"Broken\" (integer");
-  WriteDeclarations("b.mi", kGrow);
-  Texmap* map = Create();
-  ASSERT_NE(map, nullptr);
-  EXPECT_STREQ(WrappedShaderName(map), "Grow");
-  EXPECT_TRUE(Logged(SYSLOG_ERROR, "a.mi"));
-  map->DeleteThis();
-}
-
-TEST_F(ShaderWrapper, AGeometryShaderWhoseParametersABlockCannotHoldIsPassedOver) {
-  WriteDeclarations("a.mi", "declare shader geometry \"Placed\" (transform \"m\",) end declare");
-  WriteDeclarations("b.mi", kGrow);
-  Texmap* map = Create();
-  ASSERT_NE(map, nullptr);
-  EXPECT_STREQ(WrappedShaderName(map), "Grow");
-  EXPECT_TRUE(Logged(SYSLOG_WARN, "\"Placed\""));
-  map->DeleteThis();
+// A file that cannot be parsed is an error naming it; a geometry shader whose parameters a
+// block cannot hold is passed over with a warning. Either way the next declaration counts.
+TEST_F(ShaderWrapper, DeclarationsThatCannotBeWrappedLeaveTheNextOne) {
+  const struct {
+    const char* firstFile;
+    DWORD logged;
+    const char* naming;
+  } cases[] = {
+      {"declare shader geometry \"Broken\" (integer", SYSLOG_ERROR, "a.mi"},
+      {"declare shader geometry \"Placed\" (transform \"m\",) end declare", SYSLOG_WARN, "\"Placed\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstFile);
+    host_testing::ResetHost();  // the class of the case before goes
+    GetCOREInterface()->SetDir(APP_MAXROOT_DIR, root.string());
+    WriteDeclarations("a.mi", c.firstFile);
+    WriteDeclarations("b.mi", kGrow);
+    Texmap* map = Create();
+    ASSERT_NE(map, nullptr);
+    EXPECT_STREQ(WrappedShaderName(map), "Grow");
+    EXPECT_TRUE(Logged(c.logged, c.naming));
+    map->DeleteThis();
+  }
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ class imrGeomShaderTranslation : public BaseInterface {
   virtual Point3 GetScale() = 0;
 };
 
-// Host side: the declaration a shader wrapper map wraps, or null for any other map.
+// Host side: the declaration a shader wrapper map wraps, or null for any other map. Which
+// declaration the class wraps, and how its block is built: host/shader_wrapper.h.
 const MCHAR* WrappedShaderName(Texmap* map);
 
 // Host side: the mental ray translator.
