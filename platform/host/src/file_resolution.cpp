@@ -27,6 +27,13 @@ MSTR IFileResolutionManager::GetFullFilePath(const MCHAR* file, int /*assetType*
   return MSTR();
 }
 
+bool IFileResolutionManager::GetFullFilePath(MaxSDK::Util::Path& path, int assetType, bool /*refresh*/) {
+  MSTR full = GetFullFilePath(path.GetString().c_str(), assetType);
+  if (full.empty()) return false;
+  path.SetPath(full);
+  return true;
+}
+
 MSTR IFileResolutionManager::GetExistingPath(const MCHAR* file) const {
   if (file == nullptr || *file == '\0') return MSTR();
   const fs::path name(file);

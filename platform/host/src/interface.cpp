@@ -10,6 +10,7 @@
 #include "host/inode.h"
 #include "host/rollup_window.h"
 #include "host/sub_object_driver.h"
+#include "host/units.h"
 #include "host/interval.h"
 #include "host/scene_graph.h"
 #include "host/utilityobj.h"
@@ -226,6 +227,7 @@ void host_testing::ResetHost() {
   RegisterHostClasses(classes);
   ClearNotifications();
   IFileResolutionManager::GetInstance()->ClearSearchFolders();
+  SetSystemUnit(UNITS_INCHES, 1.0);
   core->Log()->Clear();
   win_testing::ClearMessageBoxes();
 }

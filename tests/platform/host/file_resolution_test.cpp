@@ -79,3 +79,30 @@ TEST(FileResolution, SaysWhatANameNamesWhenItIsNoRegularFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A path resolved in place: the full path when a file is found (however long), else the path
+// as it was.
+TEST(FileResolution, ResolvesAPathInPlace) {
+  host_testing::ResetHost();
+  const fs::path base = fs::temp_directory_path() / ("file-resolution-path-" + std::to_string(::getpid()));
+  const fs::path deep = base / std::string(120, 'd') / std::string(120, 'e') / std::string(120, 'f');
+  fs::create_directories(deep);
+  std::ofstream(deep / "rock.mib") << "x";
+  IFileResolutionManager* files = IFileResolutionManager::GetInstance();
+  files->AddSearchFolder(deep.string());
+
+  MaxSDK::Util::Path found(_M("rock.mib"));
+  EXPECT_TRUE(files->GetFullFilePath(found, kProxyMeshAsset, false));
+  EXPECT_EQ(found.GetString(), (deep / "rock.mib").string());
+  EXPECT_GT(found.GetString().size(), 360u);
+
+  MaxSDK::Util::Path missing(_M("missing.mib"));
+  EXPECT_FALSE(files->GetFullFilePath(missing, kProxyMeshAsset, false));
+  EXPECT_EQ(missing.GetString(), "missing.mib");
+  host_testing::ResetHost();
+  fs::remove_all(base);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/mstr.h"
+#include "host/path.h"
 
 // Asset types of GetFullFilePath.
 constexpr int kOtherAsset = 0;
@@ -22,6 +23,10 @@ class IFileResolutionManager {
   static IFileResolutionManager* GetInstance();
 
   MSTR GetFullFilePath(const MCHAR* file, int assetType);
+  // Resolves the path in place: true with the path made the full path of the file found;
+  // false with the path left as it was. This host keeps no cache of resolutions, so
+  // `refresh` changes nothing.
+  bool GetFullFilePath(MaxSDK::Util::Path& path, int assetType, bool refresh = false);
   // The first path the name names, tried in the same order, whatever is there (a folder, a
   // FIFO, a device); empty when nothing is. For telling why a name did not resolve.
   MSTR GetExistingPath(const MCHAR* file) const;

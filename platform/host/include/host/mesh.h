@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/box3.h"
+#include "host/mesh_normal_spec.h"
 #include "host/point3.h"
 #include "win/windows.h"
 
@@ -114,9 +115,17 @@ class Mesh {
 
   void Clear();
 
+  // The mesh's specified normals: SpecifyNormals makes the mesh keep a normal specification
+  // (empty until its CheckNormals builds it; see mesh_normal_spec.h); GetSpecifiedNormals
+  // answers it, or null while the mesh specifies none.
+  void SpecifyNormals() { normalsSpecified = true; }
+  MeshNormalSpec* GetSpecifiedNormals() { return normalsSpecified ? &normalSpec : nullptr; }
+
  private:
   std::vector<Point3> vertArray;
   std::vector<Face> faceArray;
   MeshMap maps[MAX_MESHMAPS];
   int numMaps = 2;
+  bool normalsSpecified = false;
+  MeshNormalSpec normalSpec;
 };
