@@ -10,7 +10,7 @@ const char* kHostUsage =
     "               [--ui-list OBJECT FILE.png]\n"
     "               [--select NAME]... [--preview FILE.png [--view VIEW] [--size WxH]]\n"
     "               [--render FILE.png [--frame N] [--render-size WxH] [--camera NODE] [--samples N]]\n"
-    "               [--write-mesh-proxy NODE FILE.vrmesh]\n"
+    "               [--write-mesh-proxy NODE FILE.vrmesh|FILE.mib]\n"
     "  Starts the headless host: loads the plug-ins in DIR/plugins, registers the requested\n"
     "  stand-in renderers, broadcasts system start-up, reads or loads a scene and prints a\n"
     "  summary of it, saves the scene when asked, and prints the host log.\n"
@@ -54,7 +54,8 @@ const char* kHostUsage =
     "                    file, at --frame N (0), --render-size WxH (640x480), from the camera node\n"
     "                    --camera NODE (the first camera), --samples N per pixel side (2)\n"
     "  --write-mesh-proxy NODE FILE  write the node's mesh as a mesh file (.vrmesh) that a\n"
-    "                    VRayProxy object can name\n"
+    "                    VRayProxy object can name, or for a FILE ending in .mib as a binary\n"
+    "                    proxy file (metres) that an mrProxy object can name\n"
     "  Exit status: 0 done; 1 done, but an error entered the host log meanwhile; 2 refused (bad\n"
     "  input, a file that is missing, special, too large or unreadable) or failed.\n";
 

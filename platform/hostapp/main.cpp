@@ -27,6 +27,7 @@
 #include "scene_printer.h"
 #include "scene_reader.h"
 #include "ui_list_command.h"
+#include "mr/proxy_object.h"
 #include "vray/mesh_proxy_object.h"
 #include "win/win_testing.h"
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
   if (options->mentalRay) RegisterShaderWrapperClass(core->GetDllDir().ClassDir());
+  if (options->mentalRay) RegisterMentalRayClasses(core->GetDllDir().ClassDir());
   if (options->vrayName)
     RegisterVRayClasses(core->GetDllDir().ClassDir());
   else

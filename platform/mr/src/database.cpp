@@ -117,6 +117,7 @@ void ResetDatabase() {
   db.registered.clear();
   for (HMODULE library : db.libraries) FreeLibrary(library);
   db.libraries.clear();
+  db.builtInResults.clear();
 }
 
 std::vector<Message> Messages() {

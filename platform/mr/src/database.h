@@ -70,6 +70,8 @@ struct Database {
   bool logging = false;
   std::map<std::string, miShaderFunction> registered;
   std::vector<HMODULE> libraries;
+  // What the built-in geometry shaders made, by function: an object, or 0 for a failure.
+  std::map<miTag, miTag> builtInResults;
 };
 
 Database& Db();
@@ -86,6 +88,9 @@ std::string TakeString(const char* text);
 std::string Shown(const char* text);  // for the call log, without taking it over
 size_t ParameterSize(miParam_type type);
 bool IsTagType(miParam_type type);
+
+// The code of a shader built into the renderer ("mip_binaryproxy"), null for any other name.
+miShaderFunction BuiltInShader(const std::string& name);
 
 // Clears the builders' open state (ResetDatabase).
 void ResetGeometryBuilders();

@@ -121,6 +121,7 @@ miShaderFunction CodeOf(Record& function) {
   if (declaration == nullptr) return nullptr;
   auto registered = Db().registered.find(declaration->name);
   if (registered != Db().registered.end()) return function.code = registered->second;
+  if (miShaderFunction builtIn = BuiltInShader(declaration->name)) return function.code = builtIn;
   for (HMODULE library : Db().libraries)
     if (FARPROC code = GetProcAddress(library, declaration->name.c_str()))
       return function.code = reinterpret_cast<miShaderFunction>(code);

@@ -59,7 +59,9 @@ const Geometry* ObjectGeometry(miTag object);
 std::vector<miTag> TagListOf(miTag list);  // a tag list's tags (a geometry shader's result)
 
 // Shaders: a function record's declaration name; the functions behind declaration names come
-// from registered functions first, then from linked shader libraries in the order linked.
+// from registered functions first, then from the renderer's built-in shaders
+// ("mip_binaryproxy", see mr/binary_proxy.h; declared by whoever calls it, as from a
+// declaration file), then from linked shader libraries in the order linked.
 std::string FunctionName(miTag function);
 void RegisterShader(const std::string& name, miShaderFunction function);
 // Loads a shader library and hands it the renderer's module handle through its
