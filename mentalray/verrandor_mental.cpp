@@ -1,9 +1,12 @@
 // The geometry shader VerrandorMental: one mental ray instance per scatter record of the
 // render node's source node, each with the record's transform, its shared source geometry and
 // its seed and colour in the instance record.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "host/box3.h"
 #include "host/interface.h"
@@ -36,13 +39,24 @@ int32_t ParseNodeName(const MCHAR* name) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
+// The sources whose translation gave nothing in this call, so that each is tried once: the
+// table keeps no empty slot, and all records of a source belong to one render node's call.
+struct FailedSources {
+  std::vector<std::pair<void*, int32_t>> keys;  // (object, animSample)
+  bool Contains(const ScatterProxy& record) const {
+    return std::find(keys.begin(), keys.end(), std::make_pair(record.object, record.animSample)) != keys.end();
+  }
+};
+
 // The source geometry of a record, shared through the mesh-sample table: translated once per
-// source object and animation sample.
-miTag SourceTag(ScatterProxy& record, miState* state, Box3& emptyBox) {
+// source object and animation sample; 0 when it cannot be translated.
+miTag SourceTag(ScatterProxy& record, miState* state, Box3& emptyBox, FailedSources& failed) {
   if (ObjectMeshSample* slot = scatterProxy.getObjectMeshSample(record.object, record.animSample))
     return static_cast<miTag>(reinterpret_cast<uintptr_t>(slot->meshData));
+  if (failed.Contains(record)) return miNULLTAG;
   const miTag tag = TranslateSourceObject(record, state);
   scatterProxy.addObjectMeshSample(&record, reinterpret_cast<void*>(static_cast<uintptr_t>(tag)), &emptyBox, 1.0f);
+  if (tag == miNULLTAG) failed.keys.emplace_back(record.object, record.animSample);
   return tag;
 }
 
@@ -76,11 +90,12 @@ NOCTIVANE_EXPORT miBoolean VerrandorMental(miTag* result, miState* state, Verran
   ScatterProxy* records = scatterProxy.getScatterProxy();
   if (records == nullptr) return miTRUE;
   Box3 emptyBox;
+  FailedSources failed;
 
   for (int i = 0; i < count; ++i) {
     ScatterProxy& record = records[i];
     if (record.node == nullptr || static_cast<int32_t>(record.node->GetHandle()) != sourceHandle) continue;
-    const miTag source = SourceTag(record, state, emptyBox);
+    const miTag source = SourceTag(record, state, emptyBox, failed);
     if (source == miNULLTAG) continue;  // nothing to instance for this source
 
     miMatrix matrix;

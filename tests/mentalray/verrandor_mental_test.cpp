@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <algorithm>
 
 #include "host/interval.h"
 #include "noctivane.h"
@@ -202,17 +203,68 @@ TEST_F(VerrandorMental, SkipsRecordsWhoseTransformCannotBeInverted) {
   EXPECT_EQ(NameOf(instances[0]), "Intance 1");
 }
 
-// A source whose geometry is not in the table is translated once and offered to the table; a
-// source that gives no geometry makes no instance.
-TEST_F(VerrandorMental, AnUntranslatableSourceMakesNoInstance) {
+// An object that never becomes a triangle mesh.
+class NotAMesh : public GeomObject {
+ public:
+  Class_ID ClassID() override { return Class_ID(0x1234, 0x5678); }
+  int CanConvertToType(Class_ID) override { return 0; }
+  Object* ConvertToType(TimeValue, Class_ID) override { return nullptr; }
+  void GetClassName(MSTR& name) override { name = "NotAMesh"; }
+  ReferenceTarget* Clone(RemapDir&) override { return new NotAMesh; }
+};
+
+// A source that gives no geometry makes no instance, and is translated once in a call (the
+// table keeps no empty slot) instead of once for every record; the next frame tries again.
+TEST_F(VerrandorMental, AnUntranslatableSourceIsTriedOncePerFrameAndMakesNoInstance) {
   RecordsProxyState& proxy = LoadRecordsProxy();
-  INode* a = NewNode();
-  proxy.records = {Record(a, ObjectKey(1)), Record(a, ObjectKey(1), Point3(1, 0, 0))};
+  INode* a = GetCOREInterface()->CreateObjectNode(new NotAMesh);
+  proxy.records = {Record(a, ObjectKey(1)), Record(a, ObjectKey(1), Point3(1, 0, 0)),
+                   Record(a, ObjectKey(1), Point3(2, 0, 0))};
+  INode* renderNode = RenderNodeNamed(std::to_string(a->GetHandle()));
   std::vector<miTag> instances;
-  EXPECT_EQ(RunGeometryShader(RenderNodeNamed(std::to_string(a->GetHandle())), instances), miTRUE);
+  EXPECT_EQ(RunGeometryShader(renderNode, instances), miTRUE);
   EXPECT_TRUE(instances.empty());
-  EXPECT_EQ(proxy.added, 2);
+  EXPECT_EQ(proxy.added, 1);
   EXPECT_EQ(mi_api_name_lookup(mi_mem_int_strdup("Intance 0")), 0u);
+  EXPECT_EQ(RunGeometryShader(renderNode, instances, 1), miTRUE);
+  EXPECT_EQ(proxy.added, 2);
+}
+
+// Records of one source object with two animation samples: two translations, both of the
+// pose at the frame's time; a record of a sample already translated reuses its geometry.
+TEST_F(VerrandorMental, EachAnimationSampleIsTranslatedOnceFromThePoseAtTheFrame) {
+  RecordsProxyState& proxy = LoadRecordsProxy();
+  TriObject* tri = CreateNewTriObject();
+  Mesh& mesh = tri->GetMesh();
+  mesh.setNumVerts(3);
+  mesh.setVert(1, Point3(1, 0, 0));
+  mesh.setVert(2, Point3(0, 1, 0));
+  mesh.setNumFaces(1);
+  mesh.faces()[0].setVerts(0, 1, 2);
+  INode* a = GetCOREInterface()->CreateObjectNode(tri);
+  proxy.records = {Record(a, ObjectKey(1)), Record(a, ObjectKey(1), Point3(1, 0, 0)), Record(a, ObjectKey(1), Point3(2, 0, 0))};
+  proxy.records[1].animSample = 1;
+  mr::SetCallLogging(true);
+  std::vector<miTag> instances;
+  ASSERT_EQ(RunGeometryShader(RenderNodeNamed(std::to_string(a->GetHandle())), instances), miTRUE);
+  mr::SetCallLogging(false);
+  ASSERT_EQ(instances.size(), 3u);
+  EXPECT_EQ(proxy.added, 2);
+  std::vector<miTag> objects;
+  for (const miTag instance : instances) {
+    const auto* record = static_cast<const miInstance*>(mi_db_access(instance));
+    objects.push_back(record->function);
+    mi_db_unpin(instance);
+  }
+  EXPECT_NE(objects[0], objects[1]);
+  EXPECT_EQ(objects[0], objects[2]);
+  const mr::Geometry* first = mr::ObjectGeometry(objects[0]);
+  const mr::Geometry* second = mr::ObjectGeometry(objects[1]);
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(first->vectors.size(), second->vectors.size());
+  for (size_t v = 0; v < first->vectors.size(); ++v) EXPECT_EQ(first->vectors[v].x, second->vectors[v].x);
+  const std::vector<std::string> log = mr::CallLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "mi_api_object_end"), 2);
 }
 
 // Instance creation failing: the shader fails at once.
