@@ -6,30 +6,36 @@
 
 #include "noctivane.h"
 #include "proxy/color_variation.h"
+#include "proxy/instance_fallback.h"
 
 #define NOCTIVANE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace noctivane {
 namespace {
 
-struct InstanceValues {
-  int32_t seed = 0;
-  Color colour;
-};
+using instance_fallback::InstanceValues;
 
-// The seed and colour the geometry shader kept in the scene instance being shaded.
+// The seed and colour the geometry shader kept in the scene instance being shaded. An instance
+// the geometry shader did not make (the host labels its nodes' instances with their handles),
+// or one that cannot be read, gives its node's handle (0 when unknown) and 0.36 grey.
 InstanceValues ReadInstanceValues(miState* state) {
-  InstanceValues values;
   miTag instance = miNULLTAG;
-  if (state == nullptr || !mi_query(miQ_SCENE_INSTANCE, nullptr, state->instance, &instance)) return values;
-  const void* record = mi_db_access(instance);
-  if (record == nullptr) return values;
+  if (state == nullptr || !mi_query(miQ_SCENE_INSTANCE, nullptr, state->instance, &instance))
+    return instance_fallback::NotScattered(0);
+  const auto* record = static_cast<const miInstance*>(mi_db_access(instance));
+  if (record == nullptr) return instance_fallback::NotScattered(0);
+  if (record->label != 0) {
+    const miUint node = record->label;
+    mi_db_unpin(instance);
+    return instance_fallback::NotScattered(node);
+  }
   InstanceColourData data;
-  std::memcpy(&data, static_cast<const unsigned char*>(record) + MR_INSTANCE_COLOUR_DATA_OFFSET, sizeof data);
+  std::memcpy(&data, reinterpret_cast<const unsigned char*>(record) + MR_INSTANCE_COLOUR_DATA_OFFSET, sizeof data);
   mi_db_unpin(instance);
+  InstanceValues values;
   values.seed = data.seed16;
-  values.colour = Color(data.red16 * COLOUR_FIXED_STEP, data.green16 * COLOUR_FIXED_STEP,
-                        data.blue16 * COLOUR_FIXED_STEP);
+  values.color = Color(data.red16 * COLOUR_FIXED_STEP, data.green16 * COLOUR_FIXED_STEP,
+                       data.blue16 * COLOUR_FIXED_STEP);
   return values;
 }
 
@@ -68,7 +74,7 @@ NOCTIVANE_EXPORT miBoolean VerrandorTexture(miColor* result, miState* state, Ver
   blend.mixValue = *mi_eval_scalar(state, &params->mixvalue);
 
   const InstanceValues instance = ReadInstanceValues(state);
-  const AColor colour = color_variation::InstanceColor<double>(blend, instance.seed, instance.colour);
+  const AColor colour = color_variation::InstanceColor<double>(blend, instance.seed, instance.color);
   *result = miColor{colour.r, colour.g, colour.b, 1.0f};
   return miTRUE;
 }

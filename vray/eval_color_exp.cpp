@@ -7,19 +7,14 @@
 #include "host/inode.h"
 #include "lumivane_instance.h"
 #include "proxy/color_variation.h"
+#include "proxy/instance_fallback.h"
 #include "vray/ray_context.h"
 
 namespace lumivane {
 
 namespace {
 
-// The colour a hit object that is not scattered has.
-constexpr Color kDefaultInstanceColor(0.36f, 0.36f, 0.36f);
-
-struct InstanceValues {
-  int32_t seed;
-  Color color;
-};
+using instance_fallback::InstanceValues;
 
 // The top-level primitive above the hit primitive.
 const VUtils::GenericPrimitive* TopPrimitive(const VUtils::GenericPrimitive* hit) {
@@ -40,7 +35,7 @@ InstanceValues HitInstanceValues(VUtils::VRayContext& rc) {
     }
   }
   INode* node = rc.Node();
-  return {node ? static_cast<int32_t>(node->GetHandle()) : 0, kDefaultInstanceColor};
+  return instance_fallback::NotScattered(node ? node->GetHandle() : 0);
 }
 
 }  // namespace

@@ -76,6 +76,42 @@ TEST_F(ColourShaders, TextureGivesTheStoredInstanceColour) {
   EXPECT_EQ(own.a, 1.0f);
 }
 
+// An instance the geometry shader did not make (labelled by the host with its node's handle)
+// shades as seed = that handle and colour 0.36 grey; one that cannot be found, as seed 0 and
+// grey.
+TEST_F(ColourShaders, TextureOfAnInstanceNotScatteredUsesTheNodeHandleAndGrey) {
+  const std::vector<float> amounts(8, 1.0f);
+  const miTag own = Texture(EightColours(), amounts, 0, true, false);    // the instance colour
+  const miTag blend = Texture(EightColours(), amounts, 0, false, false);  // the seed's blend
+  miInstance* record = mi_api_instance_begin(nullptr);
+  ASSERT_NE(record, nullptr);
+  record->label = 42;
+  const miTag labelled = mi_api_instance_end(nullptr, 0, 0);
+  const miTag notAnInstance = mi_api_taglist(nullptr, 0);
+  auto shadeTag = [](miTag shader, miTag instance) {
+    miState state{};
+    state.instance = instance;
+    miColor result{-1, -1, -1, -1};
+    EXPECT_EQ(mi_call_shader(&result, miSHADER_TEXTURE, &state, shader), miTRUE);
+    return result;
+  };
+  const struct {
+    miTag instance;
+    int32_t seed;
+  } cases[] = {{mr::MakeRenderInstance(labelled), 42}, {notAnInstance, 0}};
+  for (const auto& c : cases) {
+    const miColor colour = shadeTag(own, c.instance);
+    EXPECT_EQ(colour.r, 0.36f) << c.seed;
+    EXPECT_EQ(colour.b, 0.36f) << c.seed;
+    const miColor mixed = shadeTag(blend, c.instance);
+    const miColor expected = Shade(blend, Instance(c.seed, 0.5f));
+    EXPECT_EQ(mixed.r, expected.r) << c.seed;
+    EXPECT_EQ(mixed.g, expected.g) << c.seed;
+  }
+  EXPECT_NE(shadeTag(blend, labelled).r, Shade(blend, Instance(0, 0.5f)).r) << "the seeds differ";
+  EXPECT_EQ(mr::PinCount(labelled), 0);
+}
+
 // With only amount 3 above 0 the result is colour 3, whatever the seeds.
 TEST_F(ColourShaders, TextureWithOneAmountGivesThatColour) {
   std::vector<float> amounts(8, 0.0f);

@@ -87,7 +87,9 @@ struct miInstance {
   miTag function;      // the function argument given at mi_api_instance_end
   miTag material;      // the instance's material list (a tag list, see miTagList)
   miTag param;         // the parameter declaration given at mi_api_instance_end
-  unsigned char reserved[320 - 144];
+  miUint label;        // a number of the scene's own: the host labels the instance of a node with
+                       // the node's handle; instances a geometry shader makes keep 0
+  unsigned char reserved[320 - 148];
 };
 static_assert(sizeof(miInstance) == 320);
 static_assert(offsetof(miInstance, reserved) <= MR_INSTANCE_COLOUR_DATA_OFFSET);
