@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const uint32_t index : mesh.triangles)
     if (index >= mesh.vertices.size()) __builtin_trap();
   for (const miVector& p : mesh.vertices)
-    if (!std::isfinite(p.x + p.y + p.z)) __builtin_trap();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) __builtin_trap();
   return 0;
 }
