@@ -140,8 +140,14 @@ int main(int argc, char** argv) {
   if (options->mentalRay)
     renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
-  if (options->mentalRay) RegisterShaderWrapperClass(core->GetDllDir().ClassDir());
-  if (options->mentalRay) RegisterMentalRayClasses(core->GetDllDir().ClassDir());
+  if (options->mentalRay) {
+    RegisterShaderWrapperClass(core->GetDllDir().ClassDir());
+    RegisterMentalRayClasses(core->GetDllDir().ClassDir());
+  } else {
+    NoteMentalRayClassesAbsent(core->GetDllDir().ClassDir(),
+                               "it belongs to the mental ray renderer, which this host registers when started with "
+                               "--mentalray");
+  }
   if (options->vrayName)
     RegisterVRayClasses(core->GetDllDir().ClassDir());
   else

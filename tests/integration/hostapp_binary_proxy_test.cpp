@@ -49,6 +49,18 @@ TEST_F(HostBinaryProxy, WritesANodesMeshInMetresForTheProxyToName) {
   ProgramRun without = RunHost("--scene '" + scene + "'", root);
   EXPECT_EQ(without.status, 2);
   EXPECT_NE(without.out.find("no class is named \"mrProxy\""), std::string::npos) << without.out;
+
+  // A scene file with the proxy needs the renderer's classes, and says so.
+  const std::string saved = (root / "proxy.vrs").string();
+  ProgramRun save = RunHost(MentalRay() + "--save '" + saved + "'", root);
+  ASSERT_EQ(save.status, 0) << save.err;
+  ProgramRun load = RunHost("--mentalray --load '" + saved + "'", root);
+  EXPECT_EQ(load.status, 0) << load.out << load.err;
+  ProgramRun refused = RunHost("--load '" + saved + "'", root);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.out.find("class 'mrProxy' (0x2e013bd5, 0x13c00afb)"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("which this host registers when started with --mentalray"), std::string::npos)
+      << refused.out;
 }
 
 TEST_F(HostBinaryProxy, RefusesWhatGivesNoFile) {

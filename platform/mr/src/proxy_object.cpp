@@ -116,3 +116,7 @@ void RegisterMentalRayClasses(ClassDirectory& directory) {
   if (directory.FindClass(GEOMOBJECT_CLASS_ID, MENTALRAY_PROXY_CLASS_ID) == nullptr)
     directory.AddClass(GetMentalRayProxyClassDesc());
 }
+
+void NoteMentalRayClassesAbsent(ClassDirectory& directory, const std::string& howToGet) {
+  directory.AddAbsentClass(GetMentalRayProxyClassDesc(), howToGet);
+}

@@ -18,4 +18,7 @@ constexpr int kMentalRayProxyScale = 3;
 // Adds the mental ray scene classes (the proxy) to the host's class directory; the host does
 // so when it registers the mental ray renderer.
 void RegisterMentalRayClasses(ClassDirectory& directory);
+// Names them to the directory as absent, with what would give them (for a host that runs
+// without the renderer).
+void NoteMentalRayClassesAbsent(ClassDirectory& directory, const std::string& howToGet);
 ClassDesc* GetMentalRayProxyClassDesc();
