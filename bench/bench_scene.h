@@ -7,17 +7,23 @@
 
 namespace bench_scene {
 
-// A plane in XY, `size` wide and long, of segments x segments quads.
-inline INode* MakePlaneNode(float size, int segments) {
+// A plane in XY, `size` wide and long, of widthSegments x lengthSegments quads (two triangles
+// each).
+inline INode* MakePlaneNode(float size, int widthSegments, int lengthSegments) {
   Interface* core = GetCOREInterface();
   auto* plane =
       static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID));
   IParamBlock2* params = plane->GetParamBlock(0);
   params->SetValue(kPlaneWidth, 0, size);
   params->SetValue(kPlaneLength, 0, size);
-  params->SetValue(kPlaneWidthSegments, 0, segments);
-  params->SetValue(kPlaneLengthSegments, 0, segments);
+  params->SetValue(kPlaneWidthSegments, 0, widthSegments);
+  params->SetValue(kPlaneLengthSegments, 0, lengthSegments);
   return core->CreateObjectNode(plane);
+}
+
+// A plane in XY, `size` wide and long, of segments x segments quads.
+inline INode* MakePlaneNode(float size, int segments) {
+  return MakePlaneNode(size, segments, segments);
 }
 
 // A box standing on z = 0 (the primitive's default size when size is 0).

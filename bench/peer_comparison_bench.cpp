@@ -43,6 +43,7 @@
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/primitive_objects.h"
+#include "host/triobj.h"
 #include "scatter/verrandor.h"
 #include "scatter/verrandor_class_desc.h"
 #include "win/win_testing.h"
@@ -222,5 +223,135 @@ BENCHMARK(RenderHandOff)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
+
+// The large surface: a 100 x 100 plane of 1000 x 500 segments (1,000,000 triangles), the same
+// source, scale and rotation, border off. The peer's mesh B.
+enum Change { kNoChange = 0, kSeedChanged = 1, kCountChanged = 2, kSurfaceMoved = 3 };
+
+// The checksums of the first hand-off on the large surface before its set-up was made on the
+// worker pool and kept, by count.
+const std::map<int, uint64_t> kLargeSurfaceChecksums = {
+    {1000, 3307127830307564413ull},
+    {100000, 7198311906098482140ull},
+};
+
+class LargeSurfaceScene {
+ public:
+  LargeSurfaceScene() {
+    Interface* core = GetCOREInterface();
+    core->GetDllDir().ClassDir().AddClass(GetVerrandorClassDesc());
+    surface = bench_scene::MakePlaneNode(100.0f, 1000, 500);
+    source = bench_scene::MakeBoxNode(0.1f);
+  }
+
+  Verrandor& ScatterFor(int workers, int count) {
+    Verrandor*& object = objects[workers];
+    if (object == nullptr) {
+      object = new Verrandor(workers);
+      GetCOREInterface()->CreateObjectNode(object);
+      IParamBlock2* block = object->pblock;
+      block->SetValue(kNodeMesh, 0, surface);
+      block->SetValue(kScatterObjectsNodeList, 0, source, 0);
+      block->SetValue(kBaseScale, 0, 50.0f, 0);
+      block->SetValue(kBaseScale, 0, 150.0f, 1);
+      for (int axis = 0; axis < 3; ++axis) block->SetValue(kRandomRotate, 0, 180.0f, axis);
+      block->SetValue(kBorderUseSurface, 0, 0);
+      block->SetValue(kBorderUseSpline, 0, 0);
+      block->SetValue(kUseBorderSpline, 0, 0);
+    }
+    for (auto& [key, other] : objects) other->SetOn(other == object ? 1 : 0);
+    object->pblock->SetValue(kCount, 0, count);
+    return *object;
+  }
+
+  INode* surface = nullptr;
+
+ private:
+  INode* source = nullptr;
+  std::map<int, Verrandor*> objects;
+};
+
+LargeSurfaceScene& TheLargeSurfaceScene() {
+  static LargeSurfaceScene scene;
+  return scene;
+}
+
+// Five render hand-offs on the large surface: the first of the process (cold, first_s), then,
+// each after the change, the second (second_s: it may make what the first left out for a
+// computation that is not repeated) and three more (later_s: their median). The surface's
+// object's mesh is made by the host before the first (host_mesh_s). second_cpu_s: processor time
+// of all threads in the second.
+// Arguments: count, workers, change before each later run: 0 none, 1 Seed (a new one each
+// time, as each of the peer's evaluations takes a new seed), 2 Count (one less each time), 3
+// the surface's node moved (to where it is: the host still tells of the change, and the
+// surface is made anew).
+void LargeSurfaceHandOff(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  const auto workers = static_cast<int>(state.range(1));
+  const auto change = static_cast<int>(state.range(2));
+  win_testing::SetProcessorCountOverride(static_cast<DWORD>(workers));
+  LargeSurfaceScene& scene = TheLargeSurfaceScene();
+  Verrandor& object = scene.ScatterFor(workers, count);
+  const auto hostStart = std::chrono::steady_clock::now();
+  // What the viewport's display of the surface has the host make before any computation: the
+  // plane's mesh.
+  Object* surfaceObject = scene.surface->EvalWorldState(0, TRUE).obj;
+  Object* converted = surfaceObject->ConvertToType(0, triObjectClassID);
+  if (converted != surfaceObject) converted->DeleteThis();
+  const double hostSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - hostStart).count();
+  ScatterProxyCache& cache = TheScatterProxyCache();
+  cache.Release();
+
+  std::vector<double> seconds, processorSeconds;
+  uint64_t checksum = 0;
+  int64_t instances = 0;
+  for (auto _ : state) {
+    if (!seconds.empty()) {
+      const auto run = static_cast<int>(seconds.size());
+      if (change == kSeedChanged) object.pblock->SetValue(kSeed, 0, 12345 + run);
+      if (change == kCountChanged) object.pblock->SetValue(kCount, 0, count - run);
+      if (change == kSurfaceMoved) scene.surface->SetNodeTM(0, scene.surface->GetNodeTM(0));
+    }
+    const std::clock_t startClock = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    cache.Calculate(0);
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    processorSeconds.push_back(static_cast<double>(std::clock() - startClock) / CLOCKS_PER_SEC);
+    state.SetIterationTime(seconds.back());
+    if (checksum == 0) {
+      checksum = RecordChecksum(cache.records.get(), cache.count);
+      instances = cache.count;
+    }
+    cache.Release();
+  }
+  ReleaseSpareRenderRecords();
+  state.counters["first_s"] = seconds[0];
+  state.counters["second_s"] = seconds[1];
+  std::vector<double> later(seconds.begin() + 2, seconds.end());
+  std::sort(later.begin(), later.end());
+  state.counters["later_s"] = later[later.size() / 2];
+  state.counters["second_cpu_s"] = processorSeconds[1];
+  state.counters["host_mesh_s"] = hostSeconds;
+  state.counters["instances"] = static_cast<double>(instances);
+  state.counters["peak_MB"] = static_cast<double>(StatusBytes("VmHWM:")) / 1e6;
+  const auto reference = kLargeSurfaceChecksums.find(count);
+  if (reference != kLargeSurfaceChecksums.end())
+    state.counters["same_records"] = checksum == reference->second ? 1 : 0;
+  state.SetLabel("checksum " + std::to_string(checksum));
+  win_testing::SetProcessorCountOverride(0);
+}
+
+BENCHMARK(LargeSurfaceHandOff)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int64_t count : {1000, 100000})
+        for (int64_t change : {kNoChange, kSeedChanged, kCountChanged, kSurfaceMoved})
+          for (int64_t workers : {1, 2, 4, 8}) b->Args({count, workers, change});
+    })
+    ->ArgNames({"count", "workers", "change"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
