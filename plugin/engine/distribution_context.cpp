@@ -202,6 +202,8 @@ int Build(DistributionContext& context, IParamBlock2* paramBlock, TimeValue t, i
                            context.seed, context.count, paramBlock))
     return 0;
 
+  if (pattern == PatternBuild::kBuild) PrepareLookupTables(context, workers);
+
   ReadBorderBehaviour(context, atTime, atZero);
   if (!BuildBorders(context, atTime, valid, pattern == PatternBuild::kBuild)) return 0;
   BuildCameraLimits(context, valid);

@@ -29,14 +29,26 @@ struct FaceAreaTable {
   // buckets, and guide[b] holds the face the bisection finds for the middle of bucket b, with
   // its range. A lookup whose target lies in that range is answered by the entry alone, one
   // read; for meshes of faces of similar size that is nearly every one, and the others step
-  // from that face to their answer. Null for fewer than two faces.
+  // from that face to their answer. Null for fewer than two faces, and in a table built without
+  // it: lookups then bisect.
   std::unique_ptr<FaceGuideEntry[]> guide;
   double bucketsPerUnit = 0.0;  // faceCount / total
 };
 
+// Whether a table's build makes its guide, which costs as much memory as three sums per face:
+// a computation of far fewer lookups than faces does without it.
+enum class FaceGuide { kBuild, kSkip };
+
 // Fills the table from the mesh's faces in face order, releasing any array it held before.
-// False when the arrays cannot be allocated; the table is then empty.
-bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh);
+// False when the arrays cannot be allocated; the table is then empty. The face terms and the
+// guide are made on up to `workers` threads of the engine's pool, the sums in face order on
+// the calling thread: the table is the same, bit for bit, for any number of workers.
+bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh, int workers = 1,
+                        FaceGuide guide = FaceGuide::kBuild);
+
+// Adds the guide to a table built without it (nothing for one that has it, or fewer than two
+// faces), on up to `workers` threads. False, with the table as it was, when memory runs out.
+bool BuildFaceGuide(FaceAreaTable& table, int workers = 1);
 
 // Releases the arrays: the table becomes empty (no array, no faces, total 0).
 void FreeFaceAreaTable(FaceAreaTable& table);
@@ -63,6 +75,17 @@ inline int GuideBucket(const FaceAreaTable& table, double target) {
 inline int LookupFace(const FaceAreaTable& table, double target) {
   const int n = table.faceCount;
   if (n < 2) return 0;
+  if (table.guide == nullptr) {
+    int lo = 0, hi = n;
+    while (hi - lo > 1) {
+      const int mid = (lo + hi) / 2;
+      if (target > table.cumulative[mid])
+        lo = mid;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
   const FaceGuideEntry& entry = table.guide[GuideBucket(table, target)];
   if (target > entry.faceStart && !(target > entry.faceEnd)) return entry.face;
   const double* cumulative = table.cumulative.get();

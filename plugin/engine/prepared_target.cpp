@@ -47,6 +47,9 @@ struct KeptTarget {
   NodeState states[2];
   NodeWatch watch;
   bool lent = false;
+  bool reused = false;  // lent to a computation after the one that made it
+  // The parameter blocks of the scatter objects that took it; it goes when the last one does.
+  std::vector<const IParamBlock2*> users;
   TargetParts parts;
 };
 
@@ -54,6 +57,13 @@ namespace {
 
 // Targets kept at once: the surfaces of a few scatter objects, or one surface at a few times.
 constexpr size_t kKeptTargetCount = 4;
+
+// Faces per task of a new target's tables.
+constexpr int64_t kFacesPerTask = 32768;
+
+// The face table's guide is made for a computation of at least one candidate per this many
+// faces.
+constexpr int64_t kFacesPerGuidedLookup = 16;
 
 struct KeptTargets {
   std::mutex mutex;
@@ -106,23 +116,6 @@ void SwapParts(TargetParts& parts, DistributionContext& context) {
   std::swap(parts.openEdgesFound, context.surfaceOpenEdgesFound);
 }
 
-// A supported channel whose map faces all point at its map vertices; any other channel reads
-// as unsupported, so candidates never index past a channel's map vertices.
-bool ChannelIsUsable(const Mesh& mesh, int channel) {
-  if (!mesh.mapSupport(channel)) return false;
-  const auto mapVertCount = static_cast<DWORD>(mesh.getNumMapVerts(channel));
-  const TVFace* mapFaces = mesh.mapFaces(channel);
-  for (int face = 0; face < mesh.getNumFaces(); ++face)
-    for (DWORD index : mapFaces[face].t)
-      if (index >= mapVertCount) return false;
-  return true;
-}
-
-void FindUsableChannels(DistributionContext& context) {
-  for (int channel = 0; channel < MAX_MESHMAPS; ++channel)
-    context.mapSupport[channel] = ChannelIsUsable(context.mesh, channel) ? 1 : 0;
-}
-
 // The channels' arrays from the usable ones in mapSupport; a channel the mesh supports that is
 // not usable is said to be ignored, by every computation that takes the target.
 void TakeMapChannels(DistributionContext& context) {
@@ -144,46 +137,65 @@ void TakeMapChannels(DistributionContext& context) {
   ListSupportedChannels(context);
 }
 
-// Every face's three world corners side by side.
-void GatherFaceCorners(DistributionContext& context) {
+// Every face's three world corners side by side, the faces cut in ranges over the workers.
+void GatherFaceCorners(DistributionContext& context, int workers) {
   const int faceCount = context.mesh.getNumFaces();
-  context.faceCorners.reset(new Point3[static_cast<size_t>(faceCount) * 3]);
-  Point3* corners = context.faceCorners.get();
+  context.faceCorners.reset(new (std::nothrow) Point3[static_cast<size_t>(faceCount) * 3]);
+  if (context.faceCorners == nullptr) throw std::bad_alloc();
+  Point3* const corners = context.faceCorners.get();
   const Face* faces = context.mesh.faces();
   const Point3* verts = context.mesh.verts();
-  for (int f = 0; f < faceCount; ++f)
-    for (int k = 0; k < 3; ++k) *corners++ = verts[faces[f].v[k]];
+  ForEachRange(workers, faceCount, kFacesPerTask, [&](int64_t begin, int64_t end) {
+    Point3* corner = corners + begin * 3;
+    for (int64_t f = begin; f < end; ++f)
+      for (int k = 0; k < 3; ++k) *corner++ = verts[faces[f].v[k]];
+  });
 }
 
-// The tables over a new target's mesh, each made from the mesh alone, on up to `workers`
-// threads of the engine's pool.
-void MakeTargetTables(DistributionContext& context, int workers) {
-  bool tableBuilt = true;
-  const std::function<void(DistributionContext&)> steps[] = {
-      [&](DistributionContext& c) { tableBuilt = BuildFaceAreaTable(c.faceTable, c.mesh); },
-      GatherFaceCorners, FindUsableChannels};
-  constexpr int stepCount = std::size(steps);
-  const int tasks = std::clamp(workers, 1, stepCount);
-  std::atomic<bool> outOfMemory{false};
-  const std::function<void(int)> task = [&](int k) {
-    for (int step = k; step < stepCount; step += tasks) {
-      try {
-        steps[step](context);
-      } catch (const std::bad_alloc&) {
-        outOfMemory.store(true);
-      }
-    }
+// The usable channels of mapSupport, every supported channel's map faces checked in ranges over
+// the workers.
+void FindUsableChannels(DistributionContext& context, int workers) {
+  const Mesh& mesh = context.mesh;
+  int supported[MAX_MESHMAPS];
+  DWORD mapVertCounts[MAX_MESHMAPS];
+  const TVFace* mapFaces[MAX_MESHMAPS];
+  int supportedCount = 0;
+  for (int channel = 0; channel < MAX_MESHMAPS; ++channel) {
+    context.mapSupport[channel] = 0;
+    if (!mesh.mapSupport(channel)) continue;
+    supported[supportedCount] = channel;
+    mapVertCounts[supportedCount] = static_cast<DWORD>(mesh.getNumMapVerts(channel));
+    mapFaces[supportedCount++] = mesh.mapFaces(channel);
+  }
+  const auto facesFit = [&](int k, int64_t begin, int64_t end) {
+    for (int64_t face = begin; face < end; ++face)
+      for (DWORD index : mapFaces[k][face].t)
+        if (index >= mapVertCounts[k]) return false;
+    return true;
   };
-  if (tasks == 1)
-    task(0);
-  else
-    EngineWorkerPool().Run(tasks, task);
-  if (outOfMemory.load() || !tableBuilt) throw std::bad_alloc();
+  std::atomic<bool> outside[MAX_MESHMAPS] = {};
+  ForEachRange(workers, mesh.getNumFaces(), kFacesPerTask, [&](int64_t begin, int64_t end) {
+    for (int k = 0; k < supportedCount; ++k)
+      if (!outside[k].load(std::memory_order_relaxed) && !facesFit(k, begin, end))
+        outside[k].store(true, std::memory_order_relaxed);
+  });
+  for (int k = 0; k < supportedCount; ++k)
+    context.mapSupport[supported[k]] = outside[k].load() ? 0 : 1;
+}
+
+// The tables over a new target's mesh every computation reads, each made from the mesh alone,
+// one after the other, each on up to `workers` threads of the engine's pool. The face table's
+// guide and the corners wait for a computation that wants them (PrepareLookupTables).
+void MakeTargetTables(DistributionContext& context, int workers) {
+  if (!BuildFaceAreaTable(context.faceTable, context.mesh, workers, FaceGuide::kSkip))
+    throw std::bad_alloc();
+  FindUsableChannels(context, workers);
 }
 
 // A kept target for the nodes at t, taken out of the list and marked lent; null when none is
 // made for them, or the one made is stale.
-std::shared_ptr<KeptTarget> LendKeptTarget(const TargetNodes& nodes, TimeValue t) {
+std::shared_ptr<KeptTarget> LendKeptTarget(const TargetNodes& nodes, TimeValue t,
+                                           const IParamBlock2* user) {
   KeptTargets& kept = TheKeptTargets();
   std::lock_guard lock(kept.mutex);
   // A target whose context went without giving it back holds nothing any more.
@@ -194,6 +206,13 @@ std::shared_ptr<KeptTarget> LendKeptTarget(const TargetNodes& nodes, TimeValue t
     KeptTarget& target = **it;
     if (target.lent || !SameNodes(target.nodes, nodes) || !target.validity.InInterval(t))
       continue;
+    if (std::find(target.users.begin(), target.users.end(), user) == target.users.end()) {
+      try {
+        target.users.push_back(user);
+      } catch (const std::bad_alloc&) {
+        return nullptr;  // the computation makes its own
+      }
+    }
     std::shared_ptr<KeptTarget> found = *it;
     found->lent = true;
     return found;
@@ -218,10 +237,15 @@ void Forget(const std::shared_ptr<KeptTarget>& target) {
   std::erase(kept.targets, target);
 }
 
+// Out of memory for the list, the target is not kept: it goes with its context.
 void Keep(std::shared_ptr<KeptTarget> target) {
   KeptTargets& kept = TheKeptTargets();
   std::lock_guard lock(kept.mutex);
-  kept.targets.push_back(std::move(target));
+  try {
+    kept.targets.push_back(std::move(target));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   // The least recently used ones go first; lent ones stay until they come back.
   for (auto it = kept.targets.begin();
        kept.targets.size() > kKeptTargetCount && it != kept.targets.end();)
@@ -229,6 +253,7 @@ void Keep(std::shared_ptr<KeptTarget> target) {
 }
 
 void TakeTarget(DistributionContext& context, std::shared_ptr<KeptTarget> target) {
+  target->reused = true;
   SwapParts(target->parts, context);
   context.targetNode = target->nodes.target;
   context.faces = context.mesh.faces();
@@ -237,22 +262,37 @@ void TakeTarget(DistributionContext& context, std::shared_ptr<KeptTarget> target
   context.keptTarget = std::move(target);
 }
 
+// The record of a target to keep, or null when there is no memory for it.
+std::shared_ptr<KeptTarget> NewKeptTarget(const IParamBlock2* user) {
+  try {
+    std::shared_ptr<KeptTarget> target(new (std::nothrow) KeptTarget);
+    if (target != nullptr) target->users.push_back(user);
+    return target;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 // A target made anew for the nodes: watched from before its objects are read, so that a change
-// while it is made leaves it stale.
+// while it is made leaves it stale. Without memory to keep it, the context makes it as its own
+// (released with the context), and the next computation makes it anew.
 int MakeTarget(DistributionContext& context, const TargetNodes& nodes, Interval& valid,
                int workers) {
-  auto target = std::make_shared<KeptTarget>();
-  target->nodes = nodes;
-  target->watch.Watch(nodes.target, nodes.surface);
-  target->validity = FOREVER;
-  target->states[0] = StateOf(nodes.target, context.time, target->validity);
-  target->states[1] = StateOf(nodes.surface, context.time, target->validity);
+  std::shared_ptr<KeptTarget> target = NewKeptTarget(context.paramBlock);
+  if (target != nullptr) {
+    target->nodes = nodes;
+    target->watch.Watch(nodes.target, nodes.surface);
+    target->validity = FOREVER;
+    target->states[0] = StateOf(nodes.target, context.time, target->validity);
+    target->states[1] = StateOf(nodes.surface, context.time, target->validity);
+  }
 
-  if (!BuildTargetMesh(context, nodes, valid)) return 0;
+  if (!BuildTargetMesh(context, nodes, valid, workers)) return 0;
   context.faces = context.mesh.faces();
   context.verts = context.mesh.verts();
   MakeTargetTables(context, workers);
   TakeMapChannels(context);
+  if (target == nullptr) return 1;
   if (nodes.spline) {
     Interval ignored = FOREVER;
     target->ribbon = ReadRibbonSettings(context.paramBlock, context.time, ignored);
@@ -273,7 +313,8 @@ int PrepareTarget(DistributionContext& context, Interval& valid, int workers) {
     context.targetNode = nullptr;
     return 0;
   }
-  if (std::shared_ptr<KeptTarget> target = LendKeptTarget(nodes, context.time)) {
+  if (std::shared_ptr<KeptTarget> target =
+          LendKeptTarget(nodes, context.time, context.paramBlock)) {
     if (StillFits(*target, context, valid)) {
       TakeTarget(context, std::move(target));
       return 1;
@@ -293,11 +334,39 @@ void GiveBackTarget(DistributionContext& context) {
   KeptTargets& kept = TheKeptTargets();
   std::lock_guard lock(kept.mutex);
   target->lent = false;
-  // A target whose nodes changed while it was lent stays with the context, which frees it.
-  if (target->watch.Changed())
+  // A target whose nodes changed while it was lent, or whose users all went, stays with the
+  // context, which frees it.
+  if (target->watch.Changed() || target->users.empty())
     std::erase(kept.targets, target);
   else
     SwapParts(target->parts, context);
+}
+
+void PrepareLookupTables(DistributionContext& context, int workers) {
+  const int64_t candidates = context.count;
+  const int64_t faces = context.faceTable.faceCount;
+  // A lookup without the guide bisects the sums: about twenty reads at random for a million
+  // faces, which outweigh the guide's own writes from one candidate per sixteen faces on.
+  const bool guideWorthIt = candidates * kFacesPerGuidedLookup >= faces ||
+                            (context.keptTarget != nullptr && context.keptTarget->reused);
+  if (guideWorthIt && !BuildFaceGuide(context.faceTable, workers)) throw std::bad_alloc();
+  if (candidates >= faces && context.faceCorners == nullptr) GatherFaceCorners(context, workers);
+}
+
+void ForgetKeptTargets(const IParamBlock2* user) {
+  KeptTargets& kept = TheKeptTargets();
+  std::lock_guard lock(kept.mutex);
+  // A lent one goes when it comes back.
+  std::erase_if(kept.targets, [user](const std::shared_ptr<KeptTarget>& target) {
+    std::erase(target->users, user);
+    return !target->lent && (target->users.empty() || target->watch.Changed());
+  });
+}
+
+size_t KeptTargetCount() {
+  KeptTargets& kept = TheKeptTargets();
+  std::lock_guard lock(kept.mutex);
+  return kept.targets.size();
 }
 
 const std::vector<WorldSegment>& SurfaceOpenEdges(DistributionContext& context) {

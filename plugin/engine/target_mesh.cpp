@@ -1,11 +1,14 @@
 #include "engine/target_mesh.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/block_reader.h"
 #include "engine/distribution_context.h"
 #include "engine/verrandor_params.h"
+#include "engine/worker_pool.h"
 #include "host/inode.h"
 #include "host/shape_object.h"
 #include "host/triobj.h"
@@ -23,14 +26,23 @@ float RibbonSize(float value) { return value >= kMinRibbonSize ? value : kMinRib
 // DeepCopy's mask for the whole mesh: topology, geometry and every map channel.
 constexpr ChannelMask kWholeMesh = 0x23FF;
 
+// Faces or vertices per task of a world mesh's checks and transform.
+constexpr int64_t kItemsPerTask = 65536;
+
 // Every face corner indexes a vertex of the mesh, so nothing downstream reads past the array.
-bool FacesIndexVertices(const Mesh& mesh) {
+bool FacesIndexVertices(const Mesh& mesh, int workers) {
   const auto vertCount = static_cast<DWORD>(mesh.getNumVerts());
   const Face* faces = mesh.faces();
-  for (int i = 0; i < mesh.getNumFaces(); ++i)
-    for (DWORD v : faces[i].v)
-      if (v >= vertCount) return false;
-  return true;
+  std::atomic<bool> outside{false};
+  ForEachRange(workers, mesh.getNumFaces(), kItemsPerTask, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i)
+      for (DWORD v : faces[i].v)
+        if (v >= vertCount) {
+          outside.store(true, std::memory_order_relaxed);
+          return;
+        }
+  });
+  return !outside.load();
 }
 
 }  // namespace
@@ -56,21 +68,23 @@ RibbonSettings ReadRibbonSettings(IParamBlock2* block, TimeValue t, Interval& va
           RibbonSize(atTime.Float(kSurfSplineMapV))};
 }
 
-int BuildTargetMesh(DistributionContext& context, const TargetNodes& nodes, Interval& valid) {
+int BuildTargetMesh(DistributionContext& context, const TargetNodes& nodes, Interval& valid,
+                    int workers) {
   context.surfaceInSplineMode = 0;
   context.targetNode = nodes.target;
   if (nodes.target == nullptr) return 0;
-  if (!nodes.spline) return BuildWorldMesh(nodes.target, context.time, context.mesh);
+  if (!nodes.spline) return BuildWorldMesh(nodes.target, context.time, context.mesh, workers);
 
   if (nodes.surface != nullptr)
-    context.surfaceInSplineMode = BuildWorldMesh(nodes.surface, context.time, context.surfaceMesh);
+    context.surfaceInSplineMode =
+        BuildWorldMesh(nodes.surface, context.time, context.surfaceMesh, workers);
   PolyShape lines;
   if (!BuildWorldShape(nodes.target, context.time, context.time, lines)) return 0;
   const RibbonSettings ribbon = ReadRibbonSettings(context.paramBlock, context.time, valid);
   return BuildRibbonMesh(lines, ribbon.thick, ribbon.mapU, ribbon.mapV, context.mesh);
 }
 
-int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh) {
+int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh, int workers) {
   mesh.Clear();
   Object* object = node != nullptr ? node->EvalWorldState(t, TRUE).obj : nullptr;
   if (object == nullptr || !object->CanConvertToType(triObjectClassID)) return 0;
@@ -88,12 +102,14 @@ int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh) {
     tri->DeleteThis();
   }
 
-  if (mesh.getNumFaces() == 0 || !FacesIndexVertices(mesh)) {
+  if (mesh.getNumFaces() == 0 || !FacesIndexVertices(mesh, workers)) {
     mesh.Clear();
     return 0;
   }
   Point3* verts = mesh.verts();
-  for (int i = 0; i < mesh.getNumVerts(); ++i) verts[i] = verts[i] * tm;
+  ForEachRange(workers, mesh.getNumVerts(), kItemsPerTask, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) verts[i] = verts[i] * tm;
+  });
   // A mirroring transform turns the faces inside out; reversing them restores their facing.
   if (tm.Determinant() < 0.0f)
     for (int face = 0; face < mesh.getNumFaces(); ++face) mesh.FlipNormal(face);

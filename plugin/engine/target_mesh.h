@@ -33,14 +33,16 @@ RibbonSettings ReadRibbonSettings(IParamBlock2* block, TimeValue t, Interval& va
 // Builds the context's mesh from the chosen nodes at the context's time (and sets its
 // targetNode); in spline mode also the surface to drop onto, when there is one. The ribbon's
 // settings are read only once the spline converts. Returns 1 when the context has a mesh with
-// faces.
-int BuildTargetMesh(DistributionContext& context, const TargetNodes& nodes, Interval& valid);
+// faces. A surface's checks and transform run on up to `workers` threads of the engine's pool.
+int BuildTargetMesh(DistributionContext& context, const TargetNodes& nodes, Interval& valid,
+                    int workers = 1);
 
 // The mesh of the node's object at t in world space, with every map channel. Faces are reversed
 // when the node's transform mirrors, so they keep facing outward. Returns 0, with the mesh
 // empty, when the node has no object, the object does not convert to a triangle mesh, the mesh
-// has no faces, or a face points at a vertex the mesh does not have.
-int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh);
+// has no faces, or a face points at a vertex the mesh does not have. The faces are checked and
+// the vertices transformed on up to `workers` threads of the engine's pool.
+int BuildWorldMesh(INode* node, TimeValue t, Mesh& mesh, int workers = 1);
 
 // The lines of the node's shape in world space: the object evaluated at t and converted to a
 // spline shape at convertTime, then interpolated at t with the shape's own steps. Returns 0

@@ -1,5 +1,6 @@
 #include "engine/worker_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 
@@ -98,6 +99,22 @@ void WorkerPool::ThreadLoop() {
 WorkerPool& EngineWorkerPool() {
   static WorkerPool pool;
   return pool;
+}
+
+void ForEachRange(int workers, int64_t n, int64_t minPerRange,
+                  const std::function<void(int64_t begin, int64_t end)>& body) {
+  if (n <= 0) return;
+  const int64_t most = std::max<int64_t>(1, n / std::max<int64_t>(1, minPerRange));
+  const auto tasks = static_cast<int>(std::clamp<int64_t>(workers, 1, most));
+  if (tasks == 1) {
+    body(0, n);
+    return;
+  }
+  const int64_t step = (n + tasks - 1) / tasks;
+  EngineWorkerPool().Run(tasks, [&](int k) {
+    const int64_t begin = k * step;
+    if (begin < n) body(begin, std::min(n, begin + step));
+  });
 }
 
 }  // namespace verrandor

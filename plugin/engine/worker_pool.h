@@ -53,4 +53,11 @@ class WorkerPool {
 // The engine's pool, kept by the plug-in.
 WorkerPool& EngineWorkerPool();
 
+// Runs body(begin, end) over [0, n) cut into contiguous ranges of at least `minPerRange` items
+// (the last may be shorter), one task each, on up to `workers` threads of the engine's pool.
+// Each item falls in exactly one range; the ranges run in no particular order. The body must
+// not throw.
+void ForEachRange(int workers, int64_t n, int64_t minPerRange,
+                  const std::function<void(int64_t begin, int64_t end)>& body);
+
 }  // namespace verrandor

@@ -6,6 +6,7 @@
 
 #include "engine/distribution_context.h"
 #include "engine/pattern_warnings.h"
+#include "engine/prepared_target.h"
 #include "engine/processor_count.h"
 #include "engine/verrandor_params.h"
 #include "handoff/render_nodes.h"
@@ -89,9 +90,11 @@ Verrandor::Verrandor(int workers) : workerCount(std::max(workers, 1)) {
   if (pblock != nullptr) pblock->SetValue(kUIVersion, 0, kCurrentUIVersion);
 }
 
-// The members free the worker arrays, the sample tables and both instance sets.
+// The members free the worker arrays, the sample tables and both instance sets; the targets
+// kept for this object alone go too.
 Verrandor::~Verrandor() {
   ForgetPatternWarning(pblock);
+  ForgetKeptTargets(pblock);
   DeleteAllRefs();
 }
 
