@@ -34,7 +34,7 @@ class ContextTest : public FreshHost {
     FreshHost::SetUp();
     GetCOREInterface()->GetDllDir().ClassDir().AddClass(GetVerrandorClassDesc());
     scatter = new Verrandor();
-    GetCOREInterface()->CreateObjectNode(scatter);
+    scatterNode = GetCOREInterface()->CreateObjectNode(scatter);
     block = scatter->pblock;
   }
 
@@ -75,6 +75,7 @@ class ContextTest : public FreshHost {
   }
 
   Verrandor* scatter = nullptr;
+  INode* scatterNode = nullptr;
   IParamBlock2* block = nullptr;
 };
 
