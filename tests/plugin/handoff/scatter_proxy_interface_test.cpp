@@ -2,7 +2,9 @@
 // freed, and the shared geometry table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/verrandor_params.h"
 #include "handoff/render_notifications.h"
@@ -12,6 +14,7 @@
 #include "host/log_sys.h"
 #include "host/notify.h"
 #include "host/primitive_objects.h"
+#include "plugin/engine/counting_surface.h"
 #include "proxy/scatter_proxy.h"
 #include "scatter/verrandor.h"
 #include "support/failing_allocations.h"
@@ -103,6 +106,39 @@ TEST_F(ScatterProxyInterface, TheNextFrameWritesIntoTheRecordsOfTheLast) {
   scatter->pblock->SetValue(kCount, 0, 900);
   calculateScatterProxy(0);
   EXPECT_EQ(getScatterProxyCount(), 900) << "more records than the last frame's storage holds";
+}
+
+// The frames of a render of a scene where nothing moves: the surface is converted for the first
+// frame only, and every frame hands over the same records (in no fixed order). A surface that
+// changes between frames is converted again.
+TEST_F(ScatterProxyInterface, TheNextFrameOfAStillSceneMakesNoTargetAgain) {
+  auto* surface = new test_scene::CountingSurface;
+  INode* ground = GetCOREInterface()->CreateObjectNode(surface);
+  Verrandor* scatter = MakeScatter(300);
+  scatter->pblock->SetValue(kNodeMesh, 0, ground);
+  const auto frame = [](TimeValue t) {
+    calculateScatterProxy(t);
+    const ScatterProxy* records = getScatterProxy();
+    std::vector<std::vector<float>> values(getScatterProxyCount());
+    for (int i = 0; i < getScatterProxyCount(); ++i)
+      for (int row = 0; row < 4; ++row)
+        for (int axis = 0; axis < 3; ++axis) values[i].push_back(records[i].tm.GetRow(row)[axis]);
+    std::sort(values.begin(), values.end());
+    OnPostRenderFrame(nullptr, nullptr);
+    return values;
+  };
+  const std::vector<std::vector<float>> first = frame(0);
+  ASSERT_FALSE(first.empty());
+  const int conversions = surface->conversions;
+  EXPECT_EQ(conversions, 1);
+  for (TimeValue t : {160, 320}) {
+    EXPECT_EQ(frame(t), first) << "frame at " << t;
+    EXPECT_EQ(surface->conversions, conversions) << "frame at " << t;
+  }
+  surface->Resize(20);
+  frame(480);
+  EXPECT_EQ(surface->conversions, conversions + 1);
+  OnPostRender(nullptr, nullptr);
 }
 
 TEST_F(ScatterProxyInterface, AnObjectWithoutSourcesStillCompletesTheComputation) {
