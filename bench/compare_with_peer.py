@@ -6,6 +6,12 @@ medians and their ratios (peer time / engine time).
 
 Usage (after `cmake --workflow --preset bench` or a build of the bench preset):
     python3 bench/compare_with_peer.py [--runs 3] [--peer /work/shared/peer] [--only TEXT]
+    python3 bench/compare_with_peer.py --large [--runs 3] [--peer /work/shared/peer]
+
+--large: the large surface instead (the peer's mesh B, a 1000 x 500 grid split into 1,000,000
+triangles) with 10^5 and 10^3 instances on 1 and 8 threads: five computations per process on
+each side, each after a new seed (LargeSurfaceHandOff with change 1; the peer's --repeats 5):
+the first (cold), the second, and the median of the other three (later).
 
 The peer's scripts are not part of this repository: --peer names the folder that holds
 bl_scatter_bench.py (apt-get install -y blender python3-numpy). Blender runs with
@@ -77,6 +83,68 @@ def run_peer(peer, args, threads):
     raise SystemExit("blender failed: " + " ".join(cmd))
 
 
+LARGE_CELLS = [("10^5 on 10^6 triangles", 100000, "1e5"), ("10^3 on 10^6 triangles", 1000, "1e3")]
+LARGE_THREADS = [1, 8]
+
+
+def run_engine_large(count, workers):
+    name = f"LargeSurfaceHandOff/count:{count}/workers:{workers}/change:1/"
+    p = subprocess.run([ENGINE, f"--benchmark_filter=^{name}", "--benchmark_format=json"],
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True)
+    run = json.loads(p.stdout)["benchmarks"][0]
+    return {"cold": run["first_s"], "second": run["second_s"], "later": run["later_s"],
+            "instances": int(run["instances"]), "same": run.get("same_records")}
+
+
+def run_peer_large(peer, count, threads):
+    env = dict(os.environ, PATH="/usr/bin:/bin")
+    for key in ("PYTHONHOME", "PYTHONPATH"):
+        env.pop(key, None)
+    cmd = ["blender", "-t", str(threads), "-b", "--factory-startup", "--python-exit-code", "1",
+           "--python", os.path.join(peer, "bl_scatter_bench.py"), "--", "--grid", "1000", "500",
+           "--tris", "--count", count, "--repeats", "5"]
+    p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+    for line in p.stdout.splitlines():
+        if line.startswith("RESULT "):
+            evals = json.loads(line[7:])["evals"]
+            return {"cold": evals[0]["eval_s"], "second": evals[1]["eval_s"],
+                    "later": statistics.median(e["eval_s"] for e in evals[2:]),
+                    "instances": evals[0]["instances"]}
+    sys.stderr.write(p.stdout[-2000:])
+    raise SystemExit("blender failed: " + " ".join(cmd))
+
+
+def compare_large(a):
+    results = {}
+    loads = [load()]
+    for run in range(a.runs):
+        for name, count, peer_count in LARGE_CELLS:
+            for threads in LARGE_THREADS:
+                slot = results.setdefault((name, threads), {"engine": [], "peer": []})
+                slot["engine"].append(run_engine_large(count, threads))
+                slot["peer"].append(run_peer_large(a.peer, peer_count, threads))
+                print(f"run {run + 1}, {name}, {threads} threads: engine "
+                      f"{slot['engine'][-1]['cold']:.3f} s, peer {slot['peer'][-1]['cold']:.3f} s",
+                      file=sys.stderr, flush=True)
+        loads.append(load())
+    print(f"Load average (1, 5, 15 min) before and after each repetition: {' | '.join(loads)}\n")
+    print("| work | threads | engine cold [ms] | engine second [ms] | engine later [ms] "
+          "| same records | peer cold [ms] | peer second [ms] | peer later [ms] "
+          "| ratio cold | ratio later |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for name, _, _ in LARGE_CELLS:
+        for threads in LARGE_THREADS:
+            e, p = results[(name, threads)]["engine"], results[(name, threads)]["peer"]
+            m = {side: {k: median([r[k] for r in runs]) for k in ("cold", "second", "later")}
+                 for side, runs in (("e", e), ("p", p))}
+            same = "yes" if all(r["same"] == 1 for r in e) else "no"
+            print(f"| {name} | {threads} | {1000 * m['e']['cold']:.1f} | "
+                  f"{1000 * m['e']['second']:.1f} | {1000 * m['e']['later']:.1f} | {same} | "
+                  f"{1000 * m['p']['cold']:.1f} | {1000 * m['p']['second']:.1f} | "
+                  f"{1000 * m['p']['later']:.1f} | {m['p']['cold'] / m['e']['cold']:.2f} | "
+                  f"{m['p']['later'] / m['e']['later']:.2f} |")
+
+
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else float("nan")
@@ -87,7 +155,11 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--peer", default="/work/shared/peer")
     ap.add_argument("--only", default=None, help="cells whose name contains this")
+    ap.add_argument("--large", action="store_true", help="the large surface's cells instead")
     a = ap.parse_args()
+    if a.large:
+        compare_large(a)
+        return
 
     cells = [c for c in CELLS if a.only is None or a.only in c[0]]
     results = {}

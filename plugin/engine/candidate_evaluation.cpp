@@ -261,9 +261,16 @@ void LocatePlacements(const DistributionContext& context, int count,
     const int face = placements[k].face;
     if (context.faceCorners != nullptr)
       PrefetchShort(&context.faceCorners[static_cast<size_t>(face) * 3], 3);
+    else
+      PrefetchShort(&context.faces[face], 1);
     for (int c = 0; c < channels; ++c)
       PrefetchShort(&context.mapFaces[context.supportedChannels[c]][face], 1);
   }
+  // Without the corners side by side, the corners' vertices, once their faces have come.
+  if (context.faceCorners == nullptr)
+    for (int k = 0; k < count; ++k)
+      for (DWORD vertex : context.faces[placements[k].face].v)
+        PrefetchShort(&context.verts[vertex], 1);
   for (int c = 0; c < channels; ++c) {
     const int channel = context.supportedChannels[c];
     for (int k = 0; k < count; ++k)

@@ -47,7 +47,6 @@ struct KeptTarget {
   NodeState states[2];
   NodeWatch watch;
   bool lent = false;
-  bool reused = false;  // lent to a computation after the one that made it
   // The parameter blocks of the scatter objects that took it; it goes when the last one does.
   std::vector<const IParamBlock2*> users;
   TargetParts parts;
@@ -253,7 +252,6 @@ void Keep(std::shared_ptr<KeptTarget> target) {
 }
 
 void TakeTarget(DistributionContext& context, std::shared_ptr<KeptTarget> target) {
-  target->reused = true;
   SwapParts(target->parts, context);
   context.targetNode = target->nodes.target;
   context.faces = context.mesh.faces();
@@ -347,9 +345,8 @@ void PrepareLookupTables(DistributionContext& context, int workers) {
   const int64_t faces = context.faceTable.faceCount;
   // A lookup without the guide bisects the sums: about twenty reads at random for a million
   // faces, which outweigh the guide's own writes from one candidate per sixteen faces on.
-  const bool guideWorthIt = candidates * kFacesPerGuidedLookup >= faces ||
-                            (context.keptTarget != nullptr && context.keptTarget->reused);
-  if (guideWorthIt && !BuildFaceGuide(context.faceTable, workers)) throw std::bad_alloc();
+  if (candidates * kFacesPerGuidedLookup >= faces && !BuildFaceGuide(context.faceTable, workers))
+    throw std::bad_alloc();
   if (candidates >= faces && context.faceCorners == nullptr) GatherFaceCorners(context, workers);
 }
 

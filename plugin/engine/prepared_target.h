@@ -34,9 +34,8 @@ void GiveBackTarget(DistributionContext& context);
 // The tables that speed up a computation of many candidates and cost fresh memory in proportion
 // to the target's faces: the face table's guide (three sums per face) and the faces' corners
 // (nine floats per face). Made (on up to `workers` threads) where the target lacks them: the
-// corners when the context's count reaches the number of faces; the guide from one candidate
-// per sixteen faces on, and also when the target is taken again by a later computation, which
-// then pays for it once for every one after. They stay with the kept target. Candidates give the same records with them or without. Throws
+// corners when the context's count reaches the number of faces, the guide from one candidate
+// per sixteen faces on. They stay with the kept target for the computations after. Candidates give the same records with them or without. Throws
 // std::bad_alloc when memory runs out.
 void PrepareLookupTables(DistributionContext& context, int workers);
 
