@@ -5,9 +5,12 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mental_ray_scene.h"
 #include "host/render_sequence.h"
 #include "host/renderer_class.h"
 #include "host/scene_graph.h"
+#include "mr/frame_renderer.h"
+#include "mr/renderer.h"
 #include "vray/vray_renderer.h"
 
 namespace {
@@ -23,7 +26,7 @@ constexpr int kMaxSide = 16384;
 constexpr int64_t kMaxCameraRays = int64_t(1) << 30;
 
 // The camera to render from: the named camera node, or the first camera of the scene.
-bool FindCamera(const std::string& name, TimeValue t, VUtils::RenderCamera& camera, std::string& error) {
+bool FindCamera(const std::string& name, TimeValue t, trace::RenderCamera& camera, std::string& error) {
   Interface* core = GetCOREInterface();
   if (!name.empty()) {
     INode* node = core->GetINodeByName(name.c_str());
@@ -31,16 +34,67 @@ bool FindCamera(const std::string& name, TimeValue t, VUtils::RenderCamera& came
       error = "--camera: no node is named \"" + name + "\"";
       return false;
     }
-    if (!VUtils::RenderCamera::FromNode(node, t, camera)) {
+    if (!trace::RenderCamera::FromNode(node, t, camera)) {
       error = "--camera: \"" + name + "\" holds no camera";
       return false;
     }
     return true;
   }
   bool found = false;
-  core->Scene().ForEachNode([&](INode* node) { found = found || VUtils::RenderCamera::FromNode(node, t, camera); });
+  core->Scene().ForEachNode([&](INode* node) { found = found || trace::RenderCamera::FromNode(node, t, camera); });
   if (!found) error = "the scene has no camera to render from (add a camera node)";
   return found;
+}
+
+// The frame through the mental ray stand-in: the host translates the scene into the renderer's
+// database at render start and at the frame, and the renderer traces it.
+bool RenderThroughMentalRay(const RenderImageOptions& options, std::FILE* out, std::string& error) {
+  Interface* core = GetCOREInterface();
+  const TimeValue t = options.frame * GetTicksPerFrame();
+  mr::FrameSettings settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.subdivs = options.subdivs;
+  settings.threads = NumberOfProcessors();
+  settings.frame = options.frame;
+  if (!FindCamera(options.camera, t, settings.camera, error)) return false;
+  core->SetRendWidth(options.width);
+  core->SetRendHeight(options.height);
+
+  // The object plug-in makes the render nodes of the current renderer's connector.
+  core->SetCurrentRendererClass(kMentalRayRendererClassID);
+  MentalRayScene scene;
+  trace::RenderImage image;
+  mr::FrameReport report;
+  RenderSequenceSteps steps;
+  steps.begin = [&](const RendParams&) {
+    scene.BeginRender(core->GetDir(APP_MAXROOT_DIR));
+    return true;
+  };
+  steps.frame = [&](TimeValue frameTime) {
+    scene.TranslateFrame(frameTime);
+    report = mr::RenderFrame(settings, image);
+    scene.LogRendererMessages();
+    if (image.width == 0) error = "mental ray made no picture (see the host log)";
+    return image.width != 0;
+  };
+  try {
+    if (!RunRenderSequence({t}, steps)) return false;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory while rendering";
+    return false;
+  }
+  mr::ResetDatabase();
+
+  const MentalRayFrameCounts& counts = scene.Counts();
+  std::fprintf(out, "Frame %d: %d objects and %d geometry shaders translated; %d placements of %d meshes traced\n",
+               options.frame, counts.objects, counts.geometryShaders, report.instances, report.meshes);
+  if (!trace::WriteRenderImagePng(image, options.file, error)) {
+    error = options.file + ": " + error;
+    return false;
+  }
+  std::fprintf(out, "Wrote %s (%d x %d)\n", options.file.c_str(), image.width, image.height);
+  return true;
 }
 
 }  // namespace
@@ -87,7 +141,9 @@ bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, st
   }
   Interface* core = GetCOREInterface();
   if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kVRayRendererClassID) == nullptr) {
-    error = "--render renders through the V-Ray stand-in: register it with --vray NAME";
+    if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kMentalRayRendererClassID) != nullptr)
+      return RenderThroughMentalRay(options, out, error);
+    error = "--render renders through a stand-in renderer: register V-Ray with --vray NAME or mental ray with --mentalray";
     return false;
   }
   const TimeValue t = options.frame * GetTicksPerFrame();

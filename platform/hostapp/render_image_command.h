@@ -1,6 +1,7 @@
 #pragma once
 // The host program's render command (--render FILE.png): the scene rendered at a frame through
-// the V-Ray stand-in to a PNG file, with a progress line on the console.
+// the V-Ray stand-in, or through the mental ray stand-in when V-Ray is not registered, to a
+// PNG file, with a progress line on the console.
 #include <cstdio>
 #include <optional>
 #include <string>

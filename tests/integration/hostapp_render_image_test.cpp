@@ -67,7 +67,7 @@ TEST_F(HostRenderImage, FaultyRenderOptionsAreRefused) {
     std::string arguments;
     const char* message;
   } cases[] = {
-      {"--scene '" + plain + "' --render " + picture, "register it with --vray"},
+      {"--scene '" + plain + "' --render " + picture, "register V-Ray with --vray NAME or mental ray with --mentalray"},
       {"--vray V-Ray --scene '" + plain + "' --render " + picture, "the scene has no camera"},
       {Vray() + "--render " + picture + " --render-size 0x10", "--render-size takes WIDTHxHEIGHT"},
       {Vray() + "--render " + picture + " --render-size 64", "--render-size takes WIDTHxHEIGHT"},

@@ -243,6 +243,7 @@ struct MentalRayScene::Frame {
     std::string name = material ? std::string(material->GetName()) : std::string("default");
     if (material != nullptr) {
       Interval valid = FOREVER;
+      material->Update(t, valid);
       if (imrShader* shader = translator.Translate(*material, t, valid); shader && shader->GetParametersParamBlock()) {
         std::string declaration = shader->GetName();
         declaration = declaration.substr(0, declaration.find(' '));
@@ -259,11 +260,15 @@ struct MentalRayScene::Frame {
   }
 
   miTag DiffuseShader(Mtl* material) {
-    const Color colour = material ? material->GetDiffuse() : Color(0.5f, 0.5f, 0.5f);
-    Texmap* map = material && material->ClassID() == kStandardMtlClassID && material->NumSubTexmaps() > 0
-                      ? material->GetSubTexmap(0)
-                      : nullptr;
+    const bool standard = material && material->ClassID() == kStandardMtlClassID;
+    Color colour = material ? material->GetDiffuse() : Color(0.5f, 0.5f, 0.5f);
+    if (standard && material->GetParamBlock(0)) colour = material->GetParamBlock(0)->GetColor(kStandardMtlDiffuse, t);
+    Texmap* map = standard && material->NumSubTexmaps() > 0 ? material->GetSubTexmap(0) : nullptr;
     const std::string mapShader = MapShader(map, 0);
+    return DiffuseCall(colour, mapShader);
+  }
+
+  miTag DiffuseCall(const Color& colour, const std::string& mapShader) {
     if (!mi_api_function_call(Owned(kHostDiffuseShader))) return 0;
     mi_api_parameter_name(Owned("diffuse"));
     miColor value{colour.r, colour.g, colour.b, 1.0f};
@@ -272,12 +277,19 @@ struct MentalRayScene::Frame {
     return mi_api_function_call_end(0);
   }
 
-  // The node's material list: its material's slots, or the material alone; 0 without one.
-  miTag MaterialList(Mtl* material, int& size) {
+  // The node's material list: its material's slots, or the material alone, or without a
+  // material the node's wire colour.
+  miTag MaterialList(INode* node, int& size) {
     size = 0;
-    if (material == nullptr) return 0;
+    Mtl* material = node->GetMtl();
     std::vector<miTag> tags;
-    if (material->NumSubMtls() > 0)
+    if (material == nullptr) {
+      const DWORD c = node->GetWireColor();
+      const miTag wire = DiffuseCall(Color((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f), {});
+      if (wire == 0) return 0;
+      mi_api_shader_add(Owned(UniqueName(std::string("wire colour of ") + node->GetName())), wire);
+      tags.push_back(wire);
+    } else if (material->NumSubMtls() > 0)
       for (int i = 0; i < material->NumSubMtls(); ++i) tags.push_back(MaterialShader(material->GetSubMtl(i)));
     else
       tags.push_back(MaterialShader(material));
@@ -401,10 +413,10 @@ void MentalRayScene::TranslateNode(Frame& frame, INode* node) {
       ++counts.skipped;
       return;
     }
-    materialList = frame.MaterialList(node->GetMtl(), materialCount);
+    materialList = frame.MaterialList(node, materialCount);
     ++counts.geometryShaders;
   } else {
-    materialList = frame.MaterialList(node->GetMtl(), materialCount);
+    materialList = frame.MaterialList(node, materialCount);
     auto* tri = static_cast<TriObject*>(object->ConvertToType(frame.t, triObjectClassID));
     if (tri == nullptr) return;
     const Mesh& source = tri->GetMesh();

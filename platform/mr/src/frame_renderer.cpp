@@ -269,8 +269,7 @@ FrameReport RenderFrame(const FrameSettings& settings, trace::RenderImage& image
   tiles.subdivs = std::clamp(settings.subdivs, 1, 16);
   tiles.threads = std::max(settings.threads, 1);
   tiles.frame = settings.frame;
-  trace::SkyLight light;
-  trace::InstanceShader shader(scene, light, std::move(looks));
+  trace::InstanceShader shader(scene, settings.light, std::move(looks));
   trace::TraceTiles(tiles, shader, image);
 
   if (!settings.outputPath.empty()) {

@@ -258,7 +258,7 @@ TEST_F(MentalRaySceneTest, NodesThatCannotBeTranslatedAreLoggedAndLeftOut) {
     GetCOREInterface()->Log()->Clear();
     auto* object = new GeometryShaderObject(c.shader, 2);
     AddNode(object, "20", nullptr);
-    AddNode(TwoTriangles(), "Mesh", nullptr);
+    AddNode(TwoTriangles(), "Mesh", nullptr)->SetWireColor(0x336699);
     MentalRayScene scene;
     scene.BeginRender(root.string());
     scene.TranslateFrame(0);
@@ -267,7 +267,10 @@ TEST_F(MentalRaySceneTest, NodesThatCannotBeTranslatedAreLoggedAndLeftOut) {
     EXPECT_EQ(scene.Counts().objects, 1);
     EXPECT_EQ(mi_api_name_lookup(mi_mem_int_strdup("20")), 0u);
     EXPECT_EQ(mr::TypeOf(mi_api_name_lookup(mi_mem_int_strdup("Mesh"))), mr::RecordType::Instance);
-    EXPECT_EQ(InstanceNamed("Mesh").material, 0u) << "no material, no list";
+    const std::vector<miTag> wire = mr::TagListOf(InstanceNamed("Mesh").material);
+    ASSERT_EQ(wire.size(), 1u) << "without a material, the wire colour";
+    EXPECT_FLOAT_EQ(ShaderColour(wire[0]).r, 0x99 / 255.0f);
+    EXPECT_FLOAT_EQ(ShaderColour(wire[0]).b, 0x33 / 255.0f);
     EXPECT_EQ(object->wrappersFreed, *c.shader ? 1 : 0);
   }
 }

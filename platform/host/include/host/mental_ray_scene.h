@@ -25,7 +25,8 @@
 // diffuse colour, or, for a standard material with a diffuse map that translates, that map's
 // shader connected to "diffuse" (the map takes the colour's place, as in the material). A
 // Multi/Sub-Object material gives the list of its slots' materials (an empty slot: the
-// diffuse shader at mid grey); a node without material has no material list.
+// diffuse shader at mid grey); a node without material has the diffuse shader of its wire
+// colour.
 //
 // What cannot be translated (no wrapper, a wrapper of an undeclared shader, a map without a
 // translation, a transform that cannot be inverted, a library that does not link) goes to the

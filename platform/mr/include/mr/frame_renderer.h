@@ -5,6 +5,7 @@
 
 #include "mr/shader.h"
 #include "trace/camera.h"
+#include "trace/lights.h"
 #include "trace/render_image.h"
 
 namespace mr {
@@ -15,6 +16,7 @@ struct FrameSettings {
   int subdivs = 1;         // samples per pixel along each side
   int threads = 1;
   int frame = 0;           // the frame number shaders see through miState::camera
+  trace::SkyLight light;   // the sky and the sun
   std::string outputPath;  // where the PNG goes; none when empty
 };
 
