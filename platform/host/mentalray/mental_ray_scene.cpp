@@ -45,6 +45,62 @@ miBoolean HostDiffuse(void* result, miState* state, void* parameters) {
   return miTRUE;
 }
 
+// The host maps that host_map shaders evaluate this frame, by index. Written on the host's
+// thread while a frame is translated, only read while it renders.
+std::vector<Texmap*>& HostMaps() {
+  static std::vector<Texmap*> maps;
+  return maps;
+}
+TimeValue& HostMapTime() {
+  static TimeValue t = 0;
+  return t;
+}
+
+// The hit of a shader call as the host's maps see it.
+class StateShadeContext : public ShadeContext {
+ public:
+  explicit StateShadeContext(const miState& state) : state(state) {}
+  TimeValue CurTime() override { return HostMapTime(); }
+  Point3 P() override { return Point3(state.point.x, state.point.y, state.point.z); }
+  Point3 Normal() override { return Point3(state.normal.x, state.normal.y, state.normal.z); }
+  Point3 UVW(int) override { return Point3(state.tex.x, state.tex.y, state.tex.z); }
+
+ private:
+  const miState& state;
+};
+
+struct HostMapParameters {
+  miInteger map;
+};
+
+// The host's shader of a host map that has no mental ray translation of its own: the map's
+// colour at the hit.
+miBoolean HostMap(void* result, miState* state, void* parameters) {
+  const miInteger index = *mi_eval_integer(state, &static_cast<HostMapParameters*>(parameters)->map);
+  if (state == nullptr || index < 0 || static_cast<size_t>(index) >= HostMaps().size()) return miFALSE;
+  StateShadeContext sc(*state);
+  const AColor colour = HostMaps()[static_cast<size_t>(index)]->EvalColor(sc);
+  *static_cast<miColor*>(result) = miColor{colour.r, colour.g, colour.b, 1.0f};
+  return miTRUE;
+}
+
+// Declares a host shader of one parameter, with a colour result.
+bool DeclareHostShader(const char* name, miParam_type type, const char* parameter) {
+  miParameter* declared = mi_api_parameter_decl(type, Owned(parameter), 0);
+  miParameter* result = mi_api_parameter_decl(miTYPE_COLOR, Owned("result"), 0);
+  miFunction_decl* declaration = mi_api_funcdecl_begin(result, Owned(name), declared);
+  if (declaration == nullptr) return false;
+  declaration->version = 1;
+  return mi_api_funcdecl_end() != 0;
+}
+
+// Loads the files of a map and of its sub-maps before rendering.
+void LoadMapFiles(MtlBase* map, TimeValue t, int depth = 0) {
+  if (map == nullptr || depth > 64) return;
+  if (map->SuperClassID() == TEXMAP_CLASS_ID) static_cast<Texmap*>(map)->LoadMapFiles(t);
+  for (int i = 0; i < map->NumSubTexmaps(); ++i) LoadMapFiles(map->GetSubTexmap(i), t, depth + 1);
+}
+
 // Files of a folder with the extension (lower case compared), in name order.
 std::vector<fs::path> FilesOf(const fs::path& folder, const std::string& extension) {
   std::vector<fs::path> files;
@@ -137,10 +193,7 @@ struct MentalRayScene::Frame {
     }
     Interval valid = FOREVER;
     imrShader* shader = translator.Translate(*map, t, valid);
-    if (shader == nullptr || shader->GetParametersParamBlock() == nullptr) {
-      LogWarning("map \"%s\" has no mental ray shader; it is left out", mapName.c_str());
-      return {};
-    }
+    if (shader == nullptr || shader->GetParametersParamBlock() == nullptr) return HostMapShader(map);
     // The shader's name begins with its declaration's name, up to the first space.
     std::string declaration = shader->GetName();
     declaration = declaration.substr(0, declaration.find(' '));
@@ -150,6 +203,23 @@ struct MentalRayScene::Frame {
       return {};
     }
     std::string name = UniqueName(shader->GetName());
+    mi_api_shader_add(Owned(name), function);
+    return maps[map] = name;
+  }
+
+  // A map without a translation of its own: the host's map shader evaluates it.
+  std::string HostMapShader(Texmap* map) {
+    Interval valid = FOREVER;
+    map->Update(t, valid);
+    LoadMapFiles(map, t);
+    miInteger index = static_cast<miInteger>(HostMaps().size());
+    if (!mi_api_function_call(Owned(kHostMapShader))) return {};
+    mi_api_parameter_name(Owned("map"));
+    mi_api_parameter_value(miTYPE_INTEGER, &index, nullptr, nullptr);
+    const miTag function = mi_api_function_call_end(0);
+    if (function == 0) return {};
+    HostMaps().push_back(map);
+    std::string name = UniqueName(std::string(kHostMapShader) + " " + map->GetFullName().c_str());
     mi_api_shader_add(Owned(name), function);
     return maps[map] = name;
   }
@@ -313,13 +383,11 @@ void MentalRayScene::SetUp() {
   declarations.clear();
   declaredNames.clear();
 
+  HostMaps().clear();
   mr::RegisterShader(kHostDiffuseShader, &HostDiffuse);
-  miParameter* diffuse = mi_api_parameter_decl(miTYPE_COLOR, Owned("diffuse"), 0);
-  miParameter* result = mi_api_parameter_decl(miTYPE_COLOR, Owned("result"), 0);
-  if (miFunction_decl* declaration = mi_api_funcdecl_begin(result, Owned(kHostDiffuseShader), diffuse)) {
-    declaration->version = 1;
-    if (mi_api_funcdecl_end() != 0) declaredNames.push_back(kHostDiffuseShader);
-  }
+  mr::RegisterShader(kHostMapShader, &HostMap);
+  if (DeclareHostShader(kHostDiffuseShader, miTYPE_COLOR, "diffuse")) declaredNames.push_back(kHostDiffuseShader);
+  if (DeclareHostShader(kHostMapShader, miTYPE_INTEGER, "map")) declaredNames.push_back(kHostMapShader);
 
   const fs::path autoload = MentalRayAutoloadFolder(root);
   std::error_code error;
@@ -354,6 +422,7 @@ void MentalRayScene::TranslateFrame(TimeValue t) {
 
   Frame frame;
   frame.t = t;
+  HostMapTime() = t;
   frame.counts = &counts;
   frame.declared.insert(declaredNames.begin(), declaredNames.end());
   for (const mr::ShaderDeclaration& declaration : declarations) {

@@ -4,10 +4,12 @@
 #include "mr/frame_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "database.h"
@@ -179,10 +181,13 @@ class FrameBuilder {
   }
 };
 
-// An object's polygons as triangles (fans), the vertices its vectors.
+// An object's polygons as triangles (fans), the vertices its vectors; per triangle its
+// polygon's material and the texture coordinates of its corners (their first texture vectors).
 struct MeshData {
   std::vector<trace::Vector> vertices;
   std::vector<int32_t> corners;
+  std::vector<miTag> materials;
+  std::vector<miVector> textures;  // 3 per triangle; empty when no vertex has a texture vector
 };
 
 MeshData Triangles(const Geometry& geometry) {
@@ -192,28 +197,65 @@ MeshData Triangles(const Geometry& geometry) {
     if (vertex < 0 || static_cast<size_t>(vertex) >= geometry.vertices.size()) return -1;
     return geometry.vertices[static_cast<size_t>(vertex)].vector;
   };
+  auto texture = [&](int vertex) -> miVector {
+    if (vertex < 0 || static_cast<size_t>(vertex) >= geometry.vertices.size()) return {0, 0, 0};
+    const std::vector<int>& textures = geometry.vertices[static_cast<size_t>(vertex)].textures;
+    if (textures.empty() || textures[0] < 0 || static_cast<size_t>(textures[0]) >= geometry.vectors.size())
+      return {0, 0, 0};
+    return geometry.vectors[static_cast<size_t>(textures[0])];
+  };
+  const bool textured = std::any_of(geometry.vertices.begin(), geometry.vertices.end(),
+                                    [](const Vertex& vertex) { return !vertex.textures.empty(); });
   for (const Polygon& polygon : geometry.polygons)
-    for (size_t i = 2; i < polygon.vertices.size(); ++i)
-      for (const int vertex : {polygon.vertices[0], polygon.vertices[i - 1], polygon.vertices[i]})
+    for (size_t i = 2; i < polygon.vertices.size(); ++i) {
+      for (const int vertex : {polygon.vertices[0], polygon.vertices[i - 1], polygon.vertices[i]}) {
         mesh.corners.push_back(corner(vertex));
+        if (textured) mesh.textures.push_back(texture(vertex));
+      }
+      mesh.materials.push_back(polygon.material);
+    }
   return mesh;
 }
 
-// The colour the material's shader answers for the placement; grey without a material, and
-// grey with an error when the shader fails.
-Color MaterialColour(const Placement& placement, miCamera& camera) {
-  const Color plain(0.5f, 0.5f, 0.5f);
-  if (placement.material == 0) return plain;
-  miState state{};
-  state.camera = &camera;
-  state.instance = placement.renderInstance;
-  miColor colour{plain.r, plain.g, plain.b, 1.0f};
-  if (!mi_call_shader(&colour, miSHADER_TEXTURE, &state, placement.material)) {
-    mi_error("frame: the material shader of instance %s failed", NameOf(placement.renderInstance).c_str());
-    return plain;
+// The colour at a hit: its polygon's material, else the placement's, through the material's
+// shader with the hit in the state; grey without a material, and grey with an error (once per
+// placement) when the shader fails.
+class HitColour {
+ public:
+  HitColour(const Placement& placement, const MeshData& mesh, miCamera& camera)
+      : placement(placement), mesh(mesh), camera(camera) {}
+  Color operator()(const trace::SurfaceHit& hit) {
+    const Color plain(0.5f, 0.5f, 0.5f);
+    const size_t face = static_cast<size_t>(hit.face);
+    miTag material = placement.material;
+    if (hit.face >= 0 && face < mesh.materials.size() && mesh.materials[face] != 0) material = mesh.materials[face];
+    if (material == 0) return plain;
+    miState state{};
+    state.camera = &camera;
+    state.instance = placement.renderInstance;
+    state.point = miVector{static_cast<float>(hit.point.x), static_cast<float>(hit.point.y), static_cast<float>(hit.point.z)};
+    state.normal = miVector{hit.normal.x, hit.normal.y, hit.normal.z};
+    if (hit.face >= 0 && 3 * face + 2 < mesh.textures.size()) {
+      const miVector* t = &mesh.textures[3 * face];
+      const float w0 = 1.0f - hit.u - hit.v;
+      state.tex = miVector{w0 * t[0].x + hit.u * t[1].x + hit.v * t[2].x, w0 * t[0].y + hit.u * t[1].y + hit.v * t[2].y,
+                           w0 * t[0].z + hit.u * t[1].z + hit.v * t[2].z};
+    }
+    miColor colour{plain.r, plain.g, plain.b, 1.0f};
+    if (!mi_call_shader(&colour, miSHADER_TEXTURE, &state, material)) {
+      if (!failed->exchange(true))
+        mi_error("frame: the material shader of instance %s failed", NameOf(placement.renderInstance).c_str());
+      return plain;
+    }
+    return Color(colour.r, colour.g, colour.b);
   }
-  return Color(colour.r, colour.g, colour.b);
-}
+
+ private:
+  const Placement& placement;
+  const MeshData& mesh;
+  miCamera& camera;
+  std::shared_ptr<std::atomic<bool>> failed = std::make_shared<std::atomic<bool>>(false);
+};
 
 }  // namespace
 
@@ -242,7 +284,7 @@ FrameReport RenderFrame(const FrameSettings& settings, trace::RenderImage& image
   trace::EmbreeScene scene;
   scene.setRayOriginReach(reach);
   std::deque<MeshData> meshData;
-  std::map<miTag, int> meshOf;
+  std::map<miTag, std::pair<int, const MeshData*>> meshOf;
   std::vector<trace::InstanceLook> looks;
   for (const Placement& placement : builder.placements) {
     auto found = meshOf.find(placement.object);
@@ -251,11 +293,11 @@ FrameReport RenderFrame(const FrameSettings& settings, trace::RenderImage& image
       const MeshData& mesh = meshData.emplace_back(geometry ? Triangles(*geometry) : MeshData{});
       const int index = scene.addMesh(mesh.vertices.data(), static_cast<int>(mesh.vertices.size()),
                                       mesh.corners.data(), static_cast<int>(mesh.corners.size() / 3));
-      found = meshOf.emplace(placement.object, index).first;
+      found = meshOf.emplace(placement.object, std::make_pair(index, &mesh)).first;
     }
-    scene.addInstance(found->second, &placement.tm);
+    scene.addInstance(found->second.first, &placement.tm);
     trace::InstanceLook look;
-    look.colour = MaterialColour(placement, builder.camera);
+    look.shade = HitColour(placement, *found->second.second, builder.camera);
     looks.push_back(std::move(look));
   }
   report.instances = scene.instanceCount();

@@ -81,10 +81,14 @@ class TintMap : public Texmap, public imrShaderTranslation {
   Color colour;
 };
 
-// A map without a mental ray translation.
+// A map without a mental ray translation: its texture coordinate as colour.
 class PlainMap : public Texmap {
  public:
   void GetClassName(MSTR& name) override { name = "PlainMap"; }
+  AColor EvalColor(ShadeContext& sc) override {
+    const Point3 uvw = sc.UVW(1);
+    return AColor(uvw.x, uvw.y, uvw.z, 1.0f);
+  }
 };
 
 constexpr char kDeclarations[] =
@@ -116,9 +120,11 @@ Object* TwoTriangles() {
   return tri;
 }
 
-miColor ShaderColour(miTag function) {
+miColor ShaderColour(miTag function, miVector tex = {0, 0, 0}) {
   miColor colour{-1, -1, -1, -1};
-  EXPECT_TRUE(mi_call_shader(&colour, miSHADER_TEXTURE, nullptr, function));
+  miState state{};
+  state.tex = tex;
+  EXPECT_TRUE(mi_call_shader(&colour, miSHADER_TEXTURE, &state, function));
   return colour;
 }
 
@@ -176,7 +182,8 @@ TEST_F(MentalRaySceneTest, MeshNodesBecomeObjectsAndRenderNodesInstancesOfTheirG
 
   MentalRayScene scene;
   scene.BeginRender(root.string());
-  EXPECT_EQ(scene.DeclaredShaders(), (std::vector<std::string>{kHostDiffuseShader, "TestGeometry", "TestTint"}));
+  EXPECT_EQ(scene.DeclaredShaders(),
+            (std::vector<std::string>{kHostDiffuseShader, kHostMapShader, "TestGeometry", "TestTint"}));
   scene.TranslateFrame(0);
   EXPECT_EQ(scene.Counts().objects, 1);
   EXPECT_EQ(scene.Counts().geometryShaders, 1);
@@ -225,7 +232,9 @@ TEST_F(MentalRaySceneTest, MeshNodesBecomeObjectsAndRenderNodesInstancesOfTheirG
   EXPECT_EQ(report.skipped, 0);
 }
 
-TEST_F(MentalRaySceneTest, AStandardMaterialsDiffuseMapIsConnectedWhenItTranslates) {
+// The map takes the diffuse colour's place: through its own shader when it has a translation,
+// else through the host's map shader, which evaluates it at the hit.
+TEST_F(MentalRaySceneTest, AStandardMaterialsDiffuseMapTakesTheColoursPlace) {
   Mtl* mapped = Standard("Mapped", Color(1, 0, 0));
   mapped->SetSubTexmap(0, new TintMap(Color(0, 0, 1)));
   AddNode(TwoTriangles(), "Mapped", mapped);
@@ -242,8 +251,8 @@ TEST_F(MentalRaySceneTest, AStandardMaterialsDiffuseMapIsConnectedWhenItTranslat
   EXPECT_EQ(ShaderColour(mappedList[0]).r, 0.0f);
   const std::vector<miTag> plainList = mr::TagListOf(InstanceNamed("Plain").material);
   ASSERT_EQ(plainList.size(), 1u);
-  EXPECT_EQ(ShaderColour(plainList[0]).g, 1.0f) << "a map without a shader leaves the colour";
-  EXPECT_EQ(Logged(SYSLOG_WARN, "has no mental ray shader"), 1);
+  const miColor atHit = ShaderColour(plainList[0], miVector{0.25f, 0.75f, 0.0f});
+  EXPECT_EQ((std::vector<float>{atHit.r, atHit.g, atHit.b}), (std::vector<float>{0.25f, 0.75f, 0.0f}));
 }
 
 // What cannot be translated is logged, and the rest of the scene is translated all the same.

@@ -32,8 +32,9 @@ struct FrameReport {
 // an instance of an object places its triangles; an instance of a geometry shader calls the
 // shader once and places the instances (or objects) of its result under its own transform.
 // Each distinct object becomes one mesh whatever the number of its placements. A hit takes
-// the colour of the first material of its instance's material list: the colour its shader
-// answers through mi_call_shader, or a plain grey when the instance has no material. What
+// the colour that its polygon's material (or, for a polygon without one, the first material
+// of its instance's material list) answers through mi_call_shader with the hit's point,
+// normal and texture coordinate in the state, or a plain grey without a material. What
 // cannot be rendered (an instance of nothing, a missing object, a transform that flattens
 // space or is not a number, a failing shader, an empty database) is reported through the
 // renderer's messages and left out; the picture is still made.

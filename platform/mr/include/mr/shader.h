@@ -132,6 +132,11 @@ struct miState {
   miTag instance;      // the instance being rendered
   miFunction* shader;  // the function being called
   miInteger thread;
+  // The hit being shaded, in world space (zero outside shading): the point, the shading
+  // normal facing the viewer, and the texture coordinate of the vertices' first texture vectors.
+  miVector point;
+  miVector normal;
+  miVector tex;
 };
 
 using miShaderFunction = miBoolean (*)(void* result, miState* state, void* parameters);
