@@ -254,3 +254,60 @@ TEST_F(MrFrame, WhatCannotBeRenderedIsLeftOutWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A colour shader that shows the texture coordinate of the hit: red = u, blue = v.
+miBoolean TextureCoordinate(void* result, miState* state, void*) {
+  *static_cast<miColor*>(result) = miColor{state->tex.x, 0.0f, state->tex.y, 1.0f};
+  return miTRUE;
+}
+
+miTag TagListOfOne(miTag list) { return mr::TagListOf(list).front(); }
+
+// Two triangles of the square [0, 1]² with texture coordinates equal to their corners: the
+// lower-right one under material `lower` (0: none), the upper-left one under `upper`.
+miTag TexturedSquare(miTag lower, miTag upper) {
+  mi_api_object_begin(nullptr);
+  mi_api_object_group_begin(0.0);
+  const miVector corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (const miVector& corner : corners) mi_api_vector_xyz_add(&corner);
+  for (int k = 0; k < 4; ++k) {
+    mi_api_vertex_add(k);
+    mi_api_vertex_tex_add(k, -1, -1);
+  }
+  const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (int f = 0; f < 2; ++f) {
+    mi_api_poly_begin_tag(1, f == 0 ? lower : upper);
+    for (const int vertex : triangles[f]) mi_api_poly_index_add(vertex);
+    mi_api_poly_end();
+  }
+  mi_api_object_group_end();
+  return mi_api_object_end();
+}
+
+}  // namespace
+
+// A hit takes its polygon's material, else its instance's; the material sees the hit's texture
+// coordinate.
+TEST_F(MrFrame, HitsTakeTheirPolygonsMaterialAndSeeTheirTextureCoordinate) {
+  mr::RegisterShader("TextureCoordinate", &TextureCoordinate);
+  DeclareShader("TextureCoordinate", {}, miTYPE_COLOR);
+  mi_api_function_call(mi_mem_int_strdup("TextureCoordinate"));
+  const miTag coordinate = mi_api_function_call_end(0);
+  const miTag blue = TagListOfOne(Material(kBlue));
+  // Scaled by 8 from (-8, -8): the lower-right triangle shows its texture coordinate, the
+  // upper-left one has no material and takes the instance's red.
+  Instance("square", nullptr, TexturedSquare(coordinate, 0), 8.0f, -8.0f, -8.0f, Material(kRed));
+  Instance("other", nullptr, TexturedSquare(blue, blue), 2.0f, 4.0f, 4.0f, Material(kRed));
+
+  trace::RenderImage image;
+  ASSERT_EQ(mr::RenderFrame(Settings(), image).instances, 2);
+  ExpectPixels(image, {{-6.0f, -2.0f, Seen::Red}, {5.0f, 5.5f, Seen::Blue}, {5.5f, 4.5f, Seen::Blue}});
+  // The pixels' centres (-1.75, -6.25) and (-0.75, -7.25) have (u, v) = (0.78125, 0.21875)
+  // and (0.90625, 0.09375). Both are lit alike, so their ratios of red to blue differ as the
+  // ratios u / v do.
+  const Color a = At(image, -2.0f, -6.0f), b = At(image, -1.0f, -7.0f);
+  EXPECT_NEAR((a.r / a.b) / (b.r / b.b), (0.78125f / 0.21875f) / (0.90625f / 0.09375f), 0.005f);
+  EXPECT_TRUE(mr::Messages().empty()) << mr::Messages().front().text;
+}
