@@ -468,7 +468,7 @@ void MentalRayScene::TranslateNode(Frame& frame, INode* node) {
   if (geometryShader != nullptr) {
     Texmap* wrapper = geometryShader->GetGeomShader();
     const MCHAR* declaration = wrapper ? WrappedShaderName(wrapper) : nullptr;
-    IParamBlock2* block = wrapper ? wrapper->GetParamBlockByID(2) : nullptr;
+    IParamBlock2* block = wrapper ? wrapper->GetParamBlock(0) : nullptr;
     if (wrapper == nullptr)
       LogError("the object of node \"%s\" gives no geometry shader; the node is left out", node->GetName());
     else if (declaration == nullptr || block == nullptr)

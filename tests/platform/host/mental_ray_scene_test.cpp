@@ -19,12 +19,12 @@
 
 namespace {
 
-// A map that wraps a declared shader, as the host's wrapper map does: its parameter block 2
+// A map that wraps a declared shader, as the host's wrapper map does: its parameter block
 // holds the shader's parameters in declaration order.
 class StandInWrapper : public Texmap {
  public:
   StandInWrapper(const char* shader, int count, int* destroyed) : shader(shader), destroyed(destroyed) {
-    static ParamBlockDesc2 desc(ParamBlockHeader{2, "wrapped", nullptr, 0, 0, 0}, {},
+    static ParamBlockDesc2 desc(ParamBlockHeader{0, "wrapped", nullptr, 0, 0, 0}, {},
                                 {ParamDef{.id = 0, .internalName = "count", .type = TYPE_INT}});
     ReplaceReference(0, CreateParameterBlock2(&desc));
     block->SetValue(0, 0, count);
@@ -39,7 +39,8 @@ class StandInWrapper : public Texmap {
   void SetReference(int i, RefTargetHandle target) override {
     if (i == 0) block = static_cast<IParamBlock2*>(target);
   }
-  IParamBlock2* GetParamBlockByID(BlockID id) override { return id == 2 ? block : nullptr; }
+  int NumParamBlocks() override { return 1; }
+  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? block : nullptr; }
 
   std::string shader;
   IParamBlock2* block = nullptr;
@@ -214,7 +215,7 @@ TEST_F(MentalRaySceneTest, MeshNodesBecomeObjectsAndRenderNodesInstancesOfTheirG
   EXPECT_EQ(shaderInstance.item, 0u);
   EXPECT_EQ(mr::FunctionName(shaderInstance.function), "TestGeometry");
   if (const void* block = mi_db_access(shaderInstance.function)) {
-    EXPECT_EQ(*static_cast<const miInteger*>(block), 3) << "\"count\" from the wrapper's block 2";
+    EXPECT_EQ(*static_cast<const miInteger*>(block), 3) << "\"count\" from the wrapper's block";
     mi_db_unpin(shaderInstance.function);
   }
   const std::vector<miTag> green = mr::TagListOf(shaderInstance.material);

@@ -11,7 +11,7 @@
 // render hidden objects), in the scene's order:
 // - an object that answers the geometry-shader translation interface gives its shader as a
 //   wrapper map: a call of the wrapped declaration with the values of the wrapper's parameter
-//   block 2 at the frame, placed by an instance of that function with the node's object
+//   block (its block 0, a ParamBlock2) at the frame, placed by an instance of that function with the node's object
 //   transform and material list (the shader reads the node's material through its instance);
 // - any other geometry that becomes a triangle mesh is written as an object (one vector per
 //   mesh vertex, then the map vertices of channel 1; one vertex per face corner with its
