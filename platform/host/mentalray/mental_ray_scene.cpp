@@ -566,6 +566,3 @@ void MentalRayScene::LogRendererMessages() {
   }
   messagesLogged = messages.size();
 }
-
-// A host without the shader wrapper map knows no wrapped shader.
-__attribute__((weak)) const MCHAR* WrappedShaderName(Texmap*) { return nullptr; }

@@ -12,6 +12,7 @@
 #include "host/inode.h"
 #include "host/iparamb2.h"
 #include "host/mtl.h"
+#include "host/shader_wrapper.h"
 #include "host/triobj.h"
 #include "mr/frame_renderer.h"
 #include "mr/renderer.h"
@@ -19,50 +20,27 @@
 
 namespace {
 
-// A map that wraps a declared shader, as the host's wrapper map does: its parameter block
-// holds the shader's parameters in declaration order.
-class StandInWrapper : public Texmap {
- public:
-  StandInWrapper(const char* shader, int count, int* destroyed) : shader(shader), destroyed(destroyed) {
-    static ParamBlockDesc2 desc(ParamBlockHeader{0, "wrapped", nullptr, 0, 0, 0}, {},
-                                {ParamDef{.id = 0, .internalName = "count", .type = TYPE_INT}});
-    ReplaceReference(0, CreateParameterBlock2(&desc));
-    block->SetValue(0, 0, count);
-  }
-  ~StandInWrapper() override {
-    DeleteAllRefs();
-    if (destroyed) ++*destroyed;
-  }
-  Class_ID ClassID() override { return MENTAL_SHADER_WRAPPER_CLASS_ID; }
-  int NumRefs() override { return 1; }
-  RefTargetHandle GetReference(int i) override { return i == 0 ? block : nullptr; }
-  void SetReference(int i, RefTargetHandle target) override {
-    if (i == 0) block = static_cast<IParamBlock2*>(target);
-  }
-  int NumParamBlocks() override { return 1; }
-  IParamBlock2* GetParamBlock(int i) override { return i == 0 ? block : nullptr; }
-
-  std::string shader;
-  IParamBlock2* block = nullptr;
-  int* destroyed;
-};
-
 // An object that mental ray renders through a geometry shader: it hands out a new wrapper of
-// `shader` (none when empty) with `count` copies.
+// the declared geometry shader with `count` copies, or none when `wraps` is false.
 class GeometryShaderObject : public GeomObject, public imrGeomShaderTranslation {
  public:
-  GeometryShaderObject(std::string shader, int count) : shader(std::move(shader)), count(count) {}
+  GeometryShaderObject(bool wraps, int count) : wraps(wraps), count(count) {}
   void GetClassName(MSTR& name) override { name = "GeometryShaderObject"; }
   using GeomObject::GetInterface;
   BaseInterface* GetInterface(Interface_ID id) override {
     return id == MR_GEOM_SHADER_TRANSLATION_ID ? static_cast<imrGeomShaderTranslation*>(this) : nullptr;
   }
-  Texmap* GetGeomShader() override { return shader.empty() ? nullptr : new StandInWrapper(shader.c_str(), count, &wrappersFreed); }
+  Texmap* GetGeomShader() override {
+    if (!wraps) return nullptr;
+    auto* wrapper = static_cast<Texmap*>(static_cast<ReferenceTarget*>(static_cast<Animatable*>(
+        GetCOREInterface()->CreateInstance(TEXMAP_CLASS_ID, MENTAL_SHADER_WRAPPER_CLASS_ID))));
+    if (wrapper) wrapper->GetParamBlock(0)->SetValue(0, 0, count);
+    return wrapper;
+  }
   Point3 GetScale() override { return Point3(1, 1, 1); }
 
-  std::string shader;
+  bool wraps;
   int count;
-  int wrappersFreed = 0;
 };
 
 // A map that mental ray renders through the library's "TestTint": its colour at half gain.
@@ -95,6 +73,7 @@ class PlainMap : public Texmap {
 constexpr char kDeclarations[] =
     "declare shader geometry \"TestGeometry\" (integer \"count\") version 1 apply geometry end declare\n"
     "declare shader color \"TestTint\" (color \"color\", scalar \"gain\") version 1 apply texture end declare\n";
+
 
 Mtl* Standard(const char* name, Color diffuse) {
   auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
@@ -149,6 +128,8 @@ class MentalRaySceneTest : public FreshHost {
     std::filesystem::create_directories(autoload / "shaders");
     std::ofstream(autoload / "include" / "test.mi") << kDeclarations;
     std::filesystem::copy_file(MR_TEST_SHADERS, autoload / "shaders" / "test.dll");
+    // The host offers the wrapper of the first geometry shader declared.
+    RegisterShaderWrapperClass(GetCOREInterface()->GetDllDir().ClassDir());
   }
   void TearDown() override {
     mr::ResetDatabase();
@@ -178,8 +159,7 @@ TEST_F(MentalRaySceneTest, MeshNodesBecomeObjectsAndRenderNodesInstancesOfTheirG
   placed.IdentityMatrix();
   placed.SetTrans(Point3(10, 0, 0));
   mesh->SetNodeTM(0, placed);
-  auto* shaded = new GeometryShaderObject("TestGeometry", 3);
-  AddNode(shaded, "20", Standard("Green", Color(0, 1, 0)));
+  AddNode(new GeometryShaderObject(true, 3), "20", Standard("Green", Color(0, 1, 0)));
 
   MentalRayScene scene;
   scene.BeginRender(root.string());
@@ -221,7 +201,6 @@ TEST_F(MentalRaySceneTest, MeshNodesBecomeObjectsAndRenderNodesInstancesOfTheirG
   const std::vector<miTag> green = mr::TagListOf(shaderInstance.material);
   ASSERT_EQ(green.size(), 1u);
   EXPECT_EQ(ShaderColour(green[0]).g, 1.0f);
-  EXPECT_EQ(shaded->wrappersFreed, 1);
 
   // The frame renderer places the mesh and the shader's three copies.
   mr::FrameSettings settings;
@@ -259,18 +238,22 @@ TEST_F(MentalRaySceneTest, AStandardMaterialsDiffuseMapTakesTheColoursPlace) {
 // What cannot be translated is logged, and the rest of the scene is translated all the same.
 TEST_F(MentalRaySceneTest, NodesThatCannotBeTranslatedAreLoggedAndLeftOut) {
   struct Case {
-    const char* shader;
+    bool wraps;
+    bool declared;  // the wrapped shader is declared to mental ray
     const char* logged;
   };
-  for (const Case& c : {Case{"", "gives no geometry shader"}, Case{"Undeclared", "no declaration file declares"}}) {
+  for (const Case& c : {Case{false, true, "gives no geometry shader"}, Case{true, false, "no declaration file declares"}}) {
     SCOPED_TRACE(c.logged);
     GetCOREInterface()->ResetScene();
     GetCOREInterface()->Log()->Clear();
-    auto* object = new GeometryShaderObject(c.shader, 2);
-    AddNode(object, "20", nullptr);
+    AddNode(new GeometryShaderObject(c.wraps, 2), "20", nullptr);
     AddNode(TwoTriangles(), "Mesh", nullptr)->SetWireColor(0x336699);
     MentalRayScene scene;
+    // A declaration file that mental ray no longer finds at render start.
+    const std::filesystem::path file = std::filesystem::path(MentalRayAutoloadFolder(root.string())) / "include" / "test.mi";
+    if (!c.declared) std::filesystem::rename(file, root / "elsewhere.mi");
     scene.BeginRender(root.string());
+    if (!c.declared) std::filesystem::rename(root / "elsewhere.mi", file);
     scene.TranslateFrame(0);
     EXPECT_EQ(Logged(SYSLOG_ERROR, c.logged), 1);
     EXPECT_EQ(scene.Counts().skipped, 1);
@@ -281,14 +264,8 @@ TEST_F(MentalRaySceneTest, NodesThatCannotBeTranslatedAreLoggedAndLeftOut) {
     ASSERT_EQ(wire.size(), 1u) << "without a material, the wire colour";
     EXPECT_FLOAT_EQ(ShaderColour(wire[0]).r, 0x99 / 255.0f);
     EXPECT_FLOAT_EQ(ShaderColour(wire[0]).b, 0x33 / 255.0f);
-    EXPECT_EQ(object->wrappersFreed, *c.shader ? 1 : 0);
   }
 }
 
 }  // namespace
 
-// The wrapped declaration of the stand-in wrapper.
-const MCHAR* WrappedShaderName(Texmap* map) {
-  auto* wrapper = dynamic_cast<StandInWrapper*>(map);
-  return wrapper ? wrapper->shader.c_str() : nullptr;
-}

@@ -11,7 +11,6 @@
 // - Default bounding boxes come from GetDeformBBox: the local box is the deform box, the
 //   world box the deform box transformed by the node's object transform.
 #include "host/box3.h"
-#include "host/interface_server.h"
 #include "host/interval.h"
 #include "host/matrix3.h"
 #include "host/mstr.h"
@@ -151,14 +150,6 @@ class Object : public BaseObject {
   // object the caller deletes, of that class (null when it cannot).
   virtual int CanConvertToType(Class_ID obtype) { return obtype == ClassID() ? 1 : 0; }
   virtual Object* ConvertToType(TimeValue t, Class_ID obtype);
-
-  // Extension interfaces asked for by id (such as mental ray's geometry-shader translation):
-  // none by default. The interfaces asked for by number stay those of Animatable.
-  using BaseObject::GetInterface;
-  virtual BaseInterface* GetInterface(Interface_ID id) {
-    (void)id;
-    return nullptr;
-  }
 
   // The box around the object's points in object space, transformed by tm when given.
   virtual void GetDeformBBox(TimeValue t, Box3& box, Matrix3* tm = nullptr, BOOL useSel = FALSE);
