@@ -143,7 +143,8 @@ bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, st
   if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kVRayRendererClassID) == nullptr) {
     if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kMentalRayRendererClassID) != nullptr)
       return RenderThroughMentalRay(options, out, error);
-    error = "--render renders through a stand-in renderer: register V-Ray with --vray NAME or mental ray with --mentalray";
+    error =
+        "--render renders through a stand-in renderer: register V-Ray with --vray NAME or mental ray with --mentalray";
     return false;
   }
   const TimeValue t = options.frame * GetTicksPerFrame();

@@ -19,9 +19,10 @@ namespace {
 // A ground, a turned crate with its own material, a pillar without material (its wire colour)
 // and a camera that sees sky above the horizon.
 constexpr const char* kScene = R"({"nodes": [
-  {"name": "Ground", "object": {"type": "plane", "length": 400, "width": 400}, "material": {"diffuse": [0.2, 0.5, 0.2]}},
-  {"name": "Crate", "position": [0, 20, 0], "rotation": [0, 0, 30], "object": {"type": "box", "length": 20, "width": 20, "height": 15},
-   "material": {"diffuse": [0.8, 0.3, 0.1]}},
+  {"name": "Ground", "object": {"type": "plane", "length": 400, "width": 400},
+   "material": {"diffuse": [0.2, 0.5, 0.2]}},
+  {"name": "Crate", "position": [0, 20, 0], "rotation": [0, 0, 30],
+   "object": {"type": "box", "length": 20, "width": 20, "height": 15}, "material": {"diffuse": [0.8, 0.3, 0.1]}},
   {"name": "Pillar", "position": [-30, 40, 0], "object": {"type": "box", "length": 6, "width": 6, "height": 40},
    "wireColor": [40, 60, 200]},
   {"name": "View", "position": [0, -90, 30], "rotation": [80, 0, 0], "object": {"type": "camera", "fov": 60}}
@@ -135,7 +136,8 @@ TEST_F(HostMentalRayRender, TheExampleTerrainThroughMentalRayAgreesWithVRay) {
   ASSERT_NE(terrain.find("mrProxy"), std::string::npos);
   std::ofstream(scene) << terrain;
   const PngImage mentalRay = Render("--mentalray", "terrain_mr.png");
-  const PngImage vray = Render("--vray V-Ray", "terrain_vray.png", VERRANDOR_SOURCE_DIR "/examples/terrain_forest.json");
+  const PngImage vray =
+      Render("--vray V-Ray", "terrain_vray.png", VERRANDOR_SOURCE_DIR "/examples/terrain_forest.json");
   ASSERT_EQ(mentalRay.rgba.size(), vray.rgba.size());
   const Comparison c = Compare(mentalRay, vray);
   EXPECT_GE(c.sameSky, 0.99);

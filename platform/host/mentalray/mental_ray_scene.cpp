@@ -114,25 +114,6 @@ std::vector<fs::path> FilesOf(const fs::path& folder, const std::string& extensi
   return files;
 }
 
-// The parameter-block type the host gives a declared parameter; false for a type it has none for.
-bool BlockTypeOf(const mr::DeclaredParam& parameter, ParamType2& type) {
-  switch (parameter.type) {
-    case miTYPE_BOOLEAN: type = TYPE_BOOL; break;
-    case miTYPE_INTEGER: type = TYPE_INT; break;
-    case miTYPE_SCALAR: type = TYPE_FLOAT; break;
-    case miTYPE_COLOR: type = TYPE_RGBA; break;
-    case miTYPE_VECTOR: type = TYPE_POINT3; break;
-    case miTYPE_STRING: type = TYPE_STRING; break;
-    case miTYPE_SHADER:
-    case miTYPE_COLOR_TEX:
-    case miTYPE_SCALAR_TEX:
-    case miTYPE_VECTOR_TEX: type = TYPE_TEXMAP; break;
-    default: return false;
-  }
-  if (parameter.array) type = ParamType2(type | TYPE_TAB);
-  return true;
-}
-
 // The matrix of a host transform (rows: axes, then translation).
 void ToMatrix(const Matrix3& tm, miMatrix matrix) {
   mi_matrix_ident(matrix);
@@ -151,17 +132,6 @@ bool Finite(const miMatrix matrix) {
 }
 
 }  // namespace
-
-std::string MentalRayAutoloadFolder(const std::string& root) {
-#if MR_HOST_PROFILE < 2011
-  const char* folder = "mentalray/shaders_autoload";
-#elif MR_HOST_PROFILE < 2013
-  const char* folder = "mentalimages/shaders_autoload/mentalray";
-#else
-  const char* folder = "NVIDIA/shaders_autoload/mentalray";
-#endif
-  return (fs::path(root) / folder).string();
-}
 
 // One frame's translation: the shaders made so far, by what they were made of.
 struct MentalRayScene::Frame {
@@ -355,7 +325,8 @@ struct MentalRayScene::Frame {
     std::vector<miTag> tags;
     if (material == nullptr) {
       const DWORD c = node->GetWireColor();
-      const miTag wire = DiffuseCall(Color((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f), {});
+      const Color colour((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f);
+      const miTag wire = DiffuseCall(colour, {});
       if (wire == 0) return 0;
       mi_api_shader_add(Owned(UniqueName(std::string("wire colour of ") + node->GetName())), wire);
       tags.push_back(wire);
@@ -429,9 +400,9 @@ void MentalRayScene::TranslateFrame(TimeValue t) {
     MrShaderDeclaration forHost{declaration.name.c_str(), {}};
     bool complete = true;
     for (const mr::DeclaredParam& parameter : declaration.parameters) {
-      ParamType2 type = TYPE_INT;
-      complete = complete && BlockTypeOf(parameter, type);
-      forHost.parameters.push_back({parameter.name.c_str(), type});
+      const std::optional<ParamType2> type = MentalRayParamType(parameter);
+      complete = complete && type.has_value();
+      forHost.parameters.push_back({parameter.name.c_str(), type.value_or(TYPE_INT)});
     }
     // The translator's shaders keep their declarations' names while the frame lasts.
     if (complete) frame.translator.Declare(forHost);

@@ -24,32 +24,6 @@ namespace {
 
 constexpr const MCHAR* kLogTitle = _M("mental ray");
 
-#if MR_HOST_PROFILE < 2011
-constexpr const char* kAutoloadFolder = "mentalray/shaders_autoload";
-#elif MR_HOST_PROFILE < 2013
-constexpr const char* kAutoloadFolder = "mentalimages/shaders_autoload/mentalray";
-#else
-constexpr const char* kAutoloadFolder = "NVIDIA/shaders_autoload/mentalray";
-#endif
-
-std::optional<ParamType2> BlockTypeOf(const mr::DeclaredParam& parameter) {
-  ParamType2 type;
-  switch (parameter.type) {
-    case miTYPE_BOOLEAN: type = TYPE_BOOL; break;
-    case miTYPE_INTEGER: type = TYPE_INT; break;
-    case miTYPE_SCALAR: type = TYPE_FLOAT; break;
-    case miTYPE_COLOR: type = TYPE_RGBA; break;
-    case miTYPE_VECTOR: type = TYPE_POINT3; break;
-    case miTYPE_STRING: type = TYPE_STRING; break;
-    case miTYPE_SHADER:
-    case miTYPE_COLOR_TEX:
-    case miTYPE_SCALAR_TEX:
-    case miTYPE_VECTOR_TEX: type = TYPE_TEXMAP; break;
-    default: return std::nullopt;
-  }
-  return parameter.array ? ParamType2(type | TYPE_TAB) : type;
-}
-
 // The number after "default" in the parameter's annotations, or 0.
 double DefaultOf(const mr::DeclaredParam& parameter) {
   for (const std::string& annotation : parameter.annotations) {
@@ -125,7 +99,7 @@ class ShaderWrapperClassDesc : public ClassDesc2 {
     std::vector<ParamDef> params;
     std::vector<std::unique_ptr<MSTR>> names;
     for (const mr::DeclaredParam& parameter : declaration.parameters) {
-      const std::optional<ParamType2> type = BlockTypeOf(parameter);
+      const std::optional<ParamType2> type = MentalRayParamType(parameter);
       if (!type) {
         GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, kLogTitle,
                                             "the geometry shader \"%s\" is not offered: its parameter \"%s\" has "
@@ -156,8 +130,37 @@ class ShaderWrapperClassDesc : public ClassDesc2 {
 
 }  // namespace
 
+std::string MentalRayAutoloadFolder(const std::string& root) {
+#if MR_HOST_PROFILE < 2011
+  const char* folder = "mentalray/shaders_autoload";
+#elif MR_HOST_PROFILE < 2013
+  const char* folder = "mentalimages/shaders_autoload/mentalray";
+#else
+  const char* folder = "NVIDIA/shaders_autoload/mentalray";
+#endif
+  return (fs::path(root) / folder).string();
+}
+
+std::optional<ParamType2> MentalRayParamType(const mr::DeclaredParam& parameter) {
+  ParamType2 type;
+  switch (parameter.type) {
+    case miTYPE_BOOLEAN: type = TYPE_BOOL; break;
+    case miTYPE_INTEGER: type = TYPE_INT; break;
+    case miTYPE_SCALAR: type = TYPE_FLOAT; break;
+    case miTYPE_COLOR: type = TYPE_RGBA; break;
+    case miTYPE_VECTOR: type = TYPE_POINT3; break;
+    case miTYPE_STRING: type = TYPE_STRING; break;
+    case miTYPE_SHADER:
+    case miTYPE_COLOR_TEX:
+    case miTYPE_SCALAR_TEX:
+    case miTYPE_VECTOR_TEX: type = TYPE_TEXMAP; break;
+    default: return std::nullopt;
+  }
+  return parameter.array ? ParamType2(type | TYPE_TAB) : type;
+}
+
 std::string ShaderDeclarationFolder() {
-  return (fs::path(GetCOREInterface()->GetDir(APP_MAXROOT_DIR)) / kAutoloadFolder / "include").string();
+  return (fs::path(MentalRayAutoloadFolder(GetCOREInterface()->GetDir(APP_MAXROOT_DIR))) / "include").string();
 }
 
 void RegisterShaderWrapperClass(ClassDirectory& directory) {

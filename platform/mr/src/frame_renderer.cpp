@@ -233,7 +233,8 @@ class HitColour {
     miState state{};
     state.camera = &camera;
     state.instance = placement.renderInstance;
-    state.point = miVector{static_cast<float>(hit.point.x), static_cast<float>(hit.point.y), static_cast<float>(hit.point.z)};
+    state.point =
+        miVector{static_cast<float>(hit.point.x), static_cast<float>(hit.point.y), static_cast<float>(hit.point.z)};
     state.normal = miVector{hit.normal.x, hit.normal.y, hit.normal.z};
     if (hit.face >= 0 && 3 * face + 2 < mesh.textures.size()) {
       const miVector* t = &mesh.textures[3 * face];

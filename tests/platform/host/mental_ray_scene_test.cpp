@@ -242,7 +242,8 @@ TEST_F(MentalRaySceneTest, NodesThatCannotBeTranslatedAreLoggedAndLeftOut) {
     bool declared;  // the wrapped shader is declared to mental ray
     const char* logged;
   };
-  for (const Case& c : {Case{false, true, "gives no geometry shader"}, Case{true, false, "no declaration file declares"}}) {
+  for (const Case& c :
+       {Case{false, true, "gives no geometry shader"}, Case{true, false, "no declaration file declares"}}) {
     SCOPED_TRACE(c.logged);
     GetCOREInterface()->ResetScene();
     GetCOREInterface()->Log()->Clear();
@@ -250,7 +251,8 @@ TEST_F(MentalRaySceneTest, NodesThatCannotBeTranslatedAreLoggedAndLeftOut) {
     AddNode(TwoTriangles(), "Mesh", nullptr)->SetWireColor(0x336699);
     MentalRayScene scene;
     // A declaration file that mental ray no longer finds at render start.
-    const std::filesystem::path file = std::filesystem::path(MentalRayAutoloadFolder(root.string())) / "include" / "test.mi";
+    const std::filesystem::path file =
+        std::filesystem::path(MentalRayAutoloadFolder(root.string())) / "include" / "test.mi";
     if (!c.declared) std::filesystem::rename(file, root / "elsewhere.mi");
     scene.BeginRender(root.string());
     if (!c.declared) std::filesystem::rename(root / "elsewhere.mi", file);

@@ -23,21 +23,23 @@
 // parameters are given. A map without a translation of its own becomes a call of the host's
 // "host_map" shader (one integer parameter "map", result colour), which evaluates the map at
 // the hit of the shader call (its point, normal and texture coordinate as channel 1's UVW);
-// the maps it evaluates are process-wide, one render at a time. Any other material becomes a call of the host's diffuse shader
-// "host_diffuse" (declared with one colour parameter "diffuse", result colour): the material's
-// diffuse colour, or, for a standard material with a diffuse map, that map's shader connected
-// to "diffuse" (the map takes the colour's place, as in the material). A
-// Multi/Sub-Object material gives the list of its slots' materials (an empty slot: the
+// the maps it evaluates are process-wide, one render at a time. Any other material becomes a
+// call of the host's diffuse shader "host_diffuse" (one colour parameter "diffuse", result
+// colour): the material's diffuse colour, or, for a standard material with a diffuse map, that
+// map's shader connected to "diffuse" (the map takes the colour's place, as in the material).
+// A Multi/Sub-Object material gives the list of its slots' materials (an empty slot: the
 // diffuse shader at mid grey); a node without material has the diffuse shader of its wire
 // colour.
 //
-// What cannot be translated (no wrapper, a wrapper of an undeclared shader, a transform that cannot be inverted, a library that does not link) goes to the
-// host log under the title "mental ray"; the rest of the scene is translated all the same.
+// What cannot be translated (no wrapper, a wrapper of an undeclared shader, a transform that
+// cannot be inverted, a library that does not link) goes to the host log under the title
+// "mental ray"; the rest of the scene is translated all the same.
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/interval.h"
+#include "host/shader_wrapper.h"
 #include "mr/declaration_file.h"
 
 class INode;
@@ -46,10 +48,6 @@ class Mtl;
 class MentalRayTranslator;
 class Texmap;
 class IParamBlock2;
-
-// The host's mental ray shader autoload folder under the host root folder (its version's own
-// place); shader libraries are in its "shaders" subfolder, declaration files in "include".
-std::string MentalRayAutoloadFolder(const std::string& root);
 
 // The declaration names of the host's material shader and of its shader of host maps.
 inline constexpr const char* kHostDiffuseShader = "host_diffuse";

@@ -22,11 +22,25 @@
 // - A declaration file that cannot be read or parsed is an error in the host log naming the
 //   file; the declarations of the other files still count.
 #include "host/dll_dir.h"
+#include "host/iparamb2.h"
 #include "host/texmap.h"
 
+#include <optional>
 #include <string>
+
+namespace mr {
+struct DeclaredParam;
+}
 
 void RegisterShaderWrapperClass(ClassDirectory& directory);
 
 // The folder whose ".mi" files the class reads: the autoload include folder under the root.
 std::string ShaderDeclarationFolder();
+
+// The host's mental ray shader autoload folder under a host root folder (its version's place,
+// above); shader libraries are in its "shaders" subfolder, declaration files in "include".
+std::string MentalRayAutoloadFolder(const std::string& root);
+
+// The parameter-block type the host gives a declared parameter (above), none for a type a
+// block cannot hold.
+std::optional<ParamType2> MentalRayParamType(const mr::DeclaredParam& parameter);
