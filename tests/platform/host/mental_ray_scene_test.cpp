@@ -271,3 +271,22 @@ TEST_F(MentalRaySceneTest, NodesThatCannotBeTranslatedAreLoggedAndLeftOut) {
 
 }  // namespace
 
+
+namespace {
+
+// A library that does not load and a declaration file that does not parse are logged at render
+// start, with the renderer's own messages; the other files still count.
+TEST_F(MentalRaySceneTest, RenderStartProblemsAreLoggedAndTheOtherFilesStillCount) {
+  const std::filesystem::path autoload = MentalRayAutoloadFolder(root.string());
+  std::ofstream(autoload / "shaders" / "broken.dll") << "not a library";
+  std::ofstream(autoload / "include" / "broken.mi") << "declare shader color \"Cut\" (\n";
+  MentalRayScene scene;
+  scene.BeginRender(root.string());
+  EXPECT_EQ(Logged(SYSLOG_ERROR, "cannot link the shader library"), 1);
+  EXPECT_EQ(Logged(SYSLOG_ERROR, "cannot load shader library"), 1) << "the renderer's message";
+  EXPECT_EQ(Logged(SYSLOG_ERROR, "broken.mi"), 1);
+  EXPECT_EQ(scene.DeclaredShaders(),
+            (std::vector<std::string>{kHostDiffuseShader, kHostMapShader, "TestGeometry", "TestTint"}));
+}
+
+}  // namespace
