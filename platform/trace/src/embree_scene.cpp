@@ -72,6 +72,24 @@ const char* DeviceErrorText(RTCError error) {
     default: return "internal error";
   }
 }
+// Faces with every corner among the vertices, the others as a point at vertex 0.
+void CopyFaces(const int32_t* corners, int faceCount, int vertexCount, int32_t* faces) {
+  for (size_t f = 0; f < static_cast<size_t>(faceCount); ++f) {
+    const int32_t* in = corners + 3 * f;
+    bool valid = true;
+    for (int k = 0; k < 3; ++k) valid = valid && in[k] >= 0 && in[k] < vertexCount;
+    for (int k = 0; k < 3; ++k) faces[3 * f + k] = valid ? in[k] : 0;
+  }
+}
+
+// Column-major 3 x 4: the images of the axes, then the translation.
+void SetColumns(const Transform& tm, float columns[12]) {
+  const float values[12] = {tm.m[0].x, tm.m[0].y, tm.m[0].z, tm.m[1].x, tm.m[1].y, tm.m[1].z, tm.m[2].x, tm.m[2].y,
+                            tm.m[2].z, static_cast<float>(tm.offs.x), static_cast<float>(tm.offs.y),
+                            static_cast<float>(tm.offs.z)};
+  std::memcpy(columns, values, sizeof(values));
+}
+
 // Takes an Embree hit; false when nothing was hit.
 bool TakeHit(Hit& hit, unsigned instID, unsigned primID, float u, float v, float tfar, float nx, float ny, float nz,
              size_t instances) {
@@ -122,33 +140,125 @@ RTCScene EmbreeScene::NewMeshScene(const Mesh& mesh, const Transform* tm) {
         std::memcpy(points, mesh.vertices, sizeof(Vector) * static_cast<size_t>(mesh.vertexCount));
       else
         for (int v = 0; v < mesh.vertexCount; ++v) points[v] = tm->transformPoint(mesh.vertices[v]).toVector();
-      for (size_t f = 0; f < static_cast<size_t>(mesh.faceCount); ++f) {
-        const int32_t* in = mesh.corners + 3 * f;
-        bool valid = true;
-        for (int k = 0; k < 3; ++k) valid = valid && in[k] >= 0 && in[k] < mesh.vertexCount;
-        for (int k = 0; k < 3; ++k) faces[3 * f + k] = valid ? in[k] : 0;
-      }
-      rtcCommitGeometry(geometry);
-      meshScene = rtcNewScene(device);
-      // Watertight: a ray through an edge or a corner shared by faces hits one of them.
-      rtcSetSceneFlags(meshScene, RTC_SCENE_FLAG_ROBUST);
-      rtcAttachGeometry(meshScene, geometry);
-      rtcCommitScene(meshScene);
+      CopyFaces(mesh.corners, mesh.faceCount, mesh.vertexCount, faces);
+      meshScene = SceneOf(geometry);
     }
     rtcReleaseGeometry(geometry);
   }
   return meshScene;
 }
 
+RTCScene EmbreeScene::SceneOf(RTCGeometry geometry) {
+  rtcCommitGeometry(geometry);
+  RTCScene meshScene = rtcNewScene(device);
+  // Watertight: a ray through an edge or a corner shared by faces hits one of them.
+  rtcSetSceneFlags(meshScene, RTC_SCENE_FLAG_ROBUST);
+  rtcAttachGeometry(meshScene, geometry);
+  rtcCommitScene(meshScene);
+  return meshScene;
+}
+
+int EmbreeScene::AddBuilt(RTCScene meshScene) {
+  meshes.push_back(Mesh{nullptr, 0, nullptr, 0, meshScene, true});
+  return static_cast<int>(meshes.size()) - 1;
+}
+
+int EmbreeScene::addMovingMesh(const Vector* vertices, const Vector* endVertices, int vertexCount,
+                               const int32_t* corners, int faceCount) {
+  RTCScene meshScene = nullptr;
+  if (device && vertices && endVertices && corners && vertexCount > 0 && faceCount > 0) {
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
+    rtcSetGeometryTimeStepCount(geometry, 2);
+    const size_t count = static_cast<size_t>(vertexCount);
+    auto* start = static_cast<Vector*>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, sizeof(Vector), count));
+    auto* end = static_cast<Vector*>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 1, RTC_FORMAT_FLOAT3, sizeof(Vector), count));
+    auto* faces = static_cast<int32_t*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3,
+                                                                3 * sizeof(int32_t), static_cast<size_t>(faceCount)));
+    if (start && end && faces) {
+      std::memcpy(start, vertices, sizeof(Vector) * count);
+      std::memcpy(end, endVertices, sizeof(Vector) * count);
+      CopyFaces(corners, faceCount, vertexCount, faces);
+      meshScene = SceneOf(geometry);
+    }
+    rtcReleaseGeometry(geometry);
+  }
+  return AddBuilt(meshScene);
+}
+
+int EmbreeScene::addCurves(const Vector* points, const float* radii, int pointCount, const int32_t* starts,
+                           int segmentCount) {
+  RTCScene meshScene = nullptr;
+  if (device && points && radii && starts && pointCount > 1 && segmentCount > 0) {
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_ROUND_LINEAR_CURVE);
+    // Two points more: a segment of no length and no radius for the starts outside the points.
+    const size_t count = static_cast<size_t>(pointCount) + 2;
+    auto* vertices = static_cast<float*>(
+        rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT4, 4 * sizeof(float), count));
+    auto* segments = static_cast<uint32_t*>(rtcSetNewGeometryBuffer(
+        geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT, sizeof(uint32_t), static_cast<size_t>(segmentCount)));
+    if (vertices && segments) {
+      for (size_t i = 0; i < count; ++i) {
+        const size_t from = i < count - 2 ? i : 0;
+        const float values[4] = {points[from].x, points[from].y, points[from].z, i < count - 2 ? radii[from] : 0.0f};
+        std::memcpy(vertices + 4 * i, values, sizeof(values));
+      }
+      for (int k = 0; k < segmentCount; ++k)
+        segments[k] = starts[k] >= 0 && starts[k] < pointCount - 1 ? static_cast<uint32_t>(starts[k])
+                                                                    : static_cast<uint32_t>(pointCount);
+      meshScene = SceneOf(geometry);
+    }
+    rtcReleaseGeometry(geometry);
+  }
+  return AddBuilt(meshScene);
+}
+
+int EmbreeScene::addSpheres(const Vector* centres, const float* radii, int count) {
+  RTCScene meshScene = nullptr;
+  if (device && centres && radii && count > 0) {
+    RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_SPHERE_POINT);
+    auto* vertices = static_cast<float*>(rtcSetNewGeometryBuffer(
+        geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT4, 4 * sizeof(float), static_cast<size_t>(count)));
+    if (vertices) {
+      for (int i = 0; i < count; ++i) {
+        const float values[4] = {centres[i].x, centres[i].y, centres[i].z, radii[i]};
+        std::memcpy(vertices + 4 * i, values, sizeof(values));
+      }
+      meshScene = SceneOf(geometry);
+    }
+    rtcReleaseGeometry(geometry);
+  }
+  return AddBuilt(meshScene);
+}
+
+int EmbreeScene::addMovingInstance(int mesh, const Transform* tm, const Transform* endTm) {
+  const int index = addInstance(mesh, tm);
+  instances.back().endTm = endTm ? endTm : instances.back().tm;
+  return index;
+}
+
 RTCGeometry EmbreeScene::NewInstance(const Transform& tm, RTCScene meshScene) const {
   if (meshScene == nullptr) return nullptr;
-  // Column-major 3 x 4: the images of the axes, then the translation.
-  const float columns[12] = {tm.m[0].x, tm.m[0].y, tm.m[0].z, tm.m[1].x, tm.m[1].y, tm.m[1].z, tm.m[2].x, tm.m[2].y,
-                             tm.m[2].z, static_cast<float>(tm.offs.x), static_cast<float>(tm.offs.y),
-                             static_cast<float>(tm.offs.z)};
+  float columns[12];
+  SetColumns(tm, columns);
   RTCGeometry instance = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_INSTANCE);
   rtcSetGeometryInstancedScene(instance, meshScene);
   rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
+  rtcCommitGeometry(instance);
+  return instance;
+}
+
+RTCGeometry EmbreeScene::NewMovingInstance(const Transform& tm, const Transform& endTm, RTCScene meshScene) const {
+  if (meshScene == nullptr) return nullptr;
+  RTCGeometry instance = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_INSTANCE);
+  rtcSetGeometryInstancedScene(instance, meshScene);
+  rtcSetGeometryTimeStepCount(instance, 2);
+  float columns[12];
+  SetColumns(tm, columns);
+  rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
+  SetColumns(endTm, columns);
+  rtcSetGeometryTransform(instance, 1, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
   rtcCommitGeometry(instance);
   return instance;
 }
@@ -167,6 +277,7 @@ void EmbreeScene::AddInstances() {
     RTCBounds box;
     rtcGetSceneBounds(shared, &box);
     reach = std::max(reach, WorldReach(box, *instances[i].tm));
+    if (instances[i].endTm) reach = std::max(reach, WorldReach(box, *instances[i].endTm));
   }
   // Shadow rays start a little off the surface.
   const double rayReach = reach * (1.0 + 1e-3) + 1.0;
@@ -175,13 +286,21 @@ void EmbreeScene::AddInstances() {
     RTCScene shared = SharedScene(static_cast<int>(i));
     if (shared == nullptr) continue;
     const Transform& tm = *instances[i].tm;
-    const double growth = InverseGrowth(tm), offset = Largest(tm.offs);
+    const Transform* endTm = instances[i].endTm;
+    double growth = InverseGrowth(tm), offset = Largest(tm.offs);
+    if (endTm) {
+      growth = std::max(growth, InverseGrowth(*endTm));
+      offset = std::max(offset, Largest(endTm->offs));
+    }
+    const Mesh& mesh = meshes[static_cast<size_t>(instances[i].mesh)];
     RTCGeometry instance = nullptr;
     if (growth * (rayReach + offset) <= kLargestRayCoordinate) {
-      instance = NewInstance(tm, shared);
+      instance = endTm ? NewMovingInstance(tm, *endTm, shared) : NewInstance(tm, shared);
       originLimit = std::min(originLimit, kLargestRayCoordinate / growth - offset);
       directionLimit = std::min(directionLimit, kLargestRayCoordinate / growth);
-    } else if (RTCScene own = NewMeshScene(meshes[static_cast<size_t>(instances[i].mesh)], &tm)) {
+    } else if (endTm || mesh.moving) {
+      // Moving geometry has no scene in world space: it is left out of the frame.
+    } else if (RTCScene own = NewMeshScene(mesh, &tm)) {
       worldSpaceScenes.push_back(own);
       instance = NewInstance(Transform(), own);
     }

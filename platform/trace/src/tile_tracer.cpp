@@ -69,8 +69,8 @@ class CameraRays {
   float halfWidth = 0.0f, halfHeight = 0.0f;
 };
 
-void TraceTile(PacketShader& shader, const CameraRays& rays, int subdivs, int threadIndex, int x0, int y0,
-               RenderImage& image) {
+void TraceTile(PacketShader& shader, const CameraRays& rays, int subdivs, bool motionBlur, int threadIndex, int x0,
+               int y0, RenderImage& image) {
   const int x1 = std::min(x0 + kTileSize, image.width), y1 = std::min(y0 + kTileSize, image.height);
   const float weight = 1.0f / static_cast<float>(subdivs * subdivs);
   Ray packet[kPacketSize];
@@ -82,6 +82,8 @@ void TraceTile(PacketShader& shader, const CameraRays& rays, int subdivs, int th
         const float fx = (static_cast<float>(s % subdivs) + 0.5f) / static_cast<float>(subdivs);
         const float fy = (static_cast<float>(s / subdivs) + 0.5f) / static_cast<float>(subdivs);
         for (int i = 0; i < n; ++i) rays.Make(x + i, y, fx, fy, packet[i]);
+        if (motionBlur)
+          for (int i = 0; i < n; ++i) packet[i].time = SampleTime(x + i, y, s, subdivs * subdivs);
         Color colours[kPacketSize];
         shader.shade(threadIndex, packet, n, colours);
         for (int i = 0; i < n; ++i) sums[i] = sums[i] + colours[i];
@@ -91,6 +93,14 @@ void TraceTile(PacketShader& shader, const CameraRays& rays, int subdivs, int th
 }
 
 }  // namespace
+
+float SampleTime(int x, int y, int s, int n) {
+  // A low-discrepancy shift per pixel (the plastic number's sequence over x and y).
+  const double shift = 0.7548776662466927 * x + 0.5698402909980532 * y;
+  double time = (static_cast<double>(s) + 0.5) / static_cast<double>(std::max(n, 1)) + (shift - std::floor(shift));
+  time -= std::floor(time);
+  return static_cast<float>(time);
+}
 
 void TraceTiles(const TileSettings& settings, PacketShader& shader, RenderImage& image) {
   image.width = settings.width;
@@ -104,7 +114,8 @@ void TraceTiles(const TileSettings& settings, PacketShader& shader, RenderImage&
   std::atomic<int> nextTile{0};
   auto work = [&](int threadIndex) {
     for (int tile = nextTile++; tile < tiles; tile = nextTile++) {
-      TraceTile(shader, rays, subdivs, threadIndex, (tile % tilesX) * kTileSize, (tile / tilesX) * kTileSize, image);
+      TraceTile(shader, rays, subdivs, settings.motionBlur, threadIndex, (tile % tilesX) * kTileSize,
+                (tile / tilesX) * kTileSize, image);
       progress.TileDone();
     }
   };

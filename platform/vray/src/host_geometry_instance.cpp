@@ -19,7 +19,12 @@ void HostGeometryInstance::frameBegin(TimeValue t, VRayCore* vray) {
 
 void HostGeometryInstance::compileGeometry(VRayCore* vray) {
   if (!hasGeometry) return;
-  primitive.init(&voxelMesh, Transform(objToWorld), vray->getFrameData(), nullptr);
+  FrameData* frame = vray->getFrameData();
+  if (frame->motionBlur())
+    primitive.init(&voxelMesh, Transform(node->GetObjTMAfterWSM(frame->shutterTime(0.0f))),
+                   Transform(node->GetObjTMAfterWSM(frame->shutterTime(1.0f))), frame, nullptr);
+  else
+    primitive.init(&voxelMesh, Transform(objToWorld), frame, nullptr);
   RayServer* rs = vray->getRayServer();
   rs->insertPrimitive(0, &primitive, nullptr, rs->getCurrentIndex());
 }
@@ -71,7 +76,7 @@ void HostGeometryInstance::Primitive::getIntersectionData(const RSRay& ray, Inte
   isData.faceIndex = ray.faceIndex;
   isData.bary = ray.bary;
   DVector c[3];
-  if (VoxelTriangle(instance.voxelMesh.voxel, getTransform(), ray.faceIndex, c)) {
+  if (VoxelTriangle(instance.voxelMesh.voxel, transformAt(ray.time), ray.faceIndex, c)) {
     isData.faceBase = c[0];
     isData.faceEdge0 = (c[1] - c[0]).toVector();
     isData.faceEdge1 = (c[2] - c[0]).toVector();

@@ -2,10 +2,11 @@
 
 #include "host/inode.h"
 #include "host/triobj.h"
+#include "vray/vray_core.h"
 
 namespace VUtils {
 
-bool StaticMeshInfo::update(INode*, Object* obj, TimeValue t, VRayCore*, int motionBlur, int computeNormals) {
+bool StaticMeshInfo::update(INode* node, Object* obj, TimeValue t, VRayCore*, int motionBlur, int computeNormals) {
   freeMem();
   if (obj == nullptr || !obj->CanConvertToType(triObjectClassID)) return false;
   auto* tri = static_cast<TriObject*>(obj->ConvertToType(t, triObjectClassID));
@@ -13,18 +14,22 @@ bool StaticMeshInfo::update(INode*, Object* obj, TimeValue t, VRayCore*, int mot
   source = obj;
   if (tri != obj) converted = tri;
   mesh = &tri->GetMesh();
-  if (motionBlur) takePreviousPoints(obj, t);
+  if (motionBlur || FrameHasMotionBlur()) takePreviousPoints(node, obj, t);
   if (computeNormals) computeSmoothedNormals();
   return true;
 }
 
-void StaticMeshInfo::takePreviousPoints(Object* obj, TimeValue t) {
-  auto* earlier = static_cast<TriObject*>(obj->ConvertToType(t - GetTicksPerFrame(), triObjectClassID));
+void StaticMeshInfo::takePreviousPoints(INode* node, Object* obj, TimeValue t) {
+  const TimeValue before = t - GetTicksPerFrame();
+  auto* earlier = static_cast<TriObject*>(obj->ConvertToType(before, triObjectClassID));
   if (earlier == nullptr) return;
   const Mesh& previous = earlier->GetMesh();
   if (previous.getNumVerts() == mesh->getNumVerts()) {
+    // Where the node held the earlier points, seen from its object space at t.
+    const Matrix3 motion = node ? node->GetObjTMAfterWSM(before) * Inverse(node->GetObjTMAfterWSM(t)) : Matrix3();
     prevVerts.resize(static_cast<size_t>(previous.getNumVerts()));
-    for (int i = 0; i < previous.getNumVerts(); ++i) prevVerts[static_cast<size_t>(i)] = previous.getVert(i);
+    for (int i = 0; i < previous.getNumVerts(); ++i)
+      prevVerts[static_cast<size_t>(i)] = node ? motion.PointTransform(previous.getVert(i)) : previous.getVert(i);
   }
   if (earlier != obj) earlier->DeleteThis();
 }

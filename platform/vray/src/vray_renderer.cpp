@@ -1,6 +1,7 @@
 #include "vray/vray_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,18 @@ VRayRenderer::VRayRenderer(const RenderSettings& renderSettings)
     : settings(renderSettings), rayServer(std::make_unique<EmbreeRayServer>()),
       vrayCore(std::make_unique<VRayCore>(rayServer.get(), &frameData)) {
   frameData.light = settings.light;
+  if (settings.shutterClose > settings.shutterOpen) {
+    frameData.shutterOpen = settings.shutterOpen;
+    frameData.shutterClose = settings.shutterClose;
+  }
 }
+
+namespace {
+std::atomic<bool> frameHasMotionBlur{false};
+}  // namespace
+
+bool FrameHasMotionBlur() { return frameHasMotionBlur.load(std::memory_order_relaxed); }
+void SetFrameHasMotionBlur(bool on) { frameHasMotionBlur.store(on, std::memory_order_relaxed); }
 
 VRayRenderer::~VRayRenderer() {
   if (frameOpen) frameEnd();
@@ -101,6 +113,7 @@ bool VRayRenderer::frameBegin(TimeValue t, std::string& error) {
   const auto start = std::chrono::steady_clock::now();
   frameOpen = true;
   frameData.t = t;
+  SetFrameHasMotionBlur(frameData.motionBlur());
   for (VRenderObject* renderObject : renderObjects) renderObject->frameBegin(t, vrayCore.get());
   for (const Instance& entry : instances) entry.instance->frameBegin(t, vrayCore.get());
   for (const Instance& entry : instances) entry.instance->compileGeometry(vrayCore.get());
@@ -122,6 +135,7 @@ void VRayRenderer::traceImage(RenderImage& image) {
   tiles.threads = std::max(threads, 1);
   tiles.progress = settings.progress;
   tiles.frame = frameData.t / GetTicksPerFrame();
+  tiles.motionBlur = frameData.motionBlur();
   CoreShader shader(*vrayCore);
   trace::TraceTiles(tiles, shader, image);
   statistics.traceSeconds = SecondsSince(start);
@@ -133,6 +147,7 @@ void VRayRenderer::frameEnd() {
   for (const Instance& entry : instances) entry.instance->frameEnd(vrayCore.get());
   for (VRenderObject* renderObject : renderObjects) renderObject->frameEnd(vrayCore.get());
   frameOpen = false;
+  SetFrameHasMotionBlur(false);
 }
 
 bool VRayRenderer::renderFrame(TimeValue t, RenderImage& image, std::string& error) {

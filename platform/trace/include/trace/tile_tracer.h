@@ -19,7 +19,14 @@ struct TileSettings {
   int threads = 1;                // worker threads, at least one
   std::FILE* progress = nullptr;  // where the progress line goes, or nowhere
   int frame = 0;                  // the frame number the progress line shows
+  // Motion blur: each sample of a pixel takes its own ray time in [0, 1] (0 when off). The
+  // times of a pixel's samples are evenly spread and shifted from one pixel to the next, so
+  // that neighbouring pixels see different moments of the shutter.
+  bool motionBlur = false;
 };
+
+// The ray time of sample s of the n samples of pixel (x, y), with motion blur.
+float SampleTime(int x, int y, int s, int n);
 
 // The colours of a packet of camera rays, called from the worker threads at once.
 class PacketShader {

@@ -2,6 +2,12 @@
 // The ray server on the shared Embree scene (trace/embree_scene.h): each mesh voxel that the
 // frame's leaves share becomes one mesh of the scene, and every leaf an instance of it, in the
 // order of the leaves. The scene's limits on the range of rays hold here as well.
+//
+// Hits: a mesh voxel's hit gives the face and the weights of its corners 0, 1 and 2; a hair
+// voxel's the segment, numbered over the voxel's strands in order, and the weights (1 - u, u,
+// 0) of its two points; a particle voxel's the particle, and in its first weight the height
+// of the hit on the sphere (the parameter of ParticleVoxelPrimitive). The hit's extra word is
+// 0.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,13 +54,18 @@ class EmbreeRayServer final : public RayServer {
  private:
   // The mesh of the scene that holds the voxel's triangles.
   int MeshOf(const MeshVoxel& voxel);
+  // The same, moving by the vertices' velocities over the frame's shutter when they have any.
+  int MovingMeshOf(const MeshVoxel& voxel, const FrameData* frame);
+  // The segments of a hair voxel's strands, and the spheres of a particle voxel.
+  int CurvesOf(const MeshVoxel& voxel);
+  int SpheresOf(const MeshVoxel& voxel);
   // Fills the ray's hit from the scene's hit; false when nothing was hit.
   bool TakeHit(RSRay& ray, const trace::Hit& hit) const;
 
   trace::EmbreeScene scene;
   std::vector<GenericPrimitive*> topLevel;
-  std::vector<MeshVoxelPrimitive*> leaves;
-  std::unordered_map<const MeshVoxel*, int> meshes;
+  std::vector<VoxelPrimitive*> leaves;
+  std::unordered_map<const MeshVoxel*, int> meshes, movingMeshes, curves, spheres;
 };
 
 }  // namespace VUtils

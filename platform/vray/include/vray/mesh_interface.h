@@ -17,6 +17,14 @@ constexpr int VERT_NORMAL_CHANNEL = 4;
 constexpr int FACE_NORMAL_CHANNEL = 5;
 constexpr int FACE_INFO_CHANNEL = 6;
 constexpr int VERT_VELOCITY_CHANNEL = 7;
+// Hair voxels: the strands' points, the strands (first point, number of points, unused: at
+// least two points each) and the points' widths (x); particle voxels: the centres and the
+// radii (x).
+constexpr int HAIR_VERT_CHANNEL = 100;
+constexpr int HAIR_STRAND_CHANNEL = 101;
+constexpr int HAIR_WIDTH_CHANNEL = 102;
+constexpr int PARTICLE_POSITION_CHANNEL = 110;
+constexpr int PARTICLE_RADIUS_CHANNEL = 111;
 constexpr int VERT_TEX_CHANNEL0 = 1000;  // + map channel: map vertices
 constexpr int FACE_TEX_CHANNEL0 = 2000;  // + map channel: map faces
 
@@ -84,6 +92,14 @@ class MeshChannel {
 
 // Voxel flags.
 constexpr uint32_t MVF_GEOMETRY_VOXEL = 1;
+constexpr uint32_t MVF_HAIR_GEOMETRY_VOXEL = 8;      // with MVF_GEOMETRY_VOXEL: strands
+constexpr uint32_t MVF_PARTICLE_GEOMETRY_VOXEL = 16;  // with MVF_GEOMETRY_VOXEL: particles
+
+// Vertex velocities (VERT_VELOCITY_CHANNEL) are in this renderer's own unit: a vertex that
+// moves d world units a frame has the velocity d x ticks per frame x VELOCITY_UNIT.
+constexpr float VELOCITY_UNIT = -0.125f;
+// The world units a frame of a velocity.
+Vector VelocityPerFrame(const Vector& velocity);
 
 class MeshVoxel {
  public:

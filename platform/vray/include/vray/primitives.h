@@ -79,20 +79,85 @@ class DynamicPrimitive : public GenericPrimitive {
 
 class StaticMeshInterfacePrimitive;
 
+// The leaves: one voxel of a mesh under its owner, the mesh primitive that expanded it.
+//
+// Decisions of this renderer:
+// - A geometry voxel becomes a static mesh voxel; with motion blur on (the frame's shutter
+//   open), a voxel whose owner moves (two different transforms) or that has a vertex velocity
+//   channel becomes a motion-blurred mesh voxel instead. Its owner's two transforms are those
+//   of ray times 0 and 1; its vertices move by their velocities over the shutter
+//   (VelocityPerFrame). A voxel that is also flagged as hair or particles becomes a hair or a
+//   particle voxel (they do not move).
+// - The three hit queries of a leaf (face index, extra index, parameter) answer for hair: the
+//   strand, the segment of the strand counted from its root, and the position along the
+//   strand (0 at its root, 1 at its tip, even over its segments); for particles: the
+//   particle, 0, and the height of the hit on the sphere (0 at its bottom, 0.5 at its equator,
+//   1 at its top, along the voxel's Z axis as the owner's transform carries it); for mesh
+//   voxels: the face, 0 and 0.
+class VoxelPrimitive : public GenericPrimitive {
+ public:
+  StaticMeshInterfacePrimitive& mesh() const;
+
+  virtual int getHitFaceIndex(const RSRay& ray) const;
+  virtual int getHitExtraIndex(const RSRay& ray) const;
+  virtual float getHitParameter(const RSRay& ray) const;
+
+  MeshVoxel* voxel = nullptr;  // held from expand to collapse
+};
+
 // One geometry voxel of a mesh under its owner's transform.
-class MeshVoxelPrimitive final : public GenericPrimitive {
+class MeshVoxelPrimitive : public VoxelPrimitive {
  public:
   int type() const override { return PRIM_TYPE_STATIC_MESH_VOXEL; }
   Vector getGNormal(const RSRay& ray) override;
   Vector getNormal(const RSRay& ray) override;
 
-  StaticMeshInterfacePrimitive& mesh() const;
-  MeshVoxel* voxel = nullptr;  // held from expand to collapse
+ protected:
+  // The world corners of the hit face at the ray's time.
+  virtual bool hitCorners(const RSRay& ray, DVector corners[3]) const;
+  // The transform of normals at the ray's time.
+  virtual Transform hitTransform(const RSRay& ray) const;
 };
 
-// A mesh under a transform. Expanding it makes one voxel primitive per geometry voxel of the
-// mesh, owned by it and inserted with the voxel's index; most meshes have one voxel, which
-// needs no allocation.
+// A geometry voxel that moves over the shutter: its owner's transform blends from the first
+// to the second key, and its vertices move by their velocities.
+class MotionBlurMeshVoxelPrimitive final : public MeshVoxelPrimitive {
+ public:
+  int type() const override { return PRIM_TYPE_MOTION_BLUR_MESH_VOXEL; }
+
+ protected:
+  bool hitCorners(const RSRay& ray, DVector corners[3]) const override;
+  Transform hitTransform(const RSRay& ray) const override;
+};
+
+// Strands of round segments (MVF_HAIR_GEOMETRY_VOXEL).
+class HairVoxelPrimitive final : public VoxelPrimitive {
+ public:
+  int type() const override { return PRIM_TYPE_HAIR_VOXEL; }
+  Vector getGNormal(const RSRay& ray) override;
+  Vector getNormal(const RSRay& ray) override { return getGNormal(ray); }
+  int getHitFaceIndex(const RSRay& ray) const override;
+  int getHitExtraIndex(const RSRay& ray) const override;
+  float getHitParameter(const RSRay& ray) const override;
+
+ private:
+  // The strand of the hit segment, its first segment and its number of segments; false when
+  // the segment is none of the voxel's.
+  bool strandOf(int segment, int& strand, int& firstSegment, int& segments) const;
+};
+
+// Spheres (MVF_PARTICLE_GEOMETRY_VOXEL).
+class ParticleVoxelPrimitive final : public VoxelPrimitive {
+ public:
+  int type() const override { return PRIM_TYPE_PARTICLE_VOXEL; }
+  Vector getGNormal(const RSRay& ray) override;
+  Vector getNormal(const RSRay& ray) override { return getGNormal(ray); }
+  float getHitParameter(const RSRay& ray) const override;
+};
+
+// A mesh under a transform, or under two over the shutter. Expanding it makes one leaf per
+// geometry voxel of the mesh, owned by it and inserted with the voxel's index; most meshes
+// have one static voxel, which needs no allocation.
 class StaticMeshInterfacePrimitive : public GenericPrimitive {
  public:
   StaticMeshInterfacePrimitive() = default;
@@ -101,26 +166,39 @@ class StaticMeshInterfacePrimitive : public GenericPrimitive {
   ~StaticMeshInterfacePrimitive() override { releaseVoxels(); }
 
   void init(MeshInterface* mesh, const Transform& tm, FrameData* frameData, GenericPrimitive* owner);
+  // A mesh that moves from tm (the shutter's opening, ray time 0) to endTm (its closing, 1).
+  void init(MeshInterface* mesh, const Transform& tm, const Transform& endTm, FrameData* frameData,
+            GenericPrimitive* owner);
   int type() const override { return PRIM_TYPE_STATIC_MESH_INTERFACE; }
   bool expandable() const override { return true; }
   void expand(RayServer* rs, int threadIndex) override;
   void collapse(RayServer* rs, int threadIndex) override;
 
   MeshInterface* getMesh() const { return meshInterface; }
-  const Transform& getTransform() const { return tm; }
+  const Transform& getTransform() const { return tm[0]; }
+  // The two keys of the motion segment: their transforms and ray times.
+  const Transform& getTransform(int key) const { return tm[key == 0 ? 0 : 1]; }
+  float getTime(int key) const { return key == 0 ? 0.0f : 1.0f; }
+  bool moves() const { return moving; }
+  // The transform at a ray time: the keys' blend.
+  Transform transformAt(float time) const;
+  FrameData* getFrameData() const { return frameData; }
 
  private:
   void releaseVoxels();
 
   MeshInterface* meshInterface = nullptr;
-  Transform tm;
+  Transform tm[2];
+  bool moving = false;
   FrameData* frameData = nullptr;
   MeshVoxelPrimitive single;
-  std::unique_ptr<MeshVoxelPrimitive[]> more;
+  MotionBlurMeshVoxelPrimitive singleMoving;
+  std::unique_ptr<std::unique_ptr<VoxelPrimitive>[]> more;
+  VoxelPrimitive* first = nullptr;
   int voxelPrimitives = 0;
 };
 
-inline StaticMeshInterfacePrimitive& MeshVoxelPrimitive::mesh() const {
+inline StaticMeshInterfacePrimitive& VoxelPrimitive::mesh() const {
   return *static_cast<StaticMeshInterfacePrimitive*>(owner);
 }
 

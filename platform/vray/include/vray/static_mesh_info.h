@@ -5,10 +5,12 @@
 // Decisions of this renderer:
 // - The object is taken as a triangle mesh (host conversion at the time); an object that does
 //   not convert leaves no mesh.
-// - It renders without motion blur. An update with motionBlur 0 (as the connectors ask for)
-//   takes the points themselves as the previous points; one with motionBlur 1 takes the
+// - Previous points: an update with motionBlur 1, or with motionBlur 0 (as the connectors ask
+//   for) while the frame being rendered has motion blur (FrameHasMotionBlur), takes the
 //   object's points one frame earlier (t - GetTicksPerFrame()), or the points themselves when
-//   the mesh then had another number of vertices.
+//   the mesh then had another number of vertices; with a node, the earlier points are where
+//   the node then held them, in the node's object space at t (so the node's own motion shows
+//   as well as the object's). Otherwise the previous points are the points themselves.
 // - Smoothed normals exist when some face has a smoothing group (and update was asked to
 //   compute normals). A vertex's normal is the sum of the unnormalised normals of the
 //   smoothing faces around it; a face without smoothing group gets a normal of its own. The
@@ -56,7 +58,7 @@ class StaticMeshInfo {
  private:
   void computeSmoothedNormals();
   // The points of the object one frame before t, when it has as many then.
-  void takePreviousPoints(Object* obj, TimeValue t);
+  void takePreviousPoints(INode* node, Object* obj, TimeValue t);
 
   const Mesh* mesh = nullptr;
   TriObject* converted = nullptr;  // the conversion that holds mesh, when it is not obj itself

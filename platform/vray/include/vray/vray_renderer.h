@@ -51,6 +51,8 @@ struct RenderSettings {
   int threads = 0;           // 0: the processors the host reports
   std::FILE* progress = nullptr;  // where the progress line goes, or nowhere
   SkyLight light;
+  // The shutter in frames from each frame's time (FrameData); motion blur when close > open.
+  float shutterOpen = 0.0f, shutterClose = 0.0f;
 };
 
 class VRayRenderer {
