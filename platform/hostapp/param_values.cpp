@@ -194,14 +194,21 @@ Point3 TripleValue(const Json& value, const std::string& where) {
   return Point3(FloatValue(value[0], where + "[0]"), FloatValue(value[1], where + "[1]"), FloatValue(value[2], where + "[2]"));
 }
 
-Matrix3 PlacementValue(const Json& description, const std::string& where) {
-  Point3 scale(1, 1, 1), rotation, position;
+void PlacementParts(const Json& description, const std::string& where, Point3& scale, Point3& rotation,
+                    Point3& position) {
+  scale = Point3(1, 1, 1);
+  rotation = position = Point3();
   if (description.contains("scale")) {
     const Json& s = description["scale"];
     scale = s.is_number() ? Point3(1, 1, 1) * FloatValue(s, where + ".scale") : TripleValue(s, where + ".scale");
   }
   if (description.contains("rotation")) rotation = TripleValue(description["rotation"], where + ".rotation") * kDegree;
   if (description.contains("position")) position = TripleValue(description["position"], where + ".position");
+}
+
+Matrix3 PlacementValue(const Json& description, const std::string& where) {
+  Point3 scale, rotation, position;
+  PlacementParts(description, where, scale, rotation, position);
   return ScaleMatrix(scale) * RotateXMatrix(rotation.x) * RotateYMatrix(rotation.y) * RotateZMatrix(rotation.z) *
          TransMatrix(position);
 }

@@ -52,5 +52,8 @@ Point3 TripleValue(const Json& value, const std::string& where);
 // The placement a description gives with its optional "scale" (one number or [x, y, z]),
 // "rotation" (degrees, about X, then Y, then Z) and "position" members.
 Matrix3 PlacementValue(const Json& description, const std::string& where);
+// The parts of that placement: the scale, the rotation in radians and the position.
+void PlacementParts(const Json& description, const std::string& where, Point3& scale, Point3& rotation,
+                    Point3& position);
 // true or false; throws otherwise.
 bool FlagValue(const Json& value, const std::string& where);

@@ -20,6 +20,12 @@ bool ParseInt(const std::string& text, int lo, int hi, int& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= lo && value <= hi;
 }
 
+// A shutter time in frames from the rendered frame, from -1 to 1.
+bool ParseFrames(const std::string& text, float& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && value >= -1.0f && value <= 1.0f;
+}
+
 constexpr int kMaxSide = 16384;
 // The most camera rays one render traces (8192 x 8192 pixels at 4 x 4 samples): each side and
 // the sample count may be at their largest, but not all at once, which would trace for hours.
@@ -102,7 +108,9 @@ bool RenderThroughMentalRay(const RenderImageOptions& options, std::FILE* out, s
 bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std::optional<RenderImageOptions>& render,
                             std::string& error) {
   const std::string& arg = args[i];
-  if (arg != "--render" && arg != "--frame" && arg != "--render-size" && arg != "--camera" && arg != "--samples") return false;
+  if (arg != "--render" && arg != "--frame" && arg != "--render-size" && arg != "--camera" && arg != "--samples" &&
+      arg != "--motion-blur")
+    return false;
   if (i + 1 >= args.size()) {
     error = arg + " needs a value";
     return true;
@@ -116,6 +124,11 @@ bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std
   } else if (arg == "--frame") {
     if (!ParseInt(value, -100000, 100000, render->frame))
       error = "--frame takes a frame number from -100000 to 100000, not '" + value + "'";
+  } else if (arg == "--motion-blur") {
+    const size_t comma = value.find(',');
+    if (comma == std::string::npos || !ParseFrames(value.substr(0, comma), render->shutterOpen) ||
+        !ParseFrames(value.substr(comma + 1), render->shutterClose) || !(render->shutterOpen < render->shutterClose))
+      error = "--motion-blur takes OPEN,CLOSE in frames from -1 to 1 about the frame, OPEN before CLOSE, not '" + value + "'";
   } else if (arg == "--samples") {
     if (!ParseInt(value, 1, 16, render->subdivs)) error = "--samples takes a whole number from 1 to 16, not '" + value + "'";
   } else {
@@ -129,7 +142,7 @@ bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std
 
 bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, std::string& error) {
   if (options.file.empty()) {
-    error = "--frame, --render-size, --camera and --samples go with --render FILE.png";
+    error = "--frame, --render-size, --camera, --samples and --motion-blur go with --render FILE.png";
     return false;
   }
   const int64_t rays = int64_t(options.width) * options.height * options.subdivs * options.subdivs;
@@ -153,6 +166,8 @@ bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, st
   settings.height = options.height;
   settings.subdivs = options.subdivs;
   settings.progress = out;
+  settings.shutterOpen = options.shutterOpen;
+  settings.shutterClose = options.shutterClose;
   if (!FindCamera(options.camera, t, settings.camera, error)) return false;
   core->SetRendWidth(options.width);
   core->SetRendHeight(options.height);

@@ -13,10 +13,12 @@ struct RenderImageOptions {
   int width = 640, height = 480;  // --render-size WxH
   std::string camera;  // --camera NODE: the camera node to render from (default: the first)
   int subdivs = 2;     // --samples N: samples per pixel along each side
+  // --motion-blur OPEN,CLOSE: the shutter in frames from the rendered frame (none when equal).
+  float shutterOpen = 0.0f, shutterClose = 0.0f;
 };
 
 // Parses the render command's arguments (--render FILE, --frame N, --render-size WxH, --camera NODE,
-// --samples N) at args[i]: true when args[i] is one of them (i then stands on its value),
+// --samples N, --motion-blur OPEN,CLOSE) at args[i]: true when args[i] is one of them (i then stands on its value),
 // with error set when its value is bad.
 bool ParseRenderImageOption(const std::vector<std::string>& args, size_t& i, std::optional<RenderImageOptions>& render,
                             std::string& error);

@@ -100,7 +100,7 @@ class SceneReader {
     names.push_back(name);
     const std::string where = Where(i);
     OnlyKeys(description,
-             {"name", "parent", "position", "rotation", "scale", "hidden", "wireColor", "material", "object"}, where);
+             {"name", "parent", "position", "rotation", "scale", "keys", "hidden", "wireColor", "material", "object"}, where);
     if (!indexByName.emplace(name, i).second) throw SceneError(where, "another node has this name");
 
     Object* object = description.contains("object") ? MakeObject(description["object"], where + ".object") : nullptr;
@@ -261,17 +261,48 @@ class SceneReader {
     else
       GetCOREInterface()->Scene().AddNode(node);
     node->SetLocalTM(PlacementValue(description, where));
+    if (description.contains("keys")) node->SetTransformKeys(TransformKeys(description, where));
     if (description.contains("hidden")) node->Hide(FlagValue(description["hidden"], where + ".hidden") ? TRUE : FALSE);
     if (description.contains("wireColor")) node->SetWireColor(WireColor(description["wireColor"], where + ".wireColor"));
     if (description.contains("material")) node->SetMtl(MakeMaterial(description["material"], where + ".material"));
   }
 
+  // "keys": the node's placement keyed at frames, linear between them: a list of objects with
+  // a whole "frame" (ascending) and the "position", "rotation" and "scale" a node takes.
+  static std::vector<INode::TransformKey> TransformKeys(const Json& description, const std::string& where) {
+    for (const char* key : {"position", "rotation", "scale"})
+      if (description.contains(key))
+        throw SceneError(where + ".keys", std::string("give \"keys\" or \"") + key + "\", not both");
+    const Json& keys = description["keys"];
+    if (!keys.is_array() || keys.empty())
+      throw SceneError(where + ".keys", "expects a list of keys [{\"frame\", ...}], got " + Describe(keys));
+    std::vector<INode::TransformKey> result;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const std::string at = where + ".keys[" + std::to_string(k) + "]";
+      const Json& key = keys[k];
+      if (!key.is_object()) throw SceneError(at, "expects an object, got " + Describe(key));
+      OnlyKeys(key, {"frame", "position", "rotation", "scale"}, at);
+      if (!key.contains("frame") || !key["frame"].is_number_integer() || key["frame"].get<int64_t>() < -100000 ||
+          key["frame"].get<int64_t>() > 100000)
+        throw SceneError(at + ".frame", "needs a whole frame number from -100000 to 100000");
+      INode::TransformKey value;
+      value.time = static_cast<TimeValue>(key["frame"].get<int64_t>()) * GetTicksPerFrame();
+      if (!result.empty() && value.time <= result.back().time)
+        throw SceneError(at + ".frame", "keys go in ascending frames");
+      PlacementParts(key, at, value.scale, value.rotation, value.position);
+      result.push_back(value);
+    }
+    return result;
+  }
+
   // Finite numbers can still compose (a scale of 1e30 under another) into transforms a float
   // cannot hold.
   void CheckWorldTransforms() const {
-    for (size_t i = 0; i < made.size(); ++i)
-      if (!IsFinite(made[i]->GetNodeTM(0)))
-        throw SceneError(Where(i), "the transform, with its parents', does not fit in float numbers");
+    for (size_t i = 0; i < made.size(); ++i) {
+      bool finite = IsFinite(made[i]->GetNodeTM(0));
+      for (const INode::TransformKey& key : made[i]->TransformKeys()) finite = finite && IsFinite(made[i]->GetNodeTM(key.time));
+      if (!finite) throw SceneError(Where(i), "the transform, with its parents', does not fit in float numbers");
+    }
   }
 
   static DWORD WireColor(const Json& value, const std::string& where) {

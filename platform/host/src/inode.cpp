@@ -110,12 +110,33 @@ void INode::Detach(TimeValue t, int keepTM) {
 
 Matrix3 INode::GetNodeTM(TimeValue t, Interval*) const {
   if (isRoot) return Matrix3();
-  return parent ? localTM * parent->GetNodeTM(t) : localTM;
+  const Matrix3 local = transformKeys.empty() ? localTM : LocalTMAt(t);
+  return parent ? local * parent->GetNodeTM(t) : local;
+}
+
+Matrix3 INode::LocalTMAt(TimeValue t) const {
+  size_t next = 0;
+  while (next < transformKeys.size() && transformKeys[next].time <= t) ++next;
+  const TransformKey& a = transformKeys[next == 0 ? 0 : next - 1];
+  const TransformKey& b = transformKeys[next < transformKeys.size() ? next : transformKeys.size() - 1];
+  const float f = b.time > a.time ? static_cast<float>(t - a.time) / static_cast<float>(b.time - a.time) : 0.0f;
+  auto mix = [f](const Point3& p, const Point3& q) { return p + (q - p) * f; };
+  const Point3 scale = mix(a.scale, b.scale), rotation = mix(a.rotation, b.rotation);
+  return ScaleMatrix(scale) * RotateXMatrix(rotation.x) * RotateYMatrix(rotation.y) * RotateZMatrix(rotation.z) *
+         TransMatrix(mix(a.position, b.position));
+}
+
+void INode::SetTransformKeys(std::vector<TransformKey> keys) {
+  if (isRoot) return;
+  std::stable_sort(keys.begin(), keys.end(), [](const TransformKey& a, const TransformKey& b) { return a.time < b.time; });
+  transformKeys = std::move(keys);
+  TellTransformChanged();
 }
 
 void INode::SetNodeTM(TimeValue t, const Matrix3& tm) {
   if (isRoot) return;
   localTM = parent ? tm * Inverse(parent->GetNodeTM(t)) : tm;
+  transformKeys.clear();
   TellTransformChanged();
 }
 

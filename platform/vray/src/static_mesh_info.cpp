@@ -26,10 +26,12 @@ void StaticMeshInfo::takePreviousPoints(INode* node, Object* obj, TimeValue t) {
   const Mesh& previous = earlier->GetMesh();
   if (previous.getNumVerts() == mesh->getNumVerts()) {
     // Where the node held the earlier points, seen from its object space at t.
-    const Matrix3 motion = node ? node->GetObjTMAfterWSM(before) * Inverse(node->GetObjTMAfterWSM(t)) : Matrix3();
+    const Matrix3 then = node ? node->GetObjTMAfterWSM(before) : Matrix3(), now = node ? node->GetObjTMAfterWSM(t) : Matrix3();
+    const bool moved = !(then == now);  // a node that stays keeps its points exactly
+    const Matrix3 motion = moved ? then * Inverse(now) : Matrix3();
     prevVerts.resize(static_cast<size_t>(previous.getNumVerts()));
     for (int i = 0; i < previous.getNumVerts(); ++i)
-      prevVerts[static_cast<size_t>(i)] = node ? motion.PointTransform(previous.getVert(i)) : previous.getVert(i);
+      prevVerts[static_cast<size_t>(i)] = moved ? motion.PointTransform(previous.getVert(i)) : previous.getVert(i);
   }
   if (earlier != obj) earlier->DeleteThis();
 }

@@ -5,9 +5,13 @@
 // Decisions of this host:
 // - Every node gets a handle of its own, counting up from 1 in this process; a loaded scene
 //   keeps the handles it was saved with (the count moves past them). The root node is 0.
-// - Transforms are not animated: a node keeps the transform last set, at every time, and the
-//   validity interval is left as it is. A node stores its transform relative to its parent,
-//   so children move with their parent; SetNodeTM takes the world transform.
+// - A node keeps the transform last set, at every time, and the validity interval is left as
+//   it is; unless it is given transform keys (SetTransformKeys): then its transform relative
+//   to its parent at t is made from the keys' scale, rotation and position, each linear
+//   between the two keys around t and held before the first key and after the last. Setting
+//   a transform (SetNodeTM, SetLocalTM) drops the keys. A node stores its transform relative
+//   to its parent, so children move with their parent; SetNodeTM takes the world transform.
+//   Keys are not saved in scene files.
 // - The object transform is the object offset (acting first) times the node transform. There
 //   are no space warps: the transform after them is the object transform.
 // - The object (reference 0) and material (reference 1) are real references. A node that
@@ -108,7 +112,20 @@ class INode : public ReferenceTarget {
 
   // Host side: the transform relative to the parent, as scene files keep it.
   Matrix3 LocalTM() const { return localTM; }
-  void SetLocalTM(const Matrix3& tm) { localTM = tm; }
+  void SetLocalTM(const Matrix3& tm) {
+    localTM = tm;
+    transformKeys.clear();
+  }
+
+  // Host side: a key of the transform relative to the parent: scale, then rotations about X,
+  // Y and Z (radians), then the position.
+  struct TransformKey {
+    TimeValue time = 0;
+    Point3 position, rotation, scale = Point3(1, 1, 1);
+  };
+  // Keys in ascending time (empty: the node's transform does not change with time).
+  void SetTransformKeys(std::vector<TransformKey> keys);
+  const std::vector<TransformKey>& TransformKeys() const { return transformKeys; }
 
   SClass_ID SuperClassID() override { return BASENODE_CLASS_ID; }
   Class_ID ClassID() override { return Class_ID(BASENODE_CLASS_ID, 0); }
@@ -130,6 +147,8 @@ class INode : public ReferenceTarget {
   void SetHandle(uint32_t newHandle);
   void SetScene(SceneGraph* newScene);
   void TellTransformChanged();
+  // The transform relative to the parent at t.
+  Matrix3 LocalTMAt(TimeValue t) const;
 
   uint32_t handle;
   MSTR name;
@@ -138,6 +157,7 @@ class INode : public ReferenceTarget {
   std::vector<INode*> children;
   SceneGraph* scene = nullptr;
   Matrix3 localTM;
+  std::vector<TransformKey> transformKeys;
   Matrix3 objectOffset;
   Object* object = nullptr;
   Mtl* material = nullptr;
