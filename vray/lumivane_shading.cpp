@@ -67,13 +67,35 @@ void LumivaneInstance::getIntersectionData(const RSRay& ray, IntersectionData& i
   isData.faceEdge0 = isData.faceEdge1 = Vector();
   isData.voxelIndex = 0;
   const InstancePrimitive* entry = HitEntry(isData);
-  if (entry == nullptr || ray.primitive->type() != PRIM_TYPE_STATIC_MESH_VOXEL) return;
-  // The stand-in renderer makes static mesh voxels only: no motion-blurred, hair or particle
-  // voxels, whose triangles stay zero.
-  const MeshVoxel* voxel = static_cast<MeshVoxelPrimitive*>(ray.primitive)->voxel;
+  if (entry == nullptr) return;
+  // The triangle by the kind of the voxel that owns the hit.
+  const int kind = ray.primitive->type();
+  if (kind != PRIM_TYPE_STATIC_MESH_VOXEL && kind != PRIM_TYPE_MOTION_BLUR_MESH_VOXEL && kind != PRIM_TYPE_HAIR_VOXEL &&
+      kind != PRIM_TYPE_PARTICLE_VOXEL)
+    return;
+  const auto* leaf = static_cast<const VoxelPrimitive*>(ray.primitive);
+  const MeshVoxel* voxel = leaf->voxel;
   if (voxel == nullptr) return;
   DVector corners[3];
-  if (VoxelTriangle(*voxel, entry->primitive.getTransform(), ray.faceIndex, corners)) {
+  bool found = false;
+  if (kind == PRIM_TYPE_STATIC_MESH_VOXEL) {
+    found = VoxelTriangle(*voxel, entry->primitive.getTransform(), ray.faceIndex, corners);
+  } else if (kind == PRIM_TYPE_MOTION_BLUR_MESH_VOXEL) {
+    // The corners under the motion segment's two transforms, blended by the ray's time.
+    const StaticMeshInterfacePrimitive& owner = leaf->mesh();
+    const double t0 = owner.getTime(0), t1 = owner.getTime(1);
+    const double v = (static_cast<double>(ray.time) - t0) / (t1 - t0);
+    DVector first[3], second[3];
+    found = VoxelTriangle(*voxel, owner.getTransform(0), ray.faceIndex, first) &&
+            VoxelTriangle(*voxel, owner.getTransform(1), ray.faceIndex, second);
+    for (int k = 0; found && k < 3; ++k) corners[k] = first[k] * (1.0 - v) + second[k] * v;
+  } else {
+    // Hair and particles: the renderer's own indices and parameter; no triangle.
+    isData.faceIndex = leaf->getHitFaceIndex(ray);
+    isData.hitExtra = leaf->getHitExtraIndex(ray);
+    isData.bary = Vector(leaf->getHitParameter(ray), 0.0f, 0.0f);
+  }
+  if (found) {
     isData.faceBase = corners[0];
     isData.faceEdge0 = (corners[1] - corners[0]).toVector();
     isData.faceEdge1 = (corners[2] - corners[0]).toVector();
