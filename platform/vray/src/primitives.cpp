@@ -20,27 +20,29 @@ Vector VelocityPerFrame(const Vector& velocity) {
 
 void StaticMeshInterfacePrimitive::init(MeshInterface* mesh, const Transform& transform, FrameData* data,
                                         GenericPrimitive* ownerPrimitive) {
-  init(mesh, transform, transform, data, ownerPrimitive);
-  moving = false;
-}
-
-void StaticMeshInterfacePrimitive::init(MeshInterface* mesh, const Transform& transform, const Transform& endTransform,
-                                        FrameData* data, GenericPrimitive* ownerPrimitive) {
   releaseVoxels();
   meshInterface = mesh;
-  tm[0] = transform;
-  tm[1] = endTransform;
-  moving = !(tm[0].m[0] == tm[1].m[0] && tm[0].m[1] == tm[1].m[1] && tm[0].m[2] == tm[1].m[2] && tm[0].offs == tm[1].offs);
+  tm = transform;
+  endTm.reset();
   frameData = data;
   owner = ownerPrimitive;
 }
 
+void StaticMeshInterfacePrimitive::init(MeshInterface* mesh, const Transform& transform, const Transform& endTransform,
+                                        FrameData* data, GenericPrimitive* ownerPrimitive) {
+  init(mesh, transform, data, ownerPrimitive);
+  const bool same = tm.m[0] == endTransform.m[0] && tm.m[1] == endTransform.m[1] && tm.m[2] == endTransform.m[2] &&
+                    tm.offs == endTransform.offs;
+  // Without room for the second key the mesh stays where the first puts it.
+  if (!same) endTm.reset(new (std::nothrow) Transform(endTransform));
+}
+
 Transform StaticMeshInterfacePrimitive::transformAt(float time) const {
-  if (!moving) return tm[0];
+  if (!endTm) return tm;
   const float v = (time - getTime(0)) / (getTime(1) - getTime(0));
   Transform blend;
-  for (int r = 0; r < 3; ++r) blend.m[r] = tm[0].m[r] * (1.0f - v) + tm[1].m[r] * v;
-  blend.offs = tm[0].offs * (1.0 - v) + tm[1].offs * static_cast<double>(v);
+  for (int r = 0; r < 3; ++r) blend.m[r] = tm.m[r] * (1.0f - v) + endTm->m[r] * v;
+  blend.offs = tm.offs * (1.0 - v) + endTm->offs * static_cast<double>(v);
   return blend;
 }
 
@@ -57,10 +59,13 @@ LeafKind KindOf(uint32_t flags, const MeshVoxel& voxel, bool motionBlur, bool mo
 
 VoxelPrimitive* NewLeaf(LeafKind kind) {
   switch (kind) {
-    case LeafKind::Moving: return new (std::nothrow) MotionBlurMeshVoxelPrimitive;
     case LeafKind::Hair: return new (std::nothrow) HairVoxelPrimitive;
     case LeafKind::Particles: return new (std::nothrow) ParticleVoxelPrimitive;
-    default: return new (std::nothrow) MeshVoxelPrimitive;
+    default: {
+      auto* leaf = new (std::nothrow) MeshVoxelPrimitive;
+      if (leaf) leaf->setMotionBlurred(kind == LeafKind::Moving);
+      return leaf;
+    }
   }
 }
 }  // namespace
@@ -82,25 +87,23 @@ void StaticMeshInterfacePrimitive::expand(RayServer* rs, int threadIndex) {
     if (!(flags & MVF_GEOMETRY_VOXEL)) continue;
     MeshVoxel* voxel = meshInterface->getVoxel(i);
     if (voxel == nullptr) continue;
-    const LeafKind kind = KindOf(flags, *voxel, motionBlur, moving);
+    const LeafKind kind = KindOf(flags, *voxel, motionBlur, moves());
     VoxelPrimitive* prim = nullptr;
-    if (more) {
-      more[static_cast<size_t>(voxelPrimitives)].reset(NewLeaf(kind));
-      prim = more[static_cast<size_t>(voxelPrimitives)].get();
-    } else if (kind == LeafKind::Static) {
+    if (!more && (kind == LeafKind::Static || kind == LeafKind::Moving)) {
+      // One mesh voxel: the leaf kept inside, no allocation.
+      single.setMotionBlurred(kind == LeafKind::Moving);
       prim = &single;
-    } else if (kind == LeafKind::Moving) {
-      prim = &singleMoving;
     } else {
-      more.reset(new (std::nothrow) std::unique_ptr<VoxelPrimitive>[1]);
-      if (more) more[0].reset(NewLeaf(kind));
-      prim = more ? more[0].get() : nullptr;
+      if (!more) more.reset(new (std::nothrow) std::unique_ptr<VoxelPrimitive>[1]);
+      if (more) {
+        more[static_cast<size_t>(voxelPrimitives)].reset(NewLeaf(kind));
+        prim = more[static_cast<size_t>(voxelPrimitives)].get();
+      }
     }
     if (prim == nullptr) {
       meshInterface->releaseVoxel(voxel);
       continue;
     }
-    if (voxelPrimitives == 0) first = prim;
     ++voxelPrimitives;
     prim->voxel = voxel;
     rs->insertPrimitive(threadIndex, prim, this, i);
@@ -111,13 +114,12 @@ void StaticMeshInterfacePrimitive::collapse(RayServer*, int) { releaseVoxels(); 
 
 void StaticMeshInterfacePrimitive::releaseVoxels() {
   for (int i = 0; i < voxelPrimitives; ++i) {
-    VoxelPrimitive* prim = more ? more[static_cast<size_t>(i)].get() : first;
+    VoxelPrimitive* prim = more ? more[static_cast<size_t>(i)].get() : &single;
     if (prim == nullptr) continue;
     if (meshInterface != nullptr && prim->voxel) meshInterface->releaseVoxel(prim->voxel);
     prim->voxel = nullptr;
   }
   voxelPrimitives = 0;
-  first = nullptr;
   more.reset();
 }
 
@@ -126,10 +128,28 @@ int VoxelPrimitive::getHitExtraIndex(const RSRay&) const { return 0; }
 float VoxelPrimitive::getHitParameter(const RSRay&) const { return 0.0f; }
 
 bool MeshVoxelPrimitive::hitCorners(const RSRay& ray, DVector corners[3]) const {
-  return voxel != nullptr && VoxelTriangle(*voxel, mesh().getTransform(), ray.faceIndex, corners);
+  if (voxel == nullptr) return false;
+  if (!motionBlurred) return VoxelTriangle(*voxel, mesh().getTransform(), ray.faceIndex, corners);
+  const MeshChannel* faces = voxel->getChannel(FACE_TOPO_CHANNEL);
+  const MeshChannel* verts = voxel->getChannel(VERT_GEOM_CHANNEL);
+  const MeshChannel* velocities = voxel->getChannel(VERT_VELOCITY_CHANNEL);
+  const FaceTopoData* f = faces && verts ? faces->element<FaceTopoData>(ray.faceIndex) : nullptr;
+  if (f == nullptr) return false;
+  const FrameData* frame = mesh().getFrameData();
+  const float frames = frame ? frame->shutterOpen + ray.time * (frame->shutterClose - frame->shutterOpen) : 0.0f;
+  const Transform at = hitTransform(ray);
+  for (int k = 0; k < 3; ++k) {
+    const Vector* p = verts->element<Vector>(f->v[k]);
+    if (p == nullptr) return false;
+    const Vector* velocity = velocities ? velocities->element<Vector>(f->v[k]) : nullptr;
+    corners[k] = at.transformPoint(velocity ? *p + VelocityPerFrame(*velocity) * frames : *p);
+  }
+  return true;
 }
 
-Transform MeshVoxelPrimitive::hitTransform(const RSRay&) const { return mesh().getTransform(); }
+Transform MeshVoxelPrimitive::hitTransform(const RSRay& ray) const {
+  return motionBlurred ? mesh().transformAt(ray.time) : mesh().getTransform();
+}
 
 Vector MeshVoxelPrimitive::getGNormal(const RSRay& ray) {
   DVector c[3];
@@ -150,28 +170,6 @@ Vector MeshVoxelPrimitive::getNormal(const RSRay& ray) {
   }
   const Vector n = hitTransform(ray).transformNormal(sum).Normalize();
   return n == Vector() ? getGNormal(ray) : n;
-}
-
-Transform MotionBlurMeshVoxelPrimitive::hitTransform(const RSRay& ray) const { return mesh().transformAt(ray.time); }
-
-bool MotionBlurMeshVoxelPrimitive::hitCorners(const RSRay& ray, DVector corners[3]) const {
-  if (voxel == nullptr) return false;
-  const MeshChannel* faces = voxel->getChannel(FACE_TOPO_CHANNEL);
-  const MeshChannel* verts = voxel->getChannel(VERT_GEOM_CHANNEL);
-  const MeshChannel* velocities = voxel->getChannel(VERT_VELOCITY_CHANNEL);
-  const FaceTopoData* f = faces && verts ? faces->element<FaceTopoData>(ray.faceIndex) : nullptr;
-  if (f == nullptr) return false;
-  const FrameData* frame = mesh().getFrameData();
-  const float frames =
-      frame ? frame->shutterOpen + ray.time * (frame->shutterClose - frame->shutterOpen) : 0.0f;
-  const Transform tm = hitTransform(ray);
-  for (int k = 0; k < 3; ++k) {
-    const Vector* p = verts->element<Vector>(f->v[k]);
-    if (p == nullptr) return false;
-    const Vector* velocity = velocities ? velocities->element<Vector>(f->v[k]) : nullptr;
-    corners[k] = tm.transformPoint(velocity ? *p + VelocityPerFrame(*velocity) * frames : *p);
-  }
-  return true;
 }
 
 bool HairVoxelPrimitive::strandOf(int segment, int& strand, int& firstSegment, int& segments) const {

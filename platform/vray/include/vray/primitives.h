@@ -102,32 +102,28 @@ class VoxelPrimitive : public GenericPrimitive {
   virtual int getHitExtraIndex(const RSRay& ray) const;
   virtual float getHitParameter(const RSRay& ray) const;
 
+ protected:
+  bool motionBlurred = false;  // a mesh voxel that moves over the shutter
+
+ public:
   MeshVoxel* voxel = nullptr;  // held from expand to collapse
 };
 
-// One geometry voxel of a mesh under its owner's transform.
+// One geometry voxel of a mesh under its owner's transform; or, made motion-blurred, one that
+// moves over the shutter: its owner's transform blends from the first key to the second, and
+// its vertices move by their velocities.
 class MeshVoxelPrimitive : public VoxelPrimitive {
  public:
-  int type() const override { return PRIM_TYPE_STATIC_MESH_VOXEL; }
+  int type() const override { return motionBlurred ? PRIM_TYPE_MOTION_BLUR_MESH_VOXEL : PRIM_TYPE_STATIC_MESH_VOXEL; }
+  void setMotionBlurred(bool on) { motionBlurred = on; }
   Vector getGNormal(const RSRay& ray) override;
   Vector getNormal(const RSRay& ray) override;
 
- protected:
+ private:
   // The world corners of the hit face at the ray's time.
-  virtual bool hitCorners(const RSRay& ray, DVector corners[3]) const;
+  bool hitCorners(const RSRay& ray, DVector corners[3]) const;
   // The transform of normals at the ray's time.
-  virtual Transform hitTransform(const RSRay& ray) const;
-};
-
-// A geometry voxel that moves over the shutter: its owner's transform blends from the first
-// to the second key, and its vertices move by their velocities.
-class MotionBlurMeshVoxelPrimitive final : public MeshVoxelPrimitive {
- public:
-  int type() const override { return PRIM_TYPE_MOTION_BLUR_MESH_VOXEL; }
-
- protected:
-  bool hitCorners(const RSRay& ray, DVector corners[3]) const override;
-  Transform hitTransform(const RSRay& ray) const override;
+  Transform hitTransform(const RSRay& ray) const;
 };
 
 // Strands of round segments (MVF_HAIR_GEOMETRY_VOXEL).
@@ -175,11 +171,11 @@ class StaticMeshInterfacePrimitive : public GenericPrimitive {
   void collapse(RayServer* rs, int threadIndex) override;
 
   MeshInterface* getMesh() const { return meshInterface; }
-  const Transform& getTransform() const { return tm[0]; }
+  const Transform& getTransform() const { return tm; }
   // The two keys of the motion segment: their transforms and ray times.
-  const Transform& getTransform(int key) const { return tm[key == 0 ? 0 : 1]; }
+  const Transform& getTransform(int key) const { return key != 0 && endTm ? *endTm : tm; }
   float getTime(int key) const { return key == 0 ? 0.0f : 1.0f; }
-  bool moves() const { return moving; }
+  bool moves() const { return endTm != nullptr; }
   // The transform at a ray time: the keys' blend.
   Transform transformAt(float time) const;
   FrameData* getFrameData() const { return frameData; }
@@ -188,13 +184,11 @@ class StaticMeshInterfacePrimitive : public GenericPrimitive {
   void releaseVoxels();
 
   MeshInterface* meshInterface = nullptr;
-  Transform tm[2];
-  bool moving = false;
+  Transform tm;
+  std::unique_ptr<Transform> endTm;  // only for a mesh that moves: most do not
   FrameData* frameData = nullptr;
   MeshVoxelPrimitive single;
-  MotionBlurMeshVoxelPrimitive singleMoving;
   std::unique_ptr<std::unique_ptr<VoxelPrimitive>[]> more;
-  VoxelPrimitive* first = nullptr;
   int voxelPrimitives = 0;
 };
 
