@@ -116,6 +116,7 @@ TEST_F(VoxelKinds, AHairHitNamesTheStrandAndSegmentAndItsPlaceAlongTheStrand) {
     EXPECT_EQ(d.faceEdge1, Vector());
     EXPECT_EQ(d.voxelIndex, 0);
   }
+  EndFrame();  // the frame gives the voxel back to the mesh, which the test holds
 }
 
 // Two unit spheres at x = 0 and x = 5, hit on top and at the equator.
@@ -143,6 +144,7 @@ TEST_F(VoxelKinds, AParticleHitNamesTheParticleAndTheHeightOfTheHit) {
     EXPECT_EQ(d.faceBase, DVector());
     EXPECT_EQ(d.faceEdge0, Vector());
   }
+  EndFrame();
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ TEST(TraceMotion, SegmentsAndSpheresAreHitAsTheirFaces) {
     ASSERT_TRUE(scene.intersect(ray, hit)) << c.x;
     EXPECT_EQ(hit.instance, c.instance) << c.x;
     EXPECT_EQ(hit.face, c.face) << c.x;
-    if (c.u >= 0) EXPECT_NEAR(hit.u, c.u, 1e-3) << c.x;
+    if (c.u >= 0) {
+      EXPECT_NEAR(hit.u, c.u, 1e-3) << c.x;
+    }
     EXPECT_NEAR(hit.t, c.t, 1e-3) << c.x;
   }
 }
