@@ -154,8 +154,13 @@ bool RunRenderImageCommand(const RenderImageOptions& options, std::FILE* out, st
   }
   Interface* core = GetCOREInterface();
   if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kVRayRendererClassID) == nullptr) {
-    if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kMentalRayRendererClassID) != nullptr)
+    if (core->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, kMentalRayRendererClassID) != nullptr) {
+      if (options.shutterOpen != options.shutterClose) {
+        error = "--motion-blur renders through the V-Ray stand-in only: register V-Ray with --vray NAME";
+        return false;
+      }
       return RenderThroughMentalRay(options, out, error);
+    }
     error =
         "--render renders through a stand-in renderer: register V-Ray with --vray NAME or mental ray with --mentalray";
     return false;

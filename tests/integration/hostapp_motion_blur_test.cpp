@@ -106,6 +106,8 @@ TEST_F(HostMotionBlur, FaultyShuttersAndKeysAreRefused) {
       {still + picture + "--motion-blur 0,2", "--motion-blur takes OPEN,CLOSE"},
       {still + picture + "--motion-blur a,b", "--motion-blur takes OPEN,CLOSE"},
       {still + "--motion-blur 0,1", "go with --render FILE.png"},
+      {"--mentalray --scene '" + (root / "still.json").string() + "' " + picture + "--motion-blur 0,1",
+       "--motion-blur renders through the V-Ray stand-in only"},
       {withKeys(R"("keys": [])"), "nodes[0] (Box).keys: expects a list of keys"},
       {withKeys(R"("keys": [{"position": [1, 2, 3]}])"), "keys[0].frame: needs a whole frame number"},
       {withKeys(R"("keys": [{"frame": 2}, {"frame": 1}])"), "keys[1].frame: keys go in ascending frames"},
