@@ -18,7 +18,6 @@
 namespace {
 constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
 
 struct Module {
   void* dl = nullptr;
@@ -103,6 +102,19 @@ BOOL DisableThreadLibraryCalls(HMODULE handle) {
 }
 
 DWORD GetLastError() { return lastError; }
+
+HMODULE GetModuleHandle(LPCSTR moduleName) {
+  if (moduleName == nullptr) return nullptr;
+  std::lock_guard lock(modulesMutex);
+  const std::string wanted = moduleName;
+  for (const Module* module : loadedModules) {
+    const std::string& path = module->path;
+    const size_t slash = path.find_last_of('/');
+    if (path == wanted || path.substr(slash == std::string::npos ? 0 : slash + 1) == wanted)
+      return AsHandle(const_cast<Module*>(module));
+  }
+  return nullptr;
+}
 
 bool win_testing::ThreadLibraryCallsDisabled(HMODULE handle) {
   std::lock_guard lock(modulesMutex);

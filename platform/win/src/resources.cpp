@@ -1,6 +1,7 @@
 // The registry of the modules' resources, and look-ups by module and id.
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 
 #include "module_files.h"
@@ -61,3 +62,32 @@ const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCSTR name) {
       if (bitmap.id == id && bitmap.pixel != nullptr && bitmap.width > 0 && bitmap.height > 0) return &bitmap;
   return nullptr;
 }
+
+namespace {
+bool SameName(LPCSTR wanted, LPCSTR name, int id) {
+  if (wanted == nullptr) return false;
+  if (IS_INTRESOURCE(wanted)) return name == nullptr && id == static_cast<int>(reinterpret_cast<uintptr_t>(wanted));
+  return name != nullptr && strcasecmp(wanted, name) == 0;
+}
+}  // namespace
+
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+  const std::vector<const ModuleResources*> tables = ResourcesOf(module);
+  for (auto table = tables.rbegin(); table != tables.rend(); ++table)
+    for (const BinaryResource& resource : (*table)->binaries)
+      if (SameName(name, resource.name, resource.id) && SameName(type, resource.type, 0) && resource.data != nullptr)
+        return reinterpret_cast<HRSRC>(const_cast<BinaryResource*>(&resource));
+  return nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  return resource ? reinterpret_cast<const BinaryResource*>(resource)->size : 0;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) { return reinterpret_cast<HGLOBAL>(resource); }
+
+LPVOID LockResource(HGLOBAL loaded) {
+  return loaded ? const_cast<void*>(reinterpret_cast<const BinaryResource*>(loaded)->data) : nullptr;
+}
+
+BOOL FreeResource(HGLOBAL) { return TRUE; }

@@ -19,6 +19,8 @@ struct ControlState {
   HGDIOBJ ownImage = nullptr;  // the bitmap a picture loaded itself, until it is replaced
   std::vector<std::string> items;
   int selection = -1;
+  int selectionStart = 0, selectionEnd = 0, caret = 0;  // an edit's selection and caret
+  int firstVisibleLine = 0;                              // a multi-line edit's scroll
 };
 std::map<HWND, ControlState> states;
 HWND focus = nullptr;
@@ -221,15 +223,76 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongPtr(window, GWL_STYLE)); }
+
+int LineOf(const std::string& text, int position) {
+  return static_cast<int>(std::count(text.begin(), text.begin() + std::min<size_t>(position, text.size()), '\n'));
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCDESTROY: states.erase(window); return 0;
+    case EM_SETSEL: {
+      ControlState& state = State(window);
+      const int length = static_cast<int>(TextOf(window).size());
+      const int start = static_cast<int>(static_cast<intptr_t>(wParam)), end = static_cast<int>(lParam);
+      if (start == -1) {
+        state.selectionStart = state.selectionEnd = state.caret;
+        return 0;
+      }
+      const int from = std::clamp(start, 0, length), to = end == -1 ? length : std::clamp(end, 0, length);
+      state.selectionStart = std::min(from, to);
+      state.selectionEnd = std::max(from, to);
+      state.caret = to;
+      return 0;
+    }
+    case EM_GETSEL: {
+      const ControlState& state = State(window);
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(state.selectionStart);
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(state.selectionEnd);
+      return MAKELPARAM(static_cast<WORD>(state.selectionStart), static_cast<WORD>(state.selectionEnd));
+    }
+    case EM_SCROLLCARET: {
+      if (!(StyleOf(window) & ES_MULTILINE)) return TRUE;
+      ControlState& state = State(window);
+      RECT client;
+      GetClientRect(window, &client);
+      const int visible = std::max<int>(1, client.bottom / kEditLineHeight);
+      const int line = LineOf(TextOf(window), state.caret);
+      if (line < state.firstVisibleLine) state.firstVisibleLine = line;
+      if (line >= state.firstVisibleLine + visible) state.firstVisibleLine = line - visible + 1;
+      InvalidateRect(window, nullptr, TRUE);
+      return TRUE;
+    }
+    case EM_GETFIRSTVISIBLELINE: return State(window).firstVisibleLine;
+    case EM_GETLINECOUNT: return static_cast<LRESULT>(LinesOf(TextOf(window)).size());
     case WM_LBUTTONDOWN: SetFocus(window); return 0;
     case WM_SETFOCUS: Notify(window, EN_SETFOCUS); InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_KILLFOCUS: Notify(window, EN_KILLFOCUS); InvalidateRect(window, nullptr, TRUE); return 0;
     case WM_CHAR: {
-      if (!IsWindowEnabled(window)) return 0;
+      if (!IsWindowEnabled(window) || (StyleOf(window) & ES_READONLY)) return 0;
       Window* self = FindWindow(window);
-      if (wParam == static_cast<WPARAM>(VK_BACK)) {
+      ControlState& state = State(window);
+      if (state.selectionEnd > state.selectionStart && state.selectionEnd <= static_cast<int>(self->text.size()) &&
+          (wParam == static_cast<WPARAM>(VK_BACK) || (wParam >= 0x20 && wParam < 0x100 && wParam != 0x7F))) {
+        // The selection goes; a character takes its place.
+        self->text.erase(state.selectionStart, state.selectionEnd - state.selectionStart);
+        if (wParam != static_cast<WPARAM>(VK_BACK))
+          self->text.insert(self->text.begin() + state.selectionStart, static_cast<char>(wParam));
+        state.selectionStart = state.selectionEnd = state.caret = 0;
+      } else if (wParam == static_cast<WPARAM>(VK_BACK)) {
         if (self->text.empty()) return 0;
         self->text.pop_back();
       } else if (wParam >= 0x20 && wParam < 0x100 && wParam != 0x7F) {
@@ -246,6 +309,15 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       p.Box(p.client, IsWindowEnabled(window) ? COLOR_WINDOW : COLOR_BTNFACE, COLOR_BTNSHADOW);
       RECT inside = p.client;
       inside.left += 3;
+      if (StyleOf(window) & ES_MULTILINE) {
+        const std::vector<std::string> lines = LinesOf(TextOf(window));
+        for (size_t i = State(window).firstVisibleLine; i < lines.size(); ++i) {
+          const LONG top = 2 + static_cast<LONG>(i - State(window).firstVisibleLine) * kEditLineHeight;
+          if (top >= p.client.bottom) break;
+          p.Text(lines[i], RECT{inside.left, top, inside.right, top + kEditLineHeight}, DT_LEFT);
+        }
+        return 0;
+      }
       p.Text(TextOf(window), inside, DT_LEFT | DT_VCENTER);
       if (GetFocus() == window) {
         SIZE size{};
@@ -257,7 +329,12 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_SETTEXT:
+    case WM_SETTEXT: {
+      ControlState& state = State(window);
+      state.selectionStart = state.selectionEnd = state.caret = state.firstVisibleLine = 0;
+      InvalidateRect(window, nullptr, TRUE);
+      return DefWindowProc(window, message, wParam, lParam);
+    }
     case WM_ENABLE: InvalidateRect(window, nullptr, TRUE); return DefWindowProc(window, message, wParam, lParam);
     default: return DefWindowProc(window, message, wParam, lParam);
   }

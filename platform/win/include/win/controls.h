@@ -59,6 +59,24 @@ constexpr int VK_BACK = 0x08;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
 
+// Edit styles and messages. A multi-line edit shows its lines (ended by CRLF or LF) from its
+// first visible line down, kEditLineHeight pixels a line; EM_SCROLLCARET scrolls it so the
+// line of the caret (the end EM_SETSEL gave) is visible, as its last line when it lay below.
+// A selection EM_SETSEL made is replaced by the next character typed; without one, typing
+// appends. A read-only edit takes no typing. Setting the text clears the selection and
+// scrolls to the top.
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOVSCROLL = 0x0040;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
+constexpr int kEditLineHeight = 16;
+
 // Edit notifications.
 constexpr WORD EN_SETFOCUS = 0x0100;
 constexpr WORD EN_KILLFOCUS = 0x0200;

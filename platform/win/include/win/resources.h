@@ -39,10 +39,21 @@ struct BitmapResource {
   COLORREF (*pixel)(int x, int y);
 };
 
+// Bytes the module carries: a resource of a type ("DLL", "TEXT") named by a text or a number
+// (name null: `id`).
+struct BinaryResource {
+  LPCSTR type;
+  LPCSTR name;
+  int id;
+  const void* data;
+  DWORD size;
+};
+
 struct ModuleResources {
   std::vector<DialogTemplate> dialogs;
   std::vector<StringResource> strings;
   std::vector<BitmapResource> bitmaps = {};
+  std::vector<BinaryResource> binaries = {};
 };
 
 // Makes the resources known while the registration lives (a module's static object lives as
@@ -68,3 +79,18 @@ const DialogTemplate* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName
 
 // The bitmap resource of the module, or null.
 const BitmapResource* FindBitmapResource(HINSTANCE instance, LPCSTR name);
+
+// Binary resources. Names and types compare without letter case, or by number
+// (MAKEINTRESOURCE). When two tables of one module declare the same resource, the one
+// registered last is found. A resource belongs to its module for as long as the module is
+// loaded: LoadResource and LockResource answer the bytes in place, FreeResource releases
+// nothing.
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = HANDLE;
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL loaded);
+BOOL FreeResource(HGLOBAL loaded);
+#define FindResource FindResourceA

@@ -1,6 +1,8 @@
 #pragma once
 // Hooks of the Windows stand-in for the host program and tests; product code never uses them.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,4 +89,50 @@ void QueueMessageBoxAnswer(int answer);
 const std::vector<MessageBoxRecord>& MessageBoxesShown();
 // Forgets the boxes shown and the answers not used yet.
 void ClearMessageBoxes();
+
+// The registry: loads the hive from a text file, in place of the one there was (false and a
+// message naming the line for a file that cannot be read or parsed; the hive stays as it was).
+// The file: "# comment" lines; a key "[HKLM32\PATH]" or "[HKLM64\PATH]" (HKEY_LOCAL_MACHINE in
+// the 32- or 64-bit view); below it values NAME=sz:TEXT (a string, the text to the end of the
+// line), NAME=dword:HEX or NAME=hex(TYPE):HH,HH,... (raw bytes of any type).
+bool LoadRegistryHive(const std::string& file, std::string& error);
+// Empties the hive and the record of keys opened.
+void ClearRegistry();
+// Every RegOpenKeyExA below HKEY_LOCAL_MACHINE: its view, full path and whether it opened.
+struct RegistryOpen {
+  int view;  // 32 or 64
+  std::string path;
+  bool opened;
+};
+const std::vector<RegistryOpen>& RegistryKeysOpened();
+
+// The user of modal dialogs (DialogBoxParam): called while a modal dialog waits for input,
+// with that dialog; it acts on the dialog (clicks, types, chooses) and answers true, or
+// answers false when it has nothing more to do. The dialog is then closed through its close
+// box; a dialog that even its close box does not end fails with -1. Null: no user.
+void SetDialogUser(std::function<bool(HWND dialog)> user);
+// Closes a window through its close box (WM_CLOSE).
+void CloseWindowBox(HWND window);
+
+// The shell's folder browser: the answers the next browsers give, first in first out (a path:
+// the user chose that folder; nullopt: cancelled; none queued: cancelled), and every browser
+// shown.
+struct FolderBrowserRecord {
+  HWND owner;
+  std::string title;
+  UINT flags;
+};
+void QueueFolderBrowserAnswer(std::optional<std::string> folder);
+const std::vector<FolderBrowserRecord>& FolderBrowsersShown();
+void ClearFolderBrowsers();
+
+// Files under Windows paths (file_writing.h): the folder that stands for a drive's root
+// ('C' for "C:\"); an empty folder takes the drive away.
+void MapDrive(char drive, const std::string& folder);
+// Simulates a disk that takes only so many more bytes (negative: no limit).
+void LimitDiskSpace(long long bytes);
+
+// Runs a program's WinMain as the system starts a program: the program's instance handle, no
+// previous instance, the command line and SW_SHOWDEFAULT; answers its exit code.
+int RunWinMain(int (*winMain)(HINSTANCE, HINSTANCE, LPSTR, int), const std::string& commandLine);
 }  // namespace win_testing

@@ -35,6 +35,9 @@ BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 DWORD GetModuleFileName(HMODULE module, char* buffer, DWORD size);
 BOOL DisableThreadLibraryCalls(HMODULE module);
+// A null name: the program's own module, which is the null handle here (resources.h).
+HMODULE GetModuleHandle(LPCSTR moduleName);
+#define GetModuleHandleA GetModuleHandle
 
 // Window classes: a process-wide registry keyed by (instance, class name). Registering a
 // name twice for the same instance fails and answers 0, as does a class without name or
@@ -66,3 +69,6 @@ BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMO
 #include "win/commctrl.h"
 #include "win/resources.h"
 #include "win/message_box.h"
+#include "win/winreg.h"
+#include "win/shlobj.h"
+#include "win/file_writing.h"

@@ -199,3 +199,14 @@ BOOL MessageBeep(UINT type);
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure,
                        LPARAM param);
 #define CreateDialogParamA CreateDialogParam
+
+// Modal dialogs. DialogBoxParam makes the dialog as CreateDialogParam does (the owner is not
+// its parent) and waits until its procedure calls EndDialog; headless, the input it waits for
+// comes from the user that win_testing::SetDialogUser scripts. The dialog window lives until
+// the message that ended it has been handled, then it is destroyed and its result answered;
+// -1 when it could not be made or nothing ended it. A close box on a modal dialog whose
+// procedure leaves WM_CLOSE sends WM_COMMAND IDCANCEL.
+INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM param);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+#define DialogBoxParamA DialogBoxParam
+constexpr int SW_SHOWDEFAULT = 10;
