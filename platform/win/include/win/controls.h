@@ -94,6 +94,7 @@ constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr LRESULT CB_ERR = -1;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD CBS_SORT = 0x0100;  // the stand-in keeps the list in the order it was given
 
 // System colours.
 constexpr int COLOR_WINDOW = 5;
