@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/box3.h"
+#include "host/large_blocks.h"
 #include "host/mesh_normal_spec.h"
 #include "host/point3.h"
 #include "win/windows.h"
@@ -44,8 +45,8 @@ class TVFace {
 // One map channel: map vertices and one map face per mesh face.
 struct MeshMap {
   bool supported = false;
-  std::vector<UVVert> tv;
-  std::vector<TVFace> tf;
+  HostArray<UVVert> tv;
+  HostArray<TVFace> tf;
 };
 
 // A ray for IntersectRay: origin and direction.
@@ -122,8 +123,8 @@ class Mesh {
   MeshNormalSpec* GetSpecifiedNormals() { return normalsSpecified ? &normalSpec : nullptr; }
 
  private:
-  std::vector<Point3> vertArray;
-  std::vector<Face> faceArray;
+  HostArray<Point3> vertArray;
+  HostArray<Face> faceArray;
   MeshMap maps[MAX_MESHMAPS];
   int numMaps = 2;
   bool normalsSpecified = false;
