@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "engine/record_array.h"
 #include "engine/worker_pool.h"
 
 namespace verrandor {
@@ -45,6 +46,8 @@ void BuildGuide(FaceAreaTable& table, int workers) {
   ForEachRange(workers, n, kFacesPerTask, [&](int64_t begin, int64_t end) {
     const double middle = (static_cast<double>(begin) + 0.5) / table.bucketsPerUnit;
     const auto face = static_cast<int>(std::lower_bound(sums + 1, sums + n, middle) - (sums + 1));
+    // Fresh pages cost far less mapped in by one call per range than faulted in one by one.
+    MapInPages(table.guide.get() + begin, sizeof(FaceGuideEntry) * static_cast<size_t>(end - begin));
     FillGuide(table, static_cast<int>(begin), static_cast<int>(end), face);
   });
 }
@@ -67,6 +70,7 @@ bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh, int workers, Fac
   double* cumulative = table.cumulative.get();
   // The term is computed in float, as |(A1 - A0) x (A2 - A0)|, and summed in double.
   ForEachRange(workers, faceCount, kFacesPerTask, [&](int64_t begin, int64_t end) {
+    MapInPages(cumulative + begin + 1, sizeof(double) * static_cast<size_t>(end - begin));
     for (int64_t i = begin; i < end; ++i) {
       const Point3& a0 = verts[faces[i].v[0]];
       const float term = ((verts[faces[i].v[1]] - a0) ^ (verts[faces[i].v[2]] - a0)).Length();

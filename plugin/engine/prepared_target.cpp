@@ -13,6 +13,7 @@
 #include "engine/border_spline.h"
 #include "engine/distribution_context.h"
 #include "engine/node_watch.h"
+#include "engine/record_array.h"
 #include "engine/target_mesh.h"
 #include "engine/worker_pool.h"
 #include "host/inode.h"
@@ -146,6 +147,7 @@ void GatherFaceCorners(DistributionContext& context, int workers) {
   const Point3* verts = context.mesh.verts();
   ForEachRange(workers, faceCount, kFacesPerTask, [&](int64_t begin, int64_t end) {
     Point3* corner = corners + begin * 3;
+    MapInPages(corner, sizeof(Point3) * 3 * static_cast<size_t>(end - begin));
     for (int64_t f = begin; f < end; ++f)
       for (int k = 0; k < 3; ++k) *corner++ = verts[faces[f].v[k]];
   });
