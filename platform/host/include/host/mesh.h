@@ -8,7 +8,7 @@
 
 #include "host/box3.h"
 #include "host/large_blocks.h"
-#include "host/mesh_normal_spec.h"
+#include "host/mesh_specified_normals.h"
 #include "host/point3.h"
 #include "win/windows.h"
 
@@ -116,11 +116,11 @@ class Mesh {
 
   void Clear();
 
-  // The mesh's specified normals: SpecifyNormals makes the mesh keep a normal specification
-  // (empty until its CheckNormals builds it; see mesh_normal_spec.h); GetSpecifiedNormals
-  // answers it, or null while the mesh specifies none.
+  // The mesh's specified normals: SpecifyNormals makes the mesh keep a set of per-corner
+  // normals (empty until their CheckNormals builds them; see mesh_specified_normals.h);
+  // GetSpecifiedNormals answers them, or null while the mesh specifies none.
   void SpecifyNormals() { normalsSpecified = true; }
-  MeshNormalSpec* GetSpecifiedNormals() { return normalsSpecified ? &normalSpec : nullptr; }
+  MeshSpecifiedNormals* GetSpecifiedNormals() { return normalsSpecified ? &specifiedNormals : nullptr; }
 
  private:
   HostArray<Point3> vertArray;
@@ -128,5 +128,5 @@ class Mesh {
   MeshMap maps[MAX_MESHMAPS];
   int numMaps = 2;
   bool normalsSpecified = false;
-  MeshNormalSpec normalSpec;
+  MeshSpecifiedNormals specifiedNormals;
 };

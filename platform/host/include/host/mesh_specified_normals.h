@@ -19,12 +19,12 @@
 
 class Mesh;
 
-class MeshNormalSpec {
+class MeshSpecifiedNormals {
  public:
-  MeshNormalSpec() = default;
+  MeshSpecifiedNormals() = default;
   // A copy keeps the normals but has no parent (it belongs to another mesh).
-  MeshNormalSpec(const MeshNormalSpec& other) : normals(other.normals), corners(other.corners) {}
-  MeshNormalSpec& operator=(const MeshNormalSpec& other) {
+  MeshSpecifiedNormals(const MeshSpecifiedNormals& other) : normals(other.normals), corners(other.corners) {}
+  MeshSpecifiedNormals& operator=(const MeshSpecifiedNormals& other) {
     normals = other.normals;
     corners = other.corners;
     return *this;
