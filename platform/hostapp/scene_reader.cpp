@@ -401,6 +401,6 @@ bool ReadSceneFile(const std::string& path, std::string& error) {
   } else {
     error = path + ": " + reason;
   }
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Scene Description", "%s", error.c_str());
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Scene Description", "%s", error.c_str());
   return false;
 }

@@ -25,11 +25,11 @@ constexpr int kMaxMapNesting = 32;
 
 template <typename... Args>
 void LogError(const char* format, Args... args) {
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, kLogTitle, format, args...);
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, kLogTitle, format, args...);
 }
 template <typename... Args>
 void LogWarning(const char* format, Args... args) {
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, kLogTitle, format, args...);
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_WARN, FALSE, kLogTitle, format, args...);
 }
 
 char* Owned(const std::string& text) { return mi_mem_int_strdup(text.c_str()); }

@@ -22,7 +22,7 @@ INode* PlayCreation(Object* object, const std::vector<CreationEvent>& events) {
   if (!callback) {
     MSTR className;
     object->GetClassName(className);
-    core->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Create", "class '%s' cannot be created with the mouse",
+    core->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Create", "class '%s' cannot be created with the mouse",
                           className.c_str());
     Abandon(object, nullptr);
     return nullptr;

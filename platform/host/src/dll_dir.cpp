@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kLoaderTitle = "Plug-in Loader";
 
 void LoaderWarning(const std::string& path, const char* reason) {
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, kLoaderTitle, "%s: %s", path.c_str(),
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_WARN, FALSE, kLoaderTitle, "%s: %s", path.c_str(),
                                       reason);
 }
 
@@ -50,27 +50,28 @@ DllDir::~DllDir() = default;  // the host process ends without unloading plug-in
 
 BOOL DllDir::LoadDllsFromDir(const MCHAR* folder, const MCHAR* fileName) {
   if (folder == nullptr || fileName == nullptr) return FALSE;
+  const std::string folderPath = Utf8String(folder), pattern = Utf8String(fileName);
   std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    LoaderWarning(folder, "folder not found");
+  if (!fs::is_directory(folderPath, error)) {
+    LoaderWarning(folderPath, "folder not found");
     return FALSE;
   }
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
+  for (const auto& entry : fs::directory_iterator(folderPath, error)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(error) && fnmatch(fileName, name.c_str(), 0) == 0)
+    if (entry.is_regular_file(error) && fnmatch(pattern.c_str(), name.c_str(), 0) == 0)
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   bool any = false;
-  for (const auto& name : names) any |= LoadOne(folder, name);
+  for (const auto& name : names) any |= LoadOne(folderPath, name);
   return any ? TRUE : FALSE;
 }
 
 bool DllDir::LoadOne(const std::string& folder, const std::string& fileName) {
   const std::string path = (fs::path(folder) / fileName).string();
-  for (const auto& dll : dlls)
-    if (dll->path == path) return false;  // already loaded
+  for (const auto& dll : dllTable)
+    if (Utf8String(dll->path) == path) return false;  // already loaded
 
   HMODULE module = LoadLibrary(path.c_str());
   if (module == nullptr) {
@@ -88,8 +89,9 @@ bool DllDir::LoadOne(const std::string& folder, const std::string& fileName) {
     return false;
   }
 
-  auto dll = std::make_unique<DllDesc>(module, fileName, path, description() ? description() : "",
-                                       0);
+  const MCHAR* describedAs = description();
+  auto dll = std::make_unique<DllDesc>(module, HostString(fileName), HostString(path),
+                                       describedAs != nullptr ? MSTR(describedAs) : MSTR(), 0);
   const int count = numberClasses();
   for (int i = 0; i < count; ++i)
     if (ClassDesc* desc = classDesc(i)) dll->classes.push_back(desc);
@@ -100,17 +102,17 @@ bool DllDir::LoadOne(const std::string& folder, const std::string& fileName) {
     return false;
   }
   for (ClassDesc* desc : dll->classes) classDir.AddClass(desc, Count());
-  dlls.push_back(std::move(dll));
+  dllTable.push_back(std::move(dll));
   return true;
 }
 
 void DllDir::ShutdownAndUnloadAll() {
-  for (auto& dll : dlls)
+  for (auto& dll : dllTable)
     if (auto shutdown = Bind<LibShutdownProc>(dll->handle, "LibShutdown")) shutdown();
-  while (!dlls.empty()) {
-    auto& dll = dlls.back();
+  while (!dllTable.empty()) {
+    auto& dll = dllTable.back();
     for (ClassDesc* desc : dll->classes) classDir.RemoveClass(desc);
     FreeLibrary(dll->handle);
-    dlls.pop_back();
+    dllTable.pop_back();
   }
 }

@@ -30,7 +30,7 @@ const Box3& FileProxyObject::FileBox() {
     // image that cannot be read.
     MSTR className;
     GetClassName(className);
-    GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, className.c_str(), _M("%s: cannot read %s \"%s\": %s"),
+    GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, className.c_str(), _M("%s: cannot read %s \"%s\": %s"),
                                         className.c_str(), FileKind(), name.c_str(), reason.c_str());
     fileBox.Init();
   }

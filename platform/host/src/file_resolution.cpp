@@ -17,13 +17,18 @@ IFileResolutionManager* IFileResolutionManager::GetInstance() {
 }
 
 MSTR IFileResolutionManager::GetFullFilePath(const MCHAR* file, int /*assetType*/) {
-  if (file == nullptr || *file == '\0') return MSTR();
-  const fs::path name(file);
+  ++resolutions;
+  return FindFile(file);
+}
+
+MSTR IFileResolutionManager::FindFile(const MCHAR* file) const {
+  if (file == nullptr || *file == 0) return MSTR();
+  const fs::path name(Utf8String(file));
   std::error_code error;
-  if (IsFile(name)) return fs::absolute(name, error).lexically_normal().string();
+  if (IsFile(name)) return HostString(fs::absolute(name, error).lexically_normal().string());
   if (name.is_relative())
     for (const std::string& folder : searchFolders)
-      if (IsFile(fs::path(folder) / name)) return (fs::path(folder) / name).lexically_normal().string();
+      if (IsFile(fs::path(folder) / name)) return HostString((fs::path(folder) / name).lexically_normal().string());
   return MSTR();
 }
 
@@ -35,13 +40,14 @@ bool IFileResolutionManager::GetFullFilePath(MaxSDK::Util::Path& path, int asset
 }
 
 MSTR IFileResolutionManager::GetExistingPath(const MCHAR* file) const {
-  if (file == nullptr || *file == '\0') return MSTR();
-  const fs::path name(file);
+  if (file == nullptr || *file == 0) return MSTR();
+  const fs::path name(Utf8String(file));
   std::error_code error;
-  if (fs::exists(fs::symlink_status(name, error))) return name.string();
+  if (fs::exists(fs::symlink_status(name, error))) return HostString(name.string());
   if (name.is_relative())
     for (const std::string& folder : searchFolders)
-      if (fs::exists(fs::symlink_status(fs::path(folder) / name, error))) return (fs::path(folder) / name).lexically_normal().string();
+      if (fs::exists(fs::symlink_status(fs::path(folder) / name, error)))
+        return HostString((fs::path(folder) / name).lexically_normal().string());
   return MSTR();
 }
 

@@ -67,7 +67,7 @@ void LogMapError(const MCHAR* mapName, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, mapName, "%s", text);
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, mapName, "%s", text);
 }
 
 ParamBlockHeader HostMapBlockHeader(ClassDesc2& owner) {

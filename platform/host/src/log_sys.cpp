@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "host/mstr.h"
 #include "host/printable_text.h"
 
 const char* LogTypeName(DWORD type) {
@@ -18,9 +19,20 @@ void LogSys::LogEntry(DWORD type, BOOL dialogue, const MCHAR* title, const MCHAR
   if (format != nullptr) {
     va_list args;
     va_start(args, format);
+    text = FormatUtf8(format, args);
+    va_end(args);
+  }
+  Keep(type, dialogue, Utf8String(title), std::move(text));
+}
+
+void LogSys::HostEntry(DWORD type, BOOL dialogue, const char* title, const char* format, ...) {
+  std::string text;
+  if (format != nullptr) {
+    va_list args;
+    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     if (length > 0) {
       text.resize(static_cast<size_t>(length));
@@ -28,9 +40,13 @@ void LogSys::LogEntry(DWORD type, BOOL dialogue, const MCHAR* title, const MCHAR
     }
     va_end(args);
   }
-  entries.push_back({type, dialogue != FALSE, title ? title : "", text});
+  Keep(type, dialogue, title != nullptr ? title : "", std::move(text));
+}
+
+void LogSys::Keep(DWORD type, BOOL dialogue, std::string title, std::string text) {
+  entries.push_back({type, dialogue != FALSE, std::move(title), std::move(text)});
   if (dialogue) ++dialoguesShown;
   if (echo)
-    std::fprintf(stderr, "[%s] %s: %s\n", LogTypeName(type), PrintableText(title ? title : "").c_str(),
-                 PrintableText(text).c_str());
+    std::fprintf(stderr, "[%s] %s: %s\n", LogTypeName(type), PrintableText(entries.back().title).c_str(),
+                 PrintableText(entries.back().text).c_str());
 }

@@ -33,7 +33,7 @@ class MaterialLibraryReader : public tinyobj::MaterialReader {
     if (!ReadRegularFile(path.string(), kMaxMaterialLibraryBytes, text, reason)) {
       std::error_code ignored;
       if (std::filesystem::exists(path, ignored))
-        GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, _M("Import"),
+        GetCOREInterface()->Log()->HostEntry(SYSLOG_WARN, FALSE, "Import",
                                             "The OBJ file \"%s\" names the material library \"%s\", which is not "
                                             "read: %s.",
                                             objPath.c_str(), path.c_str(), reason.c_str());
@@ -184,7 +184,7 @@ BOOL ImportObjFile(const std::string& path, Mesh& mesh, std::string* error) {
     reason = "out of memory";
   }
   const std::string message = "Cannot import the OBJ file \"" + path + "\": " + reason + ".";
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, _M("Import"), "%s", message.c_str());
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Import", "%s", message.c_str());
   if (error) *error = message;
   return FALSE;
 }

@@ -91,7 +91,7 @@ ParamBlockDesc2::ParamBlockDesc2(const ParamBlockHeader& header, std::vector<Par
     else if (IsTableType(def.type) && def.tabSize <= 0 && !(def.flags & P_VARIABLE_SIZE))
       fault = "table without entries";
     if (!fault.empty()) {
-      GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Parameter block",
+      GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Parameter block",
                                           "block '%s': parameter %d ('%s') left out: %s", blockName.c_str(),
                                           def.id, def.internalName ? def.internalName : "", fault.c_str());
       continue;
@@ -177,7 +177,7 @@ void ClassDesc2::MakeAutoParamBlocks(ReferenceMaker* owner) {
     if (!(desc->Flags() & P_AUTO_CONSTRUCT)) continue;
     IParamBlock2* block = CreateParameterBlock2(desc);
     if (owner->ReplaceReference(desc->RefNo(), block) != REF_SUCCEED) {
-      GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Parameter block",
+      GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Parameter block",
                                           "class '%s': reference %d cannot hold parameter block %d", ClassName(),
                                           desc->RefNo(), desc->ID());
       block->DeleteThis();

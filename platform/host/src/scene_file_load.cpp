@@ -523,7 +523,7 @@ class SceneFileReader {
 namespace {
 
 void LogError(const std::string& error) {
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Scene File", "%s", error.c_str());
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Scene File", "%s", error.c_str());
 }
 
 // Loads the data; `name` names the file in the messages ("scene file 'x.vrs': ").
@@ -543,12 +543,12 @@ bool LoadSceneData(std::span<const uint8_t> data, const std::string& name, std::
   // Files of other versions load, but say what that means.
   Interface* core = GetCOREInterface();
   if (reader.Version() < kFirstCheckedVersion)
-    core->Log()->LogEntry(SYSLOG_WARN, FALSE, "Scene File",
+    core->Log()->HostEntry(SYSLOG_WARN, FALSE, "Scene File",
                           "%ssaved in format version 1, without checksums: damage to it cannot be found; "
                           "saving it again adds them",
                           name.c_str());
   else if (reader.Version() > kFormatVersion)
-    core->Log()->LogEntry(SYSLOG_WARN, FALSE, "Scene File",
+    core->Log()->HostEntry(SYSLOG_WARN, FALSE, "Scene File",
                           "%ssaved in format version %u, later than this host's %u: what this host does not "
                           "know of it is left out",
                           name.c_str(), reader.Version(), kFormatVersion);

@@ -169,7 +169,7 @@ class SceneWriter {
 };
 
 void LogError(const std::string& error) {
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, "Scene File", "%s", error.c_str());
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Scene File", "%s", error.c_str());
 }
 
 }  // namespace

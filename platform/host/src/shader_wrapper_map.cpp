@@ -55,7 +55,7 @@ std::vector<mr::ShaderDeclaration> ReadAutoloadDeclarations() {
     text << in.rdbuf();
     if (!in) message = "the file cannot be read";
     if (!message.empty() || !mr::ParseDeclarations(text.str(), read, message))
-      GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, FALSE, kLogTitle,
+      GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, kLogTitle,
                                           "cannot read the shader declarations of '%s': %s", file.c_str(),
                                           message.c_str());
     for (mr::ShaderDeclaration& declaration : read) declarations.push_back(std::move(declaration));
@@ -101,7 +101,7 @@ class ShaderWrapperClassDesc : public ClassDesc2 {
     for (const mr::DeclaredParam& parameter : declaration.parameters) {
       const std::optional<ParamType2> type = MentalRayParamType(parameter);
       if (!type) {
-        GetCOREInterface()->Log()->LogEntry(SYSLOG_WARN, FALSE, kLogTitle,
+        GetCOREInterface()->Log()->HostEntry(SYSLOG_WARN, FALSE, kLogTitle,
                                             "the geometry shader \"%s\" is not offered: its parameter \"%s\" has "
                                             "a type a parameter block cannot hold",
                                             declaration.name.c_str(), parameter.name.c_str());

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/class_desc.h"
-#include "host/strings.h"
+#include "host/mstr.h"
 #include "win/windows.h"
 
 // A class of the class directory and the plug-in file that provides it.
@@ -55,8 +55,7 @@ class ClassDirectory {
 
 class DllDesc {
  public:
-  DllDesc(HINSTANCE handle, std::string fileName, std::string path, std::string description,
-          ULONG version)
+  DllDesc(HINSTANCE handle, MSTR fileName, MSTR path, MSTR description, ULONG version)
       : handle(handle), fileName(std::move(fileName)), path(std::move(path)),
         description(std::move(description)), version(version) {}
   // The file name without its folder, as loaded ("Verrandor.dlo").
@@ -68,7 +67,7 @@ class DllDesc {
 
  private:
   HINSTANCE handle;
-  std::string fileName, path, description;
+  MSTR fileName, path, description;
   ULONG version;
   friend class DllDir;
   std::vector<ClassDesc*> classes;
@@ -88,15 +87,18 @@ class DllDir {
   // otherwise. Null descriptors are skipped. Answers TRUE when at least one file loaded.
   BOOL LoadDllsFromDir(const MCHAR* folder, const MCHAR* fileName);
 
-  int Count() const { return static_cast<int>(dlls.size()); }
-  const DllDesc& operator[](int i) const { return *dlls[i]; }
+  int Count() const { return static_cast<int>(dllTable.size()); }
+  const DllDesc& operator[](int i) const { return *dllTable[i]; }
   ClassDirectory& ClassDir() { return classDir; }
 
   // Host shutdown: LibShutdown of every plug-in, then unload them all (newest first).
   void ShutdownAndUnloadAll();
 
+  // The directory's table of loaded files, oldest first. Plug-ins for hosts up to 2011 read
+  // it directly; only the directory itself changes it.
+  std::vector<std::unique_ptr<DllDesc>> dllTable;
+
  private:
   bool LoadOne(const std::string& folder, const std::string& fileName);
-  std::vector<std::unique_ptr<DllDesc>> dlls;
   ClassDirectory classDir;
 };

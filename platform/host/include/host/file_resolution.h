@@ -31,10 +31,14 @@ class IFileResolutionManager {
   // FIFO, a device); empty when nothing is. For telling why a name did not resolve.
   MSTR GetExistingPath(const MCHAR* file) const;
 
-  // Host side.
+  // Host side: the search itself (what both path services do), the folders, and how many
+  // resolutions were asked of this service.
+  MSTR FindFile(const MCHAR* file) const;
   void AddSearchFolder(const std::string& folder);
   void ClearSearchFolders() { searchFolders.clear(); }
+  int Resolutions() const { return resolutions; }
 
  private:
   std::vector<std::string> searchFolders;
+  int resolutions = 0;
 };

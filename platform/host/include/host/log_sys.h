@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/strings.h"
+#include "host/mstr.h"
 #include "win/windows.h"
 
 constexpr DWORD SYSLOG_ERROR = 0x00000001;
@@ -12,6 +12,7 @@ constexpr DWORD SYSLOG_WARN = 0x00000002;
 constexpr DWORD SYSLOG_INFO = 0x00000004;
 constexpr DWORD SYSLOG_DEBUG = 0x00000008;
 
+// An entry as kept: title and text in UTF-8 whatever the build's host strings.
 struct LogRecord {
   DWORD type;
   bool dialogue;
@@ -21,7 +22,11 @@ struct LogRecord {
 
 class LogSys {
  public:
-  void LogEntry(DWORD type, BOOL dialogue, const MCHAR* title, const MCHAR* format, ...)
+  // The format is the host's: in the wide-string builds %s and %c take wide arguments.
+  void LogEntry(DWORD type, BOOL dialogue, const MCHAR* title, const MCHAR* format, ...) HOST_FORMAT_CHECK(5, 6);
+
+  // Host side: an entry the host writes itself, title and format in UTF-8.
+  void HostEntry(DWORD type, BOOL dialogue, const char* title, const char* format, ...)
       __attribute__((format(printf, 5, 6)));
 
   // Host-side access: the entries written so far, and how many were shown as dialogues.
@@ -34,6 +39,7 @@ class LogSys {
   void SetEcho(bool echoToStderr) { echo = echoToStderr; }
 
  private:
+  void Keep(DWORD type, BOOL dialogue, std::string title, std::string text);
   std::vector<LogRecord> entries;
   int dialoguesShown = 0;
   bool echo = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "host/mstr.h"
 // Renderer classes the host registers itself. A stand-in renderer has a class name and id
 // and nothing else until a renderer stand-in gives it behaviour.
 #include <string>
@@ -18,14 +19,14 @@ class HostRenderer : public Renderer {
 
 class HostRendererClassDesc : public ClassDesc {
  public:
-  HostRendererClassDesc(std::string name, Class_ID id) : name(std::move(name)), id(id) {}
+  HostRendererClassDesc(MSTR name, Class_ID id) : name(std::move(name)), id(id) {}
   void* Create(BOOL) override { return new HostRenderer(id); }
   const MCHAR* ClassName() override { return name.c_str(); }
   SClass_ID SuperClassID() override { return RENDERER_CLASS_ID; }
   Class_ID ClassID() override { return id; }
 
  private:
-  std::string name;
+  MSTR name;
   Class_ID id;
 };
 

@@ -63,6 +63,7 @@ HANDLE GetCurrentProcess();
 BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMORY_RANGE_ENTRY* virtualAddresses,
                            ULONG flags);
 
+#include "win/code_pages.h"
 #include "win/winuser.h"
 #include "win/wingdi.h"
 #include "win/controls.h"
@@ -72,3 +73,4 @@ BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMO
 #include "win/winreg.h"
 #include "win/shlobj.h"
 #include "win/file_writing.h"
+#include "win/wide_text.h"
