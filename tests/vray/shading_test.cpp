@@ -279,7 +279,7 @@ class ShadingOfAMeshFile : public ConnectorTest {
     std::string error;
     ASSERT_TRUE(WriteMeshFile(file, {{first.get(), beside.get()}}, error)) << error;
     auto* proxy = static_cast<Object*>(GetMeshProxyClassDesc()->Create(FALSE));
-    proxy->GetParamBlock(0)->SetValue(kMeshProxyFileName, 0, file.c_str());
+    proxy->GetParamBlock(0)->SetValue(kMeshProxyFileName, 0, HostString(file).c_str());
     INode* node = GetCOREInterface()->CreateObjectNode(proxy);
     Fake().records = {Record(node, Matrix3())};
     instance = CompileFrame(node);
