@@ -206,8 +206,8 @@ TEST_F(Shading, AHitIsShadedWithTheRenderNodesMaterial) {
 
   MultiMtl* multi = NewDefaultMultiMtl();
   multi->SetNumSubMtls(8);
-  multi->SetSubMtlAndName(5, vray_test::StandardMaterial(Color(1, 0, 0)), "Red");
-  multi->SetSubMtlAndName(6, vray_test::StandardMaterial(Color(0, 0, 1)), "Blue");
+  multi->SetSubMtlAndName(5, vray_test::StandardMaterial(Color(1, 0, 0)), _M("Red"));
+  multi->SetSubMtlAndName(6, vray_test::StandardMaterial(Color(0, 0, 1)), _M("Blue"));
   source->SetMtl(multi);
   instance->GetINode()->SetMtl(multi);
   Restart();
