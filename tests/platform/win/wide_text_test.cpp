@@ -38,17 +38,17 @@ TEST(CodePages, MalformedBytesBecomeReplacementCharacters) {
 TEST(CodePages, ConversionCallsMeasureAndRefuseBuffersTooSmall) {
   const wchar_t* path = L"C:\\Szenen\\F\u00F6hre.vrmesh";  // ö takes two bytes
   const int needed = WideCharToMultiByte(CP_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
-  EXPECT_EQ(needed, 25);  // with the terminator
-  char fits[25];
+  EXPECT_EQ(needed, 24);  // with the terminator
+  char fits[24];
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, path, -1, fits, sizeof fits, nullptr, nullptr), needed);
   EXPECT_STREQ(fits, "C:\\Szenen\\F\xC3\xB6hre.vrmesh");
-  char small[24];
+  char small[23];
   EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, path, -1, small, sizeof small, nullptr, nullptr), 0);
 
   wchar_t back[32];
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, fits, -1, back, 32), 24);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, fits, -1, back, 32), 23);
   EXPECT_STREQ(back, path);
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, fits, -1, back, 23), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, fits, -1, back, 22), 0);
 }
 
 TEST(RunTimeStrings, CaseInsensitiveComparisonsFoldWhatTheirKindFolds) {
