@@ -49,7 +49,7 @@ class CommandPanel : public FreshHost {
 };
 
 TEST_F(CommandPanel, ARollupPageIsItsTemplatesDialogUntilDeleted) {
-  HWND page = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageLog::Proc, "Things", 42, 0, 4000);
+  HWND page = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageLog::Proc, _M("Things"), 42, 0, 4000);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(PageLog::Current().initParam, 42);
   EXPECT_TRUE(IsWindowVisible(page));
@@ -68,17 +68,17 @@ TEST_F(CommandPanel, ARollupPageIsItsTemplatesDialogUntilDeleted) {
   EXPECT_EQ(core->UnRegisterDlgWnd(page), 1);
   EXPECT_EQ(core->UnRegisterDlgWnd(page), 0);
 
-  EXPECT_EQ(core->AddRollupPage(nullptr, MAKEINTRESOURCE(999), PageLog::Proc, "None"), nullptr);
+  EXPECT_EQ(core->AddRollupPage(nullptr, MAKEINTRESOURCE(999), PageLog::Proc, _M("None")), nullptr);
 }
 
 TEST_F(CommandPanel, ACustomEditReportsEnterToItsParentAndKeepsTheTypedText) {
-  HWND page = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageLog::Proc, "Things");
+  HWND page = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageLog::Proc, _M("Things"));
   HWND editWindow = GetDlgItem(page, kEditId);
   EXPECT_EQ(GetICustEdit(page), nullptr) << "not an edit";
   ICustEdit* edit = GetICustEdit(editWindow);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(host_testing::LiveCustEdits(), 1);
-  edit->SetText("first");
+  edit->SetText(_M("first"));
 
   ASSERT_TRUE(host_testing::TypeInCustEdit(editWindow, "typed", false));
   EXPECT_TRUE(PageLog::Current().enters.empty()) << "typing alone tells nobody";
@@ -107,7 +107,7 @@ class RecordingUtility : public UtilityObj {
 class RecordingUtilityDesc : public ClassDesc {
  public:
   void* Create(BOOL) override { return &utility; }
-  const MCHAR* ClassName() override { return "Recorder"; }
+  const MCHAR* ClassName() override { return _M("Recorder"); }
   SClass_ID SuperClassID() override { return UTILITY_CLASS_ID; }
   Class_ID ClassID() override { return Class_ID(0x1234, 0x5678); }
   RecordingUtility utility;

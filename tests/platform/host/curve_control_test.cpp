@@ -29,7 +29,7 @@ class CurveControlTest : public FreshHost {
     BitArray shown(1);
     shown.Set(0);
     control->SetDisplayMode(shown);
-    control->SetTitle("Density Function");
+    control->SetTitle(_M("Density Function"));
     ICurve* curve = control->GetControlCurve(0);
     curve->SetNumPts(4);
     const Point2 points[] = {{0, 0}, {0.5f, 0}, {0.5f, 1}, {1, 1}};
@@ -50,7 +50,7 @@ class CurveControlTest : public FreshHost {
     control->GetScrollValues(&scrollX, &scrollY);
     EXPECT_EQ(scrollX, -20);
     EXPECT_EQ(scrollY, -45);
-    EXPECT_STREQ(control->GetTitle(), "Density Function");
+    EXPECT_STREQ(control->GetTitle(), _M("Density Function"));
     ASSERT_EQ(control->GetNumCurves(), 1);
     EXPECT_EQ(control->GetDisplayMode()[0], 1);
     ICurve* curve = control->GetControlCurve(0);
@@ -114,9 +114,9 @@ TEST_F(CurveControlTest, AClonesCurvesAreItsOwn) {
   EXPECT_EQ(clone->GetResourceMaker(), nullptr);
 
   clone->GetControlCurve(0)->SetPoint(0, 0, CurvePoint{{0, 5}, {}, {}, kCornerEnd});
-  clone->SetTitle("Changed");
+  clone->SetTitle(_M("Changed"));
   EXPECT_EQ(original->GetControlCurve(0)->GetPoint(0, 0).p, Point2(0, 0));
-  EXPECT_STREQ(original->GetTitle(), "Density Function");
+  EXPECT_STREQ(original->GetTitle(), _M("Density Function"));
   clone->DeleteThis();
   original->DeleteThis();
 }

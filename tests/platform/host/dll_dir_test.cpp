@@ -14,15 +14,15 @@ TEST_F(DllDirTest, KeepsAPluginThatInitialisesAndRegistersItsClasses) {
   Install(TEST_PLUGIN_LOADS, "good.dlo", "plugins");
   DllDir& dir = GetCOREInterface()->GetDllDir();
   const int hostClasses = dir.ClassDir().Count();
-  EXPECT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+  EXPECT_TRUE(dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
   ASSERT_EQ(dir.Count(), 1);
-  EXPECT_STREQ(dir[0].GetFileName(), "good.dlo");
+  EXPECT_STREQ(dir[0].GetFileName(), _M("good.dlo"));
   EXPECT_NE(dir[0].GetHandle(), nullptr);
   EXPECT_EQ(dir[0].Version(), Get3DSMAXVersion());
   // One class; the null descriptor of index 1 is skipped.
   ClassDesc* desc = dir.ClassDir().FindClass(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678));
   ASSERT_NE(desc, nullptr);
-  EXPECT_STREQ(desc->ClassName(), "TestPluginClass");
+  EXPECT_STREQ(desc->ClassName(), _M("TestPluginClass"));
   EXPECT_EQ(dir.ClassDir().Count(), hostClasses + 1);
 }
 
@@ -31,10 +31,10 @@ TEST_F(DllDirTest, DropsRefusingMissingAndForeignFiles) {
   Install(TEST_PLUGIN_NO_ENTRY_POINTS, "foreign.dlo", "plugins");
   DllDir& dir = GetCOREInterface()->GetDllDir();
   const auto plugins = (root / "plugins").string();
-  EXPECT_FALSE(dir.LoadDllsFromDir(plugins.c_str(), "refuses.dlo"));
-  EXPECT_FALSE(dir.LoadDllsFromDir(plugins.c_str(), "foreign.dlo"));
-  EXPECT_FALSE(dir.LoadDllsFromDir(plugins.c_str(), "missing.dlo"));
-  EXPECT_FALSE(dir.LoadDllsFromDir((root / "nowhere").c_str(), "*.dlo"));
+  EXPECT_FALSE(dir.LoadDllsFromDir(HostString(plugins).c_str(), _M("refuses.dlo")));
+  EXPECT_FALSE(dir.LoadDllsFromDir(HostString(plugins).c_str(), _M("foreign.dlo")));
+  EXPECT_FALSE(dir.LoadDllsFromDir(HostString(plugins).c_str(), _M("missing.dlo")));
+  EXPECT_FALSE(dir.LoadDllsFromDir(HostString((root / "nowhere").string()).c_str(), _M("*.dlo")));
   EXPECT_EQ(dir.Count(), 0);
   EXPECT_EQ(dir.ClassDir().FindClass(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678)), nullptr);
   EXPECT_EQ(Log().size(), 3u) << "the loader reports the refused, foreign and missing folder";
@@ -79,8 +79,8 @@ TEST(Notifications, BroadcastReachesRegistrationsOfTheCodeInOrder) {
 TEST(LogSys, RecordsFormattedEntriesAndCountsDialogues) {
   LogSys log;
   log.SetEcho(false);
-  log.LogEntry(SYSLOG_ERROR, TRUE, "Title", "code %#06x: %s", 6, "text");
-  log.LogEntry(SYSLOG_INFO, FALSE, "Title", "plain");
+  log.LogEntry(SYSLOG_ERROR, TRUE, _M("Title"), _M("code %#06x: %s"), 6, "text");
+  log.LogEntry(SYSLOG_INFO, FALSE, _M("Title"), _M("plain"));
   ASSERT_EQ(log.Entries().size(), 2u);
   EXPECT_EQ(log.Entries()[0].text, "code 0x0006: text");
   EXPECT_EQ(log.Entries()[0].type, SYSLOG_ERROR);
@@ -118,7 +118,7 @@ class ListedRenderers : public IMtlRender_Compatibility_MtlBase {
 class MapClass : public ClassDesc2 {
  public:
   void* Create(BOOL) override { return nullptr; }
-  const MCHAR* ClassName() override { return "Map"; }
+  const MCHAR* ClassName() override { return _M("Map"); }
   SClass_ID SuperClassID() override { return TEXMAP_CLASS_ID; }
   Class_ID ClassID() override { return Class_ID(7, 7); }
 };
@@ -129,11 +129,11 @@ TEST(ClassInterfaces, AClassOffersTheInterfacesItRegistered) {
   listed.Init(listing);
   EXPECT_EQ(listing.GetInterface(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID), &listed);
   EXPECT_STREQ(listing.GetInterfaceInternalName(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID),
-               "IMtlRender_Compability_MtlBase");
+               _M("IMtlRender_Compability_MtlBase"));
   EXPECT_EQ(listing.GetInterface(IMTLRENDER_COMPATIBILITY_RENDERER_INTERFACEID), nullptr);
   EXPECT_EQ(plain.GetInterface(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID), nullptr);
 
-  HostRendererClassDesc vray("V-Ray", kVRayRendererClassID), scanline("Scanline", kScanlineRendererClassID);
+  HostRendererClassDesc vray("V-Ray", kVRayRendererClassID), scanline(_M("Scanline"), kScanlineRendererClassID);
   EXPECT_TRUE(IsMtlBaseCompatibleWithRenderer(listing, vray));
   EXPECT_FALSE(IsMtlBaseCompatibleWithRenderer(listing, scanline));
   EXPECT_TRUE(IsMtlBaseCompatibleWithRenderer(plain, scanline)) << "a class without the interface";

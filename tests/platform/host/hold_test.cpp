@@ -77,12 +77,12 @@ TEST_F(HoldTest, NestedHoldsFoldIntoTheOuterStep) {
   theHold.Put(new JournalRecord("outer", journal));
   theHold.Begin();
   theHold.Put(new JournalRecord("inner kept", journal));
-  theHold.Accept("inner");
+  theHold.Accept(_M("inner"));
   theHold.Begin();
   theHold.Put(new JournalRecord("inner dropped", journal));
   theHold.Cancel();
   EXPECT_TRUE(theHold.Holding()) << "the outer hold is still open";
-  theHold.Accept("Add Objects");
+  theHold.Accept(_M("Add Objects"));
 
   EXPECT_EQ(journal, (std::vector<std::string>{"cancel inner dropped"}));
   ASSERT_EQ(theHold.UndoCount(), 1);
@@ -98,7 +98,7 @@ TEST_F(HoldTest, AcceptFilesAnEmptyStepAndRecordsNeedAnOpenHold) {
   EXPECT_EQ(destroyed, 1) << "deleted at once: nothing is holding";
   Step("Edit Objects", {});
   EXPECT_EQ(theHold.UndoCount(), 1);
-  theHold.Accept("unmatched");
+  theHold.Accept(_M("unmatched"));
   theHold.Cancel();
   EXPECT_EQ(theHold.UndoCount(), 1);
 
@@ -108,7 +108,7 @@ TEST_F(HoldTest, AcceptFilesAnEmptyStepAndRecordsNeedAnOpenHold) {
   theHold.Put(new JournalRecord("suspended", journal, &destroyed));
   theHold.Resume();
   EXPECT_TRUE(theHold.Holding());
-  theHold.Accept("Painting");
+  theHold.Accept(_M("Painting"));
   EXPECT_EQ(destroyed, 2);
   EXPECT_TRUE(journal.empty());
 }
@@ -120,13 +120,13 @@ TEST_F(HoldTest, RecordsThatHoldWhileRestoringAddNoStep) {
       theHold.Begin();
       EXPECT_FALSE(theHold.Holding());
       theHold.Put(new Reentrant);
-      theHold.Accept("nested");
+      theHold.Accept(_M("nested"));
     }
     void Redo() override { Restore(TRUE); }
   };
   theHold.Begin();
   theHold.Put(new Reentrant);
-  theHold.Accept("Reset Settings");
+  theHold.Accept(_M("Reset Settings"));
   theHold.Undo();
   theHold.Redo();
   EXPECT_EQ(theHold.UndoCount(), 1);
@@ -162,7 +162,7 @@ class NodeDeletion : public HoldTest {
     theHold.Begin();
     ++object->ownData;
     theHold.Put(new EditRecord(object));
-    theHold.Accept("Edit");
+    theHold.Accept(_M("Edit"));
   }
   Interface* core = GetCOREInterface();
 };
@@ -217,7 +217,7 @@ TEST_F(NodeDeletion, AnOpenHoldGoesOnAfterADeletion) {
   theHold.Put(new JournalRecord("open", journal));
   core->DeleteNode(node);
   EXPECT_TRUE(theHold.Holding());
-  theHold.Accept("After");
+  theHold.Accept(_M("After"));
   ASSERT_EQ(theHold.UndoCount(), 1);
   EXPECT_EQ(theHold.UndoName(0), MSTR("After"));
   theHold.Undo();

@@ -33,7 +33,7 @@ TEST_F(HostMapTest, ClassesAreRegisteredOnceByTheHost) {
     EXPECT_EQ(map->ClassID(), expected.id);
     EXPECT_EQ(map->SuperClassID(), TEXMAP_CLASS_ID);
     ASSERT_NE(map->GetParamBlock(0), nullptr) << expected.name;
-    EXPECT_STREQ(map->GetParamBlock(0)->GetDesc()->InternalName(), "parameters");
+    EXPECT_STREQ(map->GetParamBlock(0)->GetDesc()->InternalName(), _M("parameters"));
   }
 }
 

@@ -67,7 +67,7 @@ class HostMapTest : public FreshHost {
   static void Set(Texmap* map, const char* name, T value) {
     IParamBlock2* block = map->GetParamBlock(0);
     ASSERT_NE(block, nullptr);
-    const ParamID id = block->GetDesc()->NameToID(name);
+    const ParamID id = block->GetDesc()->NameToID(HostString(name).c_str());
     ASSERT_GE(id, 0) << name;
     ASSERT_TRUE(block->SetValue(id, 0, value)) << name;
   }

@@ -25,7 +25,7 @@ namespace {
 class GeometryShaderObject : public GeomObject, public imrGeomShaderTranslation {
  public:
   GeometryShaderObject(bool wraps, int count) : wraps(wraps), count(count) {}
-  void GetClassName(MSTR& name) override { name = "GeometryShaderObject"; }
+  void GetClassName(MSTR& name) override { name = _M("GeometryShaderObject"); }
   using GeomObject::GetInterface;
   BaseInterface* GetInterface(Interface_ID id) override {
     return id == MR_GEOM_SHADER_TRANSLATION_ID ? static_cast<imrGeomShaderTranslation*>(this) : nullptr;
@@ -47,12 +47,12 @@ class GeometryShaderObject : public GeomObject, public imrGeomShaderTranslation 
 class TintMap : public Texmap, public imrShaderTranslation {
  public:
   explicit TintMap(Color colour) : colour(colour) {}
-  void GetClassName(MSTR& name) override { name = "TintMap"; }
+  void GetClassName(MSTR& name) override { name = _M("TintMap"); }
   using Texmap::GetInterface;
   BaseInterface* GetInterface(Interface_ID id) override {
     return id == IMRSHADERTRANSLATION_INTERFACE_ID ? static_cast<imrShaderTranslation*>(this) : nullptr;
   }
-  imrShader* GetMRShader(imrShaderCreation& creation) override { return creation.CreateShader("TestTint", "tint"); }
+  imrShader* GetMRShader(imrShaderCreation& creation) override { return creation.CreateShader(_M("TestTint"), _M("tint")); }
   void TranslateParameters(imrTranslation&, imrShader* shader, TimeValue, Interval&) override {
     shader->GetParametersParamBlock()->SetValue(0, 0, colour);
     shader->GetParametersParamBlock()->SetValue(1, 0, 0.5f);
@@ -63,7 +63,7 @@ class TintMap : public Texmap, public imrShaderTranslation {
 // A map without a mental ray translation: its texture coordinate as colour.
 class PlainMap : public Texmap {
  public:
-  void GetClassName(MSTR& name) override { name = "PlainMap"; }
+  void GetClassName(MSTR& name) override { name = _M("PlainMap"); }
   AColor EvalColor(ShadeContext& sc) override {
     const Point3 uvw = sc.UVW(1);
     return AColor(uvw.x, uvw.y, uvw.z, 1.0f);
@@ -78,7 +78,7 @@ constexpr char kDeclarations[] =
 Mtl* Standard(const char* name, Color diffuse) {
   auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
       static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
-  material->SetName(name);
+  material->SetName(HostString(name).c_str());
   material->GetParamBlock(0)->SetValue(kStandardMtlDiffuse, 0, diffuse);
   return material;
 }
@@ -137,7 +137,7 @@ class MentalRaySceneTest : public FreshHost {
   }
   INode* AddNode(Object* object, const char* name, Mtl* material) {
     INode* node = GetCOREInterface()->CreateObjectNode(object);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     node->SetMtl(material);
     return node;
   }
@@ -152,8 +152,8 @@ class MentalRaySceneTest : public FreshHost {
 TEST_F(MentalRaySceneTest, MeshNodesBecomeObjectsAndRenderNodesInstancesOfTheirGeometryShader) {
   MultiMtl* multi = NewDefaultMultiMtl();
   multi->SetNumSubMtls(2);
-  multi->SetSubMtlAndName(0, Standard("Red", Color(1, 0, 0)), "red");
-  multi->SetSubMtlAndName(1, Standard("Blue", Color(0, 0, 1)), "blue");
+  multi->SetSubMtlAndName(0, Standard("Red", Color(1, 0, 0)), _M("red"));
+  multi->SetSubMtlAndName(1, Standard("Blue", Color(0, 0, 1)), _M("blue"));
   INode* mesh = AddNode(TwoTriangles(), "Mesh", multi);
   Matrix3 placed;
   placed.IdentityMatrix();

@@ -8,23 +8,23 @@
 
 namespace {
 
-const MrShaderDeclaration kShiny{"Shiny",
-                                 {{"color", TYPE_RGBA_TAB},
-                                  {"amount", TYPE_FLOAT_TAB},
-                                  {"seed", TYPE_INT},
-                                  {"on", TYPE_BOOL},
-                                  {"tex", TYPE_TEXMAP}}};
+const MrShaderDeclaration kShiny{_M("Shiny"),
+                                 {{_M("color"), TYPE_RGBA_TAB},
+                                  {_M("amount"), TYPE_FLOAT_TAB},
+                                  {_M("seed"), TYPE_INT},
+                                  {_M("on"), TYPE_BOOL},
+                                  {_M("tex"), TYPE_TEXMAP}}};
 
 // A map that mental ray renders through "Shiny": it writes its seed at the time asked.
 class ShinyMap : public Texmap, public imrShaderTranslation {
  public:
-  void GetClassName(MSTR& name) override { name = "ShinyMap"; }
+  void GetClassName(MSTR& name) override { name = _M("ShinyMap"); }
   using Texmap::GetInterface;
   BaseInterface* GetInterface(Interface_ID id) override {
     return id == IMRSHADERTRANSLATION_INTERFACE_ID ? static_cast<imrShaderTranslation*>(this) : nullptr;
   }
   imrShader* GetMRShader(imrShaderCreation& creation) override {
-    return creation.CreateShader("Shiny", GetFullName().c_str());
+    return creation.CreateShader(_M("Shiny"), GetFullName().c_str());
   }
   void TranslateParameters(imrTranslation&, imrShader* shader, TimeValue t, Interval& valid) override {
     shader->GetParametersParamBlock()->SetValue(2, 0, static_cast<int>(t));
@@ -39,9 +39,9 @@ class MentalRayTranslation : public FreshHost {
 
 TEST_F(MentalRayTranslation, ShadersOfADeclarationHaveItsParametersByPosition) {
   translator.Declare(kShiny);
-  imrShader* shader = translator.CreateShader("Shiny", "Leaves (Checker)");
+  imrShader* shader = translator.CreateShader(_M("Shiny"), _M("Leaves (Checker)"));
   ASSERT_NE(shader, nullptr);
-  EXPECT_STREQ(shader->GetName(), "Shiny Leaves (Checker)");
+  EXPECT_STREQ(shader->GetName(), _M("Shiny Leaves (Checker)"));
   IParamBlock2* block = shader->GetParametersParamBlock();
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->NumParams(), 5);
@@ -52,19 +52,19 @@ TEST_F(MentalRayTranslation, ShadersOfADeclarationHaveItsParametersByPosition) {
   EXPECT_TRUE(block->SetCount(0, 8));
   EXPECT_TRUE(block->SetValue(0, 0, Color(1, 0, 0), 7));
   EXPECT_TRUE(block->SetValue(4, 0, static_cast<Texmap*>(new ShinyMap)));
-  EXPECT_NE(translator.CreateShader("Shiny", "other"), shader) << "each call makes a shader";
-  EXPECT_EQ(translator.CreateShader("Dull", "x"), nullptr);
-  EXPECT_EQ(translator.CreateShader(nullptr, "x"), nullptr);
+  EXPECT_NE(translator.CreateShader(_M("Shiny"), _M("other")), shader) << "each call makes a shader";
+  EXPECT_EQ(translator.CreateShader(_M("Dull"), _M("x")), nullptr);
+  EXPECT_EQ(translator.CreateShader(nullptr, _M("x")), nullptr);
 }
 
 TEST_F(MentalRayTranslation, TranslatesAMapThatOffersATranslation) {
   translator.Declare(kShiny);
   ShinyMap map;
-  map.SetName("Leaves");
+  map.SetName(_M("Leaves"));
   Interval valid = FOREVER;
   imrShader* shader = translator.Translate(map, 320, valid);
   ASSERT_NE(shader, nullptr);
-  EXPECT_STREQ(shader->GetName(), "Shiny Leaves (ShinyMap)");
+  EXPECT_STREQ(shader->GetName(), _M("Shiny Leaves (ShinyMap)"));
   EXPECT_EQ(shader->GetParametersParamBlock()->GetInt(2), 320);
   EXPECT_EQ(valid, Interval(320, 320));
 

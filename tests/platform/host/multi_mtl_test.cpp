@@ -17,7 +17,7 @@ class MultiMtlTest : public FreshHost {
   Mtl* Standard(const char* name, Color diffuse) {
     auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
-    material->SetName(name);
+    material->SetName(HostString(name).c_str());
     material->GetParamBlock(0)->SetValue(kStandardMtlDiffuse, 0, diffuse);
     return material;
   }
@@ -41,9 +41,9 @@ TEST_F(MultiMtlTest, SlotsHoldSubMaterialsAndNamesAndAMaterialIdPicksOneModuloTh
   multi->SetNumSubMtls(3);
   Mtl* red = Standard("Red", Color(1, 0, 0));
   Mtl* blue = Standard("Blue", Color(0, 0, 1));
-  multi->SetSubMtlAndName(0, red, "Red slot");
-  multi->SetSubMtlAndName(2, blue, "Blue slot");
-  multi->SetSubMtlAndName(3, red, "outside");  // ignored
+  multi->SetSubMtlAndName(0, red, _M("Red slot"));
+  multi->SetSubMtlAndName(2, blue, _M("Blue slot"));
+  multi->SetSubMtlAndName(3, red, _M("outside"));  // ignored
   EXPECT_EQ(multi->NumSubMtls(), 3);
   EXPECT_EQ(multi->GetSubMtl(0), red);
   EXPECT_EQ(multi->GetSubMtl(1), nullptr);
@@ -71,11 +71,11 @@ TEST_F(MultiMtlTest, SlotsHoldSubMaterialsAndNamesAndAMaterialIdPicksOneModuloTh
 
 TEST_F(MultiMtlTest, ClonesCopyTheSlotsAndASceneFileKeepsThem) {
   MultiMtl* multi = NewDefaultMultiMtl();
-  multi->SetName("Collapsed");
+  multi->SetName(_M("Collapsed"));
   multi->SetNumSubMtls(3);
-  multi->SetSubMtlAndName(0, Standard("Red", Color(1, 0, 0)), "Red");
-  multi->SetSubMtlAndName(2, Standard("Green", Color(0, 1, 0)), "Green");
-  Holder(multi)->SetName("Holder");
+  multi->SetSubMtlAndName(0, Standard("Red", Color(1, 0, 0)), _M("Red"));
+  multi->SetSubMtlAndName(2, Standard("Green", Color(0, 1, 0)), _M("Green"));
+  Holder(multi)->SetName(_M("Holder"));
 
   RemapDir remap;
   auto* copy = static_cast<MultiMtl*>(multi->Clone(remap));
@@ -89,7 +89,7 @@ TEST_F(MultiMtlTest, ClonesCopyTheSlotsAndASceneFileKeepsThem) {
   std::string error;
   ASSERT_TRUE(SaveScene(isave, error)) << error;
   ASSERT_TRUE(LoadScene(isave.Data(), error)) << error;
-  auto* loaded = dynamic_cast<MultiMtl*>(GetCOREInterface()->GetINodeByName("Holder")->GetMtl());
+  auto* loaded = dynamic_cast<MultiMtl*>(GetCOREInterface()->GetINodeByName(_M("Holder"))->GetMtl());
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->GetName(), "Collapsed");
   ASSERT_EQ(loaded->NumSubMtls(), 3);

@@ -75,7 +75,7 @@ TEST_F(BlockFiles, EveryTypeRoundTripsWithStoredValuesAndKeys) {
   EXPECT_EQ(copy->GetFloat(kSize), 100000.0f);
   EXPECT_EQ(copy->GetInt(kCount), 3);
   EXPECT_EQ(copy->GetColor(kTint), Color(0.1f, 0.2f, 0.3f));
-  EXPECT_STREQ(copy->GetStr(kLabel), "Dummy Size");
+  EXPECT_STREQ(copy->GetStr(kLabel), _M("Dummy Size"));
   EXPECT_EQ(copy->GetINode(kSurface), &surface);
   EXPECT_EQ(copy->GetTexmap(kMap), texmap);
   EXPECT_EQ(copy->GetReferenceTarget(kCurves, 0, 1), curve);
@@ -143,7 +143,7 @@ TEST_F(BlockFiles, LoadedNumbersAreHeldToTheirDeclaredRanges) {
 
 // The rule the scene readers share: the default always passes, even outside the range.
 TEST(SceneValues, TheDefaultPassesAndOnlyNumbersWithARangeAndAControlAreHeld) {
-  ParamDef offset{.id = 1, .internalName = "Offset", .type = TYPE_INT, .defaultValue = 0, .range = {1, 10000000},
+  ParamDef offset{.id = 1, .internalName = _M("Offset"), .type = TYPE_INT, .defaultValue = 0, .range = {1, 10000000},
                   .control = Spinner(1109, 1110)};
   EXPECT_TRUE(TakesSceneValue(offset, 0));
   EXPECT_TRUE(TakesSceneValue(offset, 1));

@@ -13,7 +13,7 @@ enum : ParamID { kMap = 0, kSizes = 1, kFixed = 2, kNodes = 3 };
 class OwnerClassDesc : public ClassDesc2 {
  public:
   void* Create(BOOL) override { return nullptr; }
-  const MCHAR* ClassName() override { return "Owner"; }
+  const MCHAR* ClassName() override { return _M("Owner"); }
   SClass_ID SuperClassID() override { return TEXMAP_CLASS_ID; }
   Class_ID ClassID() override { return Class_ID(0x4711, 1); }
 };
@@ -21,11 +21,11 @@ class OwnerClassDesc : public ClassDesc2 {
 OwnerClassDesc* OwnerDesc() {
   static OwnerClassDesc classDesc;
   static ParamBlockDesc2 blockDesc(
-      {.id = 0, .internalName = "parameters", .owner = &classDesc, .flags = P_AUTO_CONSTRUCT}, {},
-      {{.id = kMap, .internalName = "Map", .type = TYPE_TEXMAP, .flags = P_OWNERS_REF, .ownerRefNo = 2},
-       {.id = kSizes, .internalName = "Sizes", .type = TYPE_FLOAT_TAB, .flags = P_VARIABLE_SIZE, .defaultValue = 2.5f},
-       {.id = kFixed, .internalName = "Fixed", .type = TYPE_FLOAT_TAB, .tabSize = 2},
-       {.id = kNodes, .internalName = "Nodes", .type = TYPE_INODE_TAB, .tabSize = 1, .flags = P_VARIABLE_SIZE}});
+      {.id = 0, .internalName = _M("parameters"), .owner = &classDesc, .flags = P_AUTO_CONSTRUCT}, {},
+      {{.id = kMap, .internalName = _M("Map"), .type = TYPE_TEXMAP, .flags = P_OWNERS_REF, .ownerRefNo = 2},
+       {.id = kSizes, .internalName = _M("Sizes"), .type = TYPE_FLOAT_TAB, .flags = P_VARIABLE_SIZE, .defaultValue = 2.5f},
+       {.id = kFixed, .internalName = _M("Fixed"), .type = TYPE_FLOAT_TAB, .tabSize = 2},
+       {.id = kNodes, .internalName = _M("Nodes"), .type = TYPE_INODE_TAB, .tabSize = 1, .flags = P_VARIABLE_SIZE}});
   return &classDesc;
 }
 
@@ -75,7 +75,7 @@ TEST_F(OwnerRefs, UndoAndRedoPutTheOwnersReferenceBack) {
   block->SetValue(kMap, 0, static_cast<Texmap*>(first));
   theHold.Begin();
   block->SetValue(kMap, 0, static_cast<Texmap*>(second));
-  theHold.Accept("Map");
+  theHold.Accept(_M("Map"));
   ASSERT_TRUE(theHold.Undo());
   EXPECT_EQ(owner->refs[2], first);
   ASSERT_TRUE(theHold.Redo());

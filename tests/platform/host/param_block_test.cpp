@@ -24,7 +24,7 @@ TEST_F(ParamBlock, NewBlockHoldsTheDeclaredDefaults) {
   EXPECT_EQ(block->GetColor(kTint), Color(1, 1, 0));
   EXPECT_EQ(block->GetColor(kColors, 0, 1), Color(0.5f, 0.25f, 1));
   EXPECT_EQ(block->GetPoint3(kOffset), Point3(1, 2, 3));
-  EXPECT_STREQ(block->GetStr(kLabel), "none");
+  EXPECT_STREQ(block->GetStr(kLabel), _M("none"));
   EXPECT_EQ(block->GetINode(kSurface), nullptr);
   EXPECT_EQ(block->GetTexmap(kMaps, 0, 1), nullptr);
   EXPECT_EQ(block->Count(kNodes), 4);
@@ -41,7 +41,7 @@ TEST_F(ParamBlock, SetValueStoresWhatItIsGivenWithoutClamping) {
   EXPECT_TRUE(block->SetValue(kSize, 0, -5.0f));
   EXPECT_EQ(block->GetFloat(kSize), -5.0f);
   EXPECT_TRUE(block->SetValue(kLabel, 0, "Verrandor_"));
-  EXPECT_STREQ(block->GetStr(kLabel), "Verrandor_");
+  EXPECT_STREQ(block->GetStr(kLabel), _M("Verrandor_"));
   EXPECT_TRUE(block->SetValue(kTint, 0, Point3(0, 0.5f, 1)));
   EXPECT_EQ(block->GetColor(kTint), Color(0, 0.5f, 1));
 }
@@ -146,7 +146,7 @@ TEST_F(ParamBlock, HeldSetsAreUndoneRedoneAndCancelled) {
   theHold.Begin();
   block->SetValue(kSize, 0, 20.0f);
   block->SetValue(kWeights, 0, 5.0f, 1);
-  theHold.Accept("Edit Objects");
+  theHold.Accept(_M("Edit Objects"));
   object->changes.clear();
 
   ASSERT_TRUE(theHold.Undo());
@@ -175,10 +175,10 @@ TEST_F(ParamBlock, UndoKeepsAReleasedTexmapUntilTheStepIsDiscarded) {
   auto* texmap = new CountedTexmap(&destroyed);
   theHold.Begin();
   block->SetValue(kMap, 0, texmap);
-  theHold.Accept("Set map");
+  theHold.Accept(_M("Set map"));
   theHold.Begin();
   block->SetValue(kMap, 0, nullptr);
-  theHold.Accept("Clear map");
+  theHold.Accept(_M("Clear map"));
   EXPECT_EQ(destroyed, 0) << "the undo step still refers to it";
   theHold.Undo();
   EXPECT_EQ(block->GetTexmap(kMap), texmap);
@@ -199,17 +199,17 @@ TEST_F(ParamBlock, ResetAllIsOneUndoableChange) {
 
   theHold.Begin();
   block->ResetAll(TRUE, TRUE);
-  theHold.Accept("Reset Settings");
+  theHold.Accept(_M("Reset Settings"));
   EXPECT_EQ(block->GetFloat(kSize), 10.0f);
   EXPECT_EQ(block->GetINode(kNodes, 0, 3), nullptr);
-  EXPECT_STREQ(block->GetStr(kLabel), "none");
+  EXPECT_STREQ(block->GetStr(kLabel), _M("none"));
   EXPECT_EQ(block->KeyCount(kCount), 0);
   EXPECT_EQ(block->LastNotifyParamID(), -1);
 
   theHold.Undo();
   EXPECT_EQ(block->GetFloat(kSize), 3.0f);
   EXPECT_EQ(block->GetINode(kNodes, 0, 3), &node);
-  EXPECT_STREQ(block->GetStr(kLabel), "changed");
+  EXPECT_STREQ(block->GetStr(kLabel), _M("changed"));
   EXPECT_EQ(block->GetInt(kCount, 50), 7);
 }
 
@@ -295,9 +295,9 @@ TEST_F(ParamBlock, CloneSharesNodesAndClonesOtherReferences) {
 
 TEST(ParamBlockDesc2, NamesIdsAndDeclarationOrder) {
   ParamBlockDesc2* desc = CurrentClassDesc()->GetParamBlockDesc(0);
-  EXPECT_EQ(desc->NameToID("Weights"), kWeights) << "the first declared of a repeated name";
-  EXPECT_EQ(desc->NameToID("Levels"), kLevels);
-  EXPECT_EQ(desc->NameToID("Missing"), -1);
+  EXPECT_EQ(desc->NameToID(_M("Weights")), kWeights) << "the first declared of a repeated name";
+  EXPECT_EQ(desc->NameToID(_M("Levels")), kLevels);
+  EXPECT_EQ(desc->NameToID(_M("Missing")), -1);
   EXPECT_EQ(desc->NameToID(nullptr), -1);
   EXPECT_GT(desc->IDtoIndex(kLevels), desc->IDtoIndex(kSecondWeights)) << "declaration order is kept";
   EXPECT_EQ(desc->GetParamDef(kSize)->range.low.x, 0.0001f);
@@ -310,11 +310,11 @@ TEST(ParamBlockDesc2, NamesIdsAndDeclarationOrder) {
 class FaultyDeclaration : public FreshHost {};
 
 TEST_F(FaultyDeclaration, BadParametersAreLeftOutWithAnError) {
-  ParamBlockDesc2 desc({.id = 1, .internalName = "faulty"}, {},
-                       {{.id = 0, .internalName = "a"},
-                        {.id = 0, .internalName = "again"},
-                        {.id = -2, .internalName = "negative"},
-                        {.id = 1, .internalName = "empty table", .type = TYPE_FLOAT_TAB}});
+  ParamBlockDesc2 desc({.id = 1, .internalName = _M("faulty")}, {},
+                       {{.id = 0, .internalName = _M("a")},
+                        {.id = 0, .internalName = _M("again")},
+                        {.id = -2, .internalName = _M("negative")},
+                        {.id = 1, .internalName = _M("empty table"), .type = TYPE_FLOAT_TAB}});
   EXPECT_EQ(desc.Count(), 1);
   EXPECT_EQ(Log().size(), 3u);
   EXPECT_NE(Log()[0].text.find("repeated id"), std::string::npos) << Log()[0].text;

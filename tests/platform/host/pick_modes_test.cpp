@@ -113,7 +113,7 @@ TEST_F(PickModes, PickNodeTakesTheHighestBoxTheFilterAcceptsAndSkipsHiddenNodes)
 
 class ChoosingCallback : public HitByNameDlgCallback {
  public:
-  const MCHAR* dialogTitle() override { return "Choose"; }
+  const MCHAR* dialogTitle() override { return _M("Choose"); }
   int filter(INode* node) override { return std::string(node->GetName()) != "Refused"; }
   BOOL useProc() override { return useProcedure; }
   void proc(INodeTab& nodes) override {
@@ -148,7 +148,7 @@ TEST_F(PickModes, TheSelectByNameDialogOffersFilteredNodesAndHandsOverTheChoice)
   host_testing::SetHitByNameChoice({"B", "Hidden"});
   EXPECT_TRUE(core->DoHitByNameDialog(&callback));
   ASSERT_EQ(core->GetSelNodeCount(), 1) << "without a procedure the host selects the choice";
-  EXPECT_STREQ(core->GetSelNode(0)->GetName(), "B");
+  EXPECT_STREQ(core->GetSelNode(0)->GetName(), _M("B"));
 }
 
 struct CommandLog {

@@ -39,11 +39,11 @@ TEST_F(RenderHost, TheSceneReachesItsLayerManagerAsReferenceTen) {
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager, &core->Scene().LayerManager());
   EXPECT_EQ(manager->GetLayerCount(), 1);
-  EXPECT_STREQ(manager->GetLayer(0)->GetName(), "0");
+  EXPECT_STREQ(manager->GetLayer(0)->GetName(), _M("0"));
 
   core->ResetScene();
   EXPECT_NE(Manager(), nullptr);
-  EXPECT_EQ(Manager()->GetLayer(MSTR("anything")), nullptr) << "a new scene has only the default layer";
+  EXPECT_EQ(Manager()->GetLayer(MSTR("anything")), nullptr) << _M("a new scene has only the default layer");
 }
 
 TEST_F(RenderHost, LayersAreCreatedFoundAndDeletedByName) {
@@ -53,16 +53,16 @@ TEST_F(RenderHost, LayersAreCreatedFoundAndDeletedByName) {
 
   ILayer* layer = manager->CreateLayer(MSTR("Render"));
   ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(manager->CreateLayer(MSTR("Render")), nullptr) << "names are unique";
+  EXPECT_EQ(manager->CreateLayer(MSTR("Render")), nullptr) << _M("names are unique");
   EXPECT_EQ(manager->CreateLayer(MSTR("")), nullptr);
   EXPECT_EQ(manager->GetLayer(MSTR("Render")), layer);
-  EXPECT_EQ(manager->GetLayer(MSTR("render")), nullptr) << "names compare exactly";
+  EXPECT_EQ(manager->GetLayer(MSTR("render")), nullptr) << _M("names compare exactly");
 
   EXPECT_TRUE(layer->AddToLayer(node));
   EXPECT_EQ(node->GetLayer(), layer);
   EXPECT_FALSE(layer->AddToLayer(nullptr));
-  EXPECT_FALSE(manager->DeleteLayer(MSTR("Render"))) << "the layer still holds a node";
-  EXPECT_FALSE(manager->DeleteLayer(MSTR("0"))) << "the default layer stays";
+  EXPECT_FALSE(manager->DeleteLayer(MSTR("Render"))) << _M("the layer still holds a node");
+  EXPECT_FALSE(manager->DeleteLayer(MSTR("0"))) << _M("the default layer stays");
   EXPECT_FALSE(manager->DeleteLayer(MSTR("Missing")));
 
   core->DeleteNode(node, FALSE);
@@ -81,7 +81,7 @@ TEST_F(RenderHost, ANodeOfAnotherSceneIsNotAddedToALayer) {
 
 TEST_F(RenderHost, CopyPropertiesTakesTheWireColourAndRenderPropertiesOnly) {
   INode* source = NewNode();
-  source->SetName("Source");
+  source->SetName(_M("Source"));
   source->SetWireColor(0x00102030);
   source->SetRenderable(FALSE);
   source->SetCastShadows(FALSE);

@@ -65,7 +65,7 @@ class SceneFileTest : public FreshHost {
     rock->SetWireColor(0x00112233);
     rock->Hide(TRUE);
     auto* red = Make<Mtl>(MATERIAL_CLASS_ID, kStandardMtlClassID);
-    red->SetName("Red");
+    red->SetName(_M("Red"));
     red->GetParamBlock(0)->SetValue(kStandardMtlDiffuse, 0, Color(1, 0, 0));
     rock->SetMtl(red);
     AddNode("RockInstance", rockObject);
@@ -92,7 +92,7 @@ class SceneFileTest : public FreshHost {
     block->SetValue(kTint, 0, Color(0.1f, 0.2f, 0.3f));
     block->SetValue(kSurface, 0, ground);
     block->SetValue(kSources, 0, rock, 0);
-    block->SetValue(kSources, 0, core->GetINodeByName("Path"), 2);
+    block->SetValue(kSources, 0, core->GetINodeByName(_M("Path")), 2);
     block->SetValue(kCurves, 0, MakeCurve("Density Function", 1.0f), 0);
     block->SetValue(kCurves, 0, MakeCurve("Scale Function", 0.5f), 1);
     INode* scatterNode = AddNode("Scatter", scatter);
@@ -102,7 +102,7 @@ class SceneFileTest : public FreshHost {
     // Something to undo, which a load drops.
     theHold.Begin();
     block->SetValue(kCount, 0, 8);
-    theHold.Accept("Count");
+    theHold.Accept(_M("Count"));
   }
 
   std::vector<uint8_t> Saved() {
@@ -115,14 +115,14 @@ class SceneFileTest : public FreshHost {
   // Loading the data fails and leaves the current scene as it was.
   void ExpectRefused(const std::vector<uint8_t>& data, const std::string& what) {
     SceneGraph* scene = &core->Scene();
-    INode* scatter = core->GetINodeByName("Scatter");
+    INode* scatter = core->GetINodeByName(_M("Scatter"));
     const int nodes = scene->NodeCount();
     const size_t logged = Log().size();
     std::string error;
     ASSERT_FALSE(LoadScene(data, error)) << what;
     EXPECT_FALSE(error.empty()) << what;
     EXPECT_EQ(&core->Scene(), scene) << what;
-    EXPECT_EQ(core->GetINodeByName("Scatter"), scatter) << what;
+    EXPECT_EQ(core->GetINodeByName(_M("Scatter")), scatter) << what;
     EXPECT_EQ(scene->NodeCount(), nodes) << what;
     ASSERT_EQ(Log().size(), logged + 1) << what;
     EXPECT_EQ(Log().back().title, "Scene File");
@@ -151,8 +151,8 @@ TEST_F(SceneFileTest, ARoundTripKeepsNodesObjectsParametersReferencesAndSelectio
     EXPECT_EQ(node->GetHandle(), handle) << name;
     EXPECT_EQ(node->GetObjectTM(0), worlds[name]) << name;
   }
-  INode* ground = core->GetINodeByName("Ground");
-  INode* rock = core->GetINodeByName("Rock");
+  INode* ground = core->GetINodeByName(_M("Ground"));
+  INode* rock = core->GetINodeByName(_M("Rock"));
   EXPECT_EQ(rock->GetParentNode(), ground);
   EXPECT_EQ(ground->GetParentNode(), core->GetRootNode());
   EXPECT_EQ(core->GetRootNode()->GetChildNode(0), ground);  // siblings keep their order
@@ -167,17 +167,17 @@ TEST_F(SceneFileTest, ARoundTripKeepsNodesObjectsParametersReferencesAndSelectio
   // Objects are recreated by class, and an object two nodes share is loaded once.
   EXPECT_EQ(ground->GetObjectRef()->GetParamBlock(0)->GetInt(kPlaneWidthSegments), 9);
   EXPECT_EQ(rock->GetObjectRef()->GetParamBlock(0)->GetFloat(kBoxHeight), 3.0f);
-  EXPECT_EQ(core->GetINodeByName("RockInstance")->GetObjectRef(), rock->GetObjectRef());
-  auto* path = dynamic_cast<SplineShape*>(core->GetINodeByName("Path")->GetObjectRef());
+  EXPECT_EQ(core->GetINodeByName(_M("RockInstance"))->GetObjectRef(), rock->GetObjectRef());
+  auto* path = dynamic_cast<SplineShape*>(core->GetINodeByName(_M("Path"))->GetObjectRef());
   ASSERT_NE(path, nullptr);
   ASSERT_EQ(path->shape.splines.size(), 1u);
   EXPECT_TRUE(path->shape.splines[0].Closed());
   EXPECT_EQ(path->shape.splines[0].GetKnot(2).p, Point3(10, 10, 0));
-  auto* camera = dynamic_cast<CameraObject*>(core->GetINodeByName("Cam")->GetObjectRef());
+  auto* camera = dynamic_cast<CameraObject*>(core->GetINodeByName(_M("Cam"))->GetObjectRef());
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->GetEnvRange(0, ENV_FAR_RANGE), 250.0f);
 
-  auto* scatter = dynamic_cast<TestObject*>(core->GetINodeByName("Scatter")->GetObjectRef());
+  auto* scatter = dynamic_cast<TestObject*>(core->GetINodeByName(_M("Scatter"))->GetObjectRef());
   ASSERT_NE(scatter, nullptr);
   EXPECT_EQ(scatter->ownData, 42);
   IParamBlock2* block = scatter->pblock;
@@ -189,11 +189,11 @@ TEST_F(SceneFileTest, ARoundTripKeepsNodesObjectsParametersReferencesAndSelectio
   EXPECT_EQ(block->GetINode(kSurface), ground);
   EXPECT_EQ(block->GetINode(kSources, 0, 0), rock);
   EXPECT_EQ(block->GetINode(kSources, 0, 1), nullptr);
-  EXPECT_EQ(block->GetINode(kSources, 0, 2), core->GetINodeByName("Path"));
+  EXPECT_EQ(block->GetINode(kSources, 0, 2), core->GetINodeByName(_M("Path")));
   auto* density = dynamic_cast<ICurveCtl*>(block->GetReferenceTarget(kCurves, 0, 0));
   auto* scale = dynamic_cast<ICurveCtl*>(block->GetReferenceTarget(kCurves, 0, 1));
   ASSERT_TRUE(density && scale);
-  EXPECT_STREQ(density->GetTitle(), "Density Function");
+  EXPECT_STREQ(density->GetTitle(), _M("Density Function"));
   EXPECT_EQ(density->GetYRange(), Point2(-1, 2));
   EXPECT_FLOAT_EQ(scale->GetControlCurve(0)->GetValue(0, 1.0f), 0.5f);
 
@@ -202,7 +202,7 @@ TEST_F(SceneFileTest, ARoundTripKeepsNodesObjectsParametersReferencesAndSelectio
   EXPECT_TRUE(PostLoads().sawLoadedBlock);
   EXPECT_EQ(theHold.UndoCount(), 0);
   ASSERT_EQ(core->GetSelNodeCount(), 2);
-  EXPECT_EQ(core->GetSelNode(0), core->GetINodeByName("Scatter"));
+  EXPECT_EQ(core->GetSelNode(0), core->GetINodeByName(_M("Scatter")));
   EXPECT_EQ(core->GetSelNode(1), rock);
 }
 
@@ -268,7 +268,7 @@ TEST_F(SceneFileTest, AClassTheHostDoesNotHaveLoadsNothingAndIsNamed) {
 
 TEST_F(SceneFileTest, DataAnObjectRefusesLoadsNothingAndDropsItsCallbackUnrun) {
   BuildScene();
-  dynamic_cast<TestObject*>(core->GetINodeByName("Scatter")->GetObjectRef())->failLoad = true;
+  dynamic_cast<TestObject*>(core->GetINodeByName(_M("Scatter"))->GetObjectRef())->failLoad = true;
   const std::vector<uint8_t> data = Saved();
   ExpectRefused(data, "refused data");
   EXPECT_NE(Log().back().text.find("TestObject"), std::string::npos) << Log().back().text;

@@ -107,14 +107,14 @@ TEST_F(SceneGraphTest, NewNodesAreNamedFromTheObjectAndFoundByNameAndHandle) {
   INode* first = NewNode();
   INode* second = NewNode();
   INode* test = core->CreateObjectNode(new scene_test::TestObject);
-  EXPECT_STREQ(first->GetName(), "Box001");
-  EXPECT_STREQ(second->GetName(), "Box002");
-  EXPECT_STREQ(test->GetName(), "Test001");
-  first->SetName("Ground");
-  EXPECT_STREQ(NewNode()->GetName(), "Box001");  // the lowest free number
+  EXPECT_STREQ(first->GetName(), _M("Box001"));
+  EXPECT_STREQ(second->GetName(), _M("Box002"));
+  EXPECT_STREQ(test->GetName(), _M("Test001"));
+  first->SetName(_M("Ground"));
+  EXPECT_STREQ(NewNode()->GetName(), _M("Box001"));  // the lowest free number
 
-  EXPECT_EQ(core->GetINodeByName("Ground"), first);
-  EXPECT_EQ(core->GetINodeByName("Nothing"), nullptr);
+  EXPECT_EQ(core->GetINodeByName(_M("Ground")), first);
+  EXPECT_EQ(core->GetINodeByName(_M("Nothing")), nullptr);
   EXPECT_GT(second->GetHandle(), first->GetHandle());
   EXPECT_EQ(core->GetINodeByHandle(second->GetHandle()), second);
   EXPECT_EQ(core->GetINodeByHandle(0), nullptr);  // the root is not a scene node
@@ -139,12 +139,12 @@ TEST_F(SceneGraphTest, NewNodesTakeTheLowestNumberNoNodeUsesAsNamesComeChangeAnd
   INode* first = NewNode();   // Box001
   INode* second = NewNode();  // Box002
   core->DeleteNode(first);
-  EXPECT_STREQ(NewNode()->GetName(), "Box001") << "a deleted node's number is free again";
-  second->SetName("Renamed");
+  EXPECT_STREQ(NewNode()->GetName(), _M("Box001")) << "a deleted node's number is free again";
+  second->SetName(_M("Renamed"));
   INode* third = NewNode();
-  EXPECT_STREQ(third->GetName(), "Box002") << "a renamed node's too";
-  third->SetName("Box003");
-  EXPECT_STREQ(NewNode()->GetName(), "Box002") << "and a name set by hand counts";
+  EXPECT_STREQ(third->GetName(), _M("Box002")) << "a renamed node's too";
+  third->SetName(_M("Box003"));
+  EXPECT_STREQ(NewNode()->GetName(), _M("Box002")) << "and a name set by hand counts";
 
   // Names not written as "%03d" are not numbers; a node that joins with its children brings
   // their names.
@@ -152,12 +152,12 @@ TEST_F(SceneGraphTest, NewNodesTakeTheLowestNumberNoNodeUsesAsNamesComeChangeAnd
   auto* parent = new INode("Holder");
   parent->AttachChild(new INode("Box004"), TRUE);
   core->Scene().AddNode(parent);
-  EXPECT_STREQ(NewNode()->GetName(), "Box005");
+  EXPECT_STREQ(NewNode()->GetName(), _M("Box005"));
   core->DeleteNode(parent);  // its child stays, handed to the root
-  EXPECT_STREQ(NewNode()->GetName(), "Box006");
+  EXPECT_STREQ(NewNode()->GetName(), _M("Box006"));
 
-  for (int i = 0; i < 20000; ++i) NewNode()->SetName("Generated");
-  EXPECT_STREQ(NewNode()->GetName(), "Box007");
+  for (int i = 0; i < 20000; ++i) NewNode()->SetName(_M("Generated"));
+  EXPECT_STREQ(NewNode()->GetName(), _M("Box007"));
 }
 
 TEST_F(SceneGraphTest, SelectionKeepsItsOrderAndLosesDeletedNodes) {

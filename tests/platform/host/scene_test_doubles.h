@@ -36,8 +36,8 @@ class TestObject : public GeomObject {
   bool failLoad = false;  // a saved ownData of -1 makes Load fail (after registering its callback)
 
   Class_ID ClassID() override { return kTestObjectClassID; }
-  void GetClassName(MSTR& name) override { name = "TestObject"; }
-  void InitNodeName(MSTR& name) override { name = "Test"; }
+  void GetClassName(MSTR& name) override { name = _M("TestObject"); }
+  void InitNodeName(MSTR& name) override { name = _M("Test"); }
   int NumRefs() override { return 1; }
   RefTargetHandle GetReference(int i) override { return i == 0 ? pblock : nullptr; }
   void SetReference(int i, RefTargetHandle target) override {
@@ -67,7 +67,7 @@ namespace detail {
 class TestClassDesc : public ClassDesc2 {
  public:
   void* Create(BOOL) override { return new TestObject; }
-  const MCHAR* ClassName() override { return "TestObject"; }
+  const MCHAR* ClassName() override { return _M("TestObject"); }
   SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
   Class_ID ClassID() override { return kTestObjectClassID; }
 };
@@ -131,11 +131,11 @@ inline ParamDef Param(ParamID id, const MCHAR* name, ParamType2 type, int tabSiz
 inline ClassDesc2* TestObjectDesc() {
   using namespace detail;
   static TestClassDesc desc;
-  static ParamBlockDesc2 block(ParamBlockHeader{0, "parameters", &desc, P_AUTO_CONSTRUCT | P_VERSION, 1, 0}, {},
-                               {Param(kAmount, "Amount", TYPE_FLOAT, 0, 1.0f), Param(kCount, "Count", TYPE_INT, 0, 5),
-                                Param(kEnabled, "Enabled", TYPE_BOOL, 0, 1), Param(kTint, "Tint", TYPE_RGBA),
-                                Param(kSurface, "Surface", TYPE_INODE), Param(kSources, "Sources", TYPE_INODE_TAB, 3),
-                                Param(kCurves, "Curves", TYPE_REFTARG_TAB, 2), Param(kMap, "Map", TYPE_TEXMAP)});
+  static ParamBlockDesc2 block(ParamBlockHeader{0, _M("parameters"), &desc, P_AUTO_CONSTRUCT | P_VERSION, 1, 0}, {},
+                               {Param(kAmount, _M("Amount"), TYPE_FLOAT, 0, 1.0f), Param(kCount, _M("Count"), TYPE_INT, 0, 5),
+                                Param(kEnabled, _M("Enabled"), TYPE_BOOL, 0, 1), Param(kTint, _M("Tint"), TYPE_RGBA),
+                                Param(kSurface, _M("Surface"), TYPE_INODE), Param(kSources, _M("Sources"), TYPE_INODE_TAB, 3),
+                                Param(kCurves, _M("Curves"), TYPE_REFTARG_TAB, 2), Param(kMap, _M("Map"), TYPE_TEXMAP)});
   return &desc;
 }
 

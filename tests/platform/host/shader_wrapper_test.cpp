@@ -62,7 +62,7 @@ TEST_F(ShaderWrapper, WrapsTheFirstDeclaredGeometryShaderWithItsParametersByPosi
   WriteDeclarations("notes.txt", "not a declaration file");
   Texmap* map = Create();
   ASSERT_NE(map, nullptr);
-  EXPECT_STREQ(WrappedShaderName(map), "Grow");
+  EXPECT_STREQ(WrappedShaderName(map), _M("Grow"));
   IParamBlock2* block = map->GetParamBlock(0);
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(block->NumParams(), 5);
@@ -124,7 +124,7 @@ TEST_F(ShaderWrapper, DeclarationsThatCannotBeWrappedLeaveTheNextOne) {
     WriteDeclarations("b.mi", kGrow);
     Texmap* map = Create();
     ASSERT_NE(map, nullptr);
-    EXPECT_STREQ(WrappedShaderName(map), "Grow");
+    EXPECT_STREQ(WrappedShaderName(map), _M("Grow"));
     EXPECT_TRUE(Logged(c.logged, c.naming));
     map->DeleteThis();
   }

@@ -34,7 +34,7 @@ class IndexHit : public HitData {
 class RecordingObject : public GeomObject {
  public:
   Class_ID ClassID() override { return Class_ID(0x51b0b1, 0xec7); }
-  void GetClassName(MSTR& name) override { name = "Recording"; }
+  void GetClassName(MSTR& name) override { name = _M("Recording"); }
 
   void BeginEditParams(IObjParam*, ULONG, Animatable*) override { calls.push_back("BeginEditParams"); }
   void EndEditParams(IObjParam*, ULONG, Animatable*) override { calls.push_back("EndEditParams"); }
@@ -291,10 +291,10 @@ TEST_F(SubObjectEditingTest, AxisTripodsLockUntilUnlocked) {
 
 TEST(SubObjectTypeTest, NameMayBeGivenLater) {
   GenSubObjType type(_M("Icons"), 1);
-  EXPECT_STREQ(type.GetName(), "");
+  EXPECT_STREQ(type.GetName(), _M(""));
   type.SetName(_M("Parts"));
-  EXPECT_STREQ(type.GetName(), "Parts");
-  EXPECT_STREQ(type.IconFilePrefix(), "Icons");
+  EXPECT_STREQ(type.GetName(), _M("Parts"));
+  EXPECT_STREQ(type.IconFilePrefix(), _M("Icons"));
   EXPECT_EQ(type.IconIndex(), 1);
 }
 
