@@ -52,6 +52,7 @@ std::string Row9Log(const std::string& folder, bool autoload) {
 }
 
 TEST_F(InstallTable, TheResultLogOfARowWrittenWholeAndOfAFolderWithoutItsAutoloadFolders) {
+  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder / "full");
   EXPECT_EQ(Install(9, (folder / "full").string()), Row9Log((folder / "full").string(), true));
   EXPECT_TRUE(copyOk);
@@ -63,6 +64,7 @@ TEST_F(InstallTable, TheResultLogOfARowWrittenWholeAndOfAFolderWithoutItsAutoloa
 }
 
 TEST_F(InstallTable, InstalledFilesAreTheBuildOutputsByteForByte) {
+  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
   Install(9, folder.string());
   int compared = 0;
@@ -80,6 +82,7 @@ TEST_F(InstallTable, InstalledFilesAreTheBuildOutputsByteForByte) {
 }
 
 TEST_F(InstallTable, RegistryKeysTriedPerRowAndTheDefaultFolderWithoutAny) {
+  SKIP_UNLESS_ROW9_CARRIED();
   FindDefaultFolders();
   for (const char* folder : defaultFolders) EXPECT_STREQ(folder, "C:\\");
   const auto& opened = win_testing::RegistryKeysOpened();

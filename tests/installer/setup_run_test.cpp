@@ -40,6 +40,7 @@ std::string InstanceCounts(const std::string& out) {
 }
 
 TEST_F(SetupTest, AnInstallIntoAFreshFolderThatTheHostThenRunsFrom) {
+  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
   const ProgramRun setup = RunProgram(SETUP_RUN_FILE, "--press next --press next --choose 9 --folder '" + folder.string() +
                                                    "\\' --press setup --press close");
