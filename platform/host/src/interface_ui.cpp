@@ -131,7 +131,7 @@ BOOL Interface::DoHitByNameDialog(HitByNameDlgCallback* callback) {
   const std::vector<std::string> names = *std::exchange(scriptedChoice, std::nullopt);
   INodeTab chosen;
   for (INode* node : offered)
-    if (std::find(names.begin(), names.end(), node->GetName()) != names.end()) chosen.push_back(node);
+    if (std::find(names.begin(), names.end(), Utf8String(node->GetName())) != names.end()) chosen.push_back(node);
   if (callback && callback->singleSelect() && chosen.size() > 1)
     chosen.erase(chosen.begin() + 1, chosen.end());
   if (callback && callback->useProc()) {

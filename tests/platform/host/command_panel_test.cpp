@@ -84,9 +84,9 @@ TEST_F(CommandPanel, ACustomEditReportsEnterToItsParentAndKeepsTheTypedText) {
   EXPECT_TRUE(PageLog::Current().enters.empty()) << "typing alone tells nobody";
   ASSERT_TRUE(host_testing::TypeInCustEdit(editWindow, "entered", true));
   EXPECT_EQ(PageLog::Current().enters, std::vector<int>{kEditId});
-  char text[5];
-  edit->GetText(text, sizeof text);
-  EXPECT_STREQ(text, "ente") << "cut to fit";
+  MCHAR text[5];
+  edit->GetText(text, 5);
+  EXPECT_EQ(Utf8String(text), "ente") << "cut to fit";
   ReleaseICustEdit(edit);
   EXPECT_EQ(host_testing::LiveCustEdits(), 0);
   core->DeleteRollupPage(page);

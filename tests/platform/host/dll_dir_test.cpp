@@ -43,13 +43,13 @@ TEST_F(DllDirTest, DropsRefusingMissingAndForeignFiles) {
 TEST_F(DllDirTest, LoadsAFileOnlyOnce) {
   Install(TEST_PLUGIN_LOADS, "good.dlo");
   DllDir& dir = GetCOREInterface()->GetDllDir();
-  dir.LoadDllsFromDir(root.c_str(), "good.dlo");
-  dir.LoadDllsFromDir(root.c_str(), "good.dlo");
+  dir.LoadDllsFromDir(HostString(root.string()).c_str(), _M("good.dlo"));
+  dir.LoadDllsFromDir(HostString(root.string()).c_str(), _M("good.dlo"));
   EXPECT_EQ(dir.Count(), 1);
 }
 
 TEST_F(DllDirTest, FindsHostRegisteredClasses) {
-  HostRendererClassDesc renderer("V-Ray Adv 2.20.02", kVRayRendererClassID);
+  HostRendererClassDesc renderer(_M("V-Ray Adv 2.20.02"), kVRayRendererClassID);
   ClassDirectory& classes = GetCOREInterface()->GetDllDir().ClassDir();
   classes.AddClass(&renderer);
   EXPECT_EQ(classes.FindClass(RENDERER_CLASS_ID, kVRayRendererClassID), &renderer);
@@ -94,10 +94,10 @@ namespace {
 
 TEST_F(DllDirTest, AClassEntryNamesTheFileOfItsClass) {
   Install(TEST_PLUGIN_LOADS, "good.dlo");
-  HostRendererClassDesc renderer("V-Ray Adv 2.20.02", kVRayRendererClassID);
+  HostRendererClassDesc renderer(_M("V-Ray Adv 2.20.02"), kVRayRendererClassID);
   DllDir& dir = GetCOREInterface()->GetDllDir();
   dir.ClassDir().AddClass(&renderer);
-  dir.LoadDllsFromDir(root.c_str(), "good.dlo");
+  dir.LoadDllsFromDir(HostString(root.string()).c_str(), _M("good.dlo"));
   ClassEntry* plugin = dir.ClassDir().FindClassEntry(UTILITY_CLASS_ID, Class_ID(0x1234, 0x5678));
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(plugin->DllNumber(), 0);
@@ -133,7 +133,7 @@ TEST(ClassInterfaces, AClassOffersTheInterfacesItRegistered) {
   EXPECT_EQ(listing.GetInterface(IMTLRENDER_COMPATIBILITY_RENDERER_INTERFACEID), nullptr);
   EXPECT_EQ(plain.GetInterface(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID), nullptr);
 
-  HostRendererClassDesc vray("V-Ray", kVRayRendererClassID), scanline(_M("Scanline"), kScanlineRendererClassID);
+  HostRendererClassDesc vray(_M("V-Ray"), kVRayRendererClassID), scanline(_M("Scanline"), kScanlineRendererClassID);
   EXPECT_TRUE(IsMtlBaseCompatibleWithRenderer(listing, vray));
   EXPECT_FALSE(IsMtlBaseCompatibleWithRenderer(listing, scanline));
   EXPECT_TRUE(IsMtlBaseCompatibleWithRenderer(plain, scanline)) << "a class without the interface";

@@ -24,7 +24,7 @@ TEST(FileResolution, FindsNamesAsGivenThenInTheSearchFoldersInOrder) {
   fs::create_directories(base / "second" / "folder.vrmesh");
 
   IFileResolutionManager* files = IFileResolutionManager::GetInstance();
-  EXPECT_EQ(files->GetFullFilePath(_M("tree.vrmesh"), kProxyMeshAsset), "");
+  EXPECT_EQ(Utf8String(files->GetFullFilePath(_M("tree.vrmesh"), kProxyMeshAsset)), "");
   files->AddSearchFolder((base / "first").string());
   files->AddSearchFolder((base / "second").string());
   files->AddSearchFolder((base / "first").string());  // once is enough
@@ -40,11 +40,11 @@ TEST(FileResolution, FindsNamesAsGivenThenInTheSearchFoldersInOrder) {
       {"folder.vrmesh", ""},  // not a file
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(files->GetFullFilePath(HostString(c.name).c_str(), kProxyMeshAsset), c.found) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Utf8String(files->GetFullFilePath(HostString(c.name).c_str(), kProxyMeshAsset)), c.found) << c.name;
   EXPECT_EQ(files->GetFullFilePath(nullptr, kBitmapAsset), "");
 
   host_testing::ResetHost();  // forgets the search folders
-  EXPECT_EQ(files->GetFullFilePath(_M("tree.vrmesh"), kProxyMeshAsset), "");
+  EXPECT_EQ(Utf8String(files->GetFullFilePath(_M("tree.vrmesh"), kProxyMeshAsset)), "");
   fs::remove_all(base);
 }
 
@@ -100,7 +100,7 @@ TEST(FileResolution, ResolvesAPathInPlace) {
 
   MaxSDK::Util::Path missing(_M("missing.mib"));
   EXPECT_FALSE(files->GetFullFilePath(missing, kProxyMeshAsset, false));
-  EXPECT_EQ(missing.GetString(), "missing.mib");
+  EXPECT_EQ(Utf8String(missing.GetString()), "missing.mib");
   host_testing::ResetHost();
   fs::remove_all(base);
 }

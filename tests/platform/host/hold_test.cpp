@@ -34,7 +34,7 @@ class HoldTest : public FreshHost {
   void Step(const char* stepName, std::initializer_list<const char*> records) {
     theHold.Begin();
     for (const char* record : records) theHold.Put(new JournalRecord(record, journal));
-    theHold.Accept(stepName);
+    theHold.Accept(HostString(stepName).c_str());
   }
   std::vector<std::string> journal;
 };
@@ -43,8 +43,8 @@ TEST_F(HoldTest, UndoRestoresLastFirstAndRedoRepeatsInOrder) {
   Step("Add Objects", {"a", "b", "c"});
   Step("Edit Objects", {"d"});
   ASSERT_EQ(theHold.UndoCount(), 2);
-  EXPECT_EQ(theHold.UndoName(0), "Edit Objects");
-  EXPECT_EQ(theHold.UndoName(1), "Add Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Edit Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(1)), "Add Objects");
 
   EXPECT_TRUE(theHold.Undo());
   EXPECT_TRUE(theHold.Undo());
@@ -219,7 +219,7 @@ TEST_F(NodeDeletion, AnOpenHoldGoesOnAfterADeletion) {
   EXPECT_TRUE(theHold.Holding());
   theHold.Accept(_M("After"));
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(theHold.UndoName(0), MSTR("After"));
+  EXPECT_EQ(theHold.UndoName(0), MSTR(_M("After")));
   theHold.Undo();
   EXPECT_EQ(journal.back(), "undo open");
 }

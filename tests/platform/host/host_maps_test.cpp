@@ -28,7 +28,7 @@ TEST_F(HostMapTest, ClassesAreRegisteredOnceByTheHost) {
   for (const auto& expected : classes) {
     ClassDesc* desc = directory.FindClass(TEXMAP_CLASS_ID, expected.id);
     ASSERT_NE(desc, nullptr) << expected.name;
-    EXPECT_STREQ(desc->ClassName(), expected.name);
+    EXPECT_EQ(Utf8String(desc->ClassName()), expected.name);
     MapPtr map(static_cast<Texmap*>(desc->Create(FALSE)));
     EXPECT_EQ(map->ClassID(), expected.id);
     EXPECT_EQ(map->SuperClassID(), TEXMAP_CLASS_ID);
@@ -229,7 +229,7 @@ TEST_F(CheckerSubMaps, RefusesSlotsItDoesNotHaveAndLoops) {
   EXPECT_EQ(checker->GetSubTexmap(2), nullptr);
   checker->SetSubTexmap(0, checker.get());
   EXPECT_EQ(checker->GetSubTexmap(0), nullptr);
-  EXPECT_EQ(checker->GetSubTexmapSlotName(0), "Color 1");
+  EXPECT_EQ(Utf8String(checker->GetSubTexmapSlotName(0)), "Color 1");
 }
 
 TEST_F(CheckerSubMaps, ACloneHasItsOwnSubMaps) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 // Helpers of the texture-map tests: a shade context for one point, a fresh host with the
 // host's map classes registered, parameter access by internal name, and PNG fixtures written
 // with libpng.
@@ -69,7 +70,10 @@ class HostMapTest : public FreshHost {
     ASSERT_NE(block, nullptr);
     const ParamID id = block->GetDesc()->NameToID(HostString(name).c_str());
     ASSERT_GE(id, 0) << name;
-    ASSERT_TRUE(block->SetValue(id, 0, value)) << name;
+    if constexpr (std::is_convertible_v<T, const char*>)
+      ASSERT_TRUE(block->SetValue(id, 0, HostString(value).c_str())) << name;  // text given in UTF-8
+    else
+      ASSERT_TRUE(block->SetValue(id, 0, value)) << name;
   }
 
   // What the host does before evaluating a map at time 0.

@@ -49,7 +49,7 @@ TEST_F(MultiMtlTest, SlotsHoldSubMaterialsAndNamesAndAMaterialIdPicksOneModuloTh
   EXPECT_EQ(multi->GetSubMtl(1), nullptr);
   EXPECT_EQ(multi->GetSubMtl(3), nullptr);
   EXPECT_EQ(multi->GetSubMtl(-1), nullptr);
-  EXPECT_EQ(multi->GetSubMtlSlotName(2), "Blue slot");
+  EXPECT_EQ(Utf8String(multi->GetSubMtlSlotName(2)), "Blue slot");
   EXPECT_EQ(multi->GetDiffuse(5), Color(0, 0, 1)) << "id 5 shows slot 5 mod 3";
   EXPECT_EQ(multi->GetDiffuse(1), Color(0.5f, 0.5f, 0.5f)) << "an empty slot";
   EXPECT_EQ(red->NumDependents(), 1);
@@ -83,7 +83,7 @@ TEST_F(MultiMtlTest, ClonesCopyTheSlotsAndASceneFileKeepsThem) {
   ASSERT_EQ(copy->NumSubMtls(), 3);
   EXPECT_NE(copy->GetSubMtl(0), multi->GetSubMtl(0)) << "sub-materials are cloned";
   EXPECT_EQ(copy->GetSubMtl(0)->GetDiffuse(), Color(1, 0, 0));
-  EXPECT_EQ(copy->GetSubMtlSlotName(2), "Green");
+  EXPECT_EQ(Utf8String(copy->GetSubMtlSlotName(2)), "Green");
 
   ISave isave;
   std::string error;
@@ -93,7 +93,7 @@ TEST_F(MultiMtlTest, ClonesCopyTheSlotsAndASceneFileKeepsThem) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->GetName(), "Collapsed");
   ASSERT_EQ(loaded->NumSubMtls(), 3);
-  EXPECT_EQ(loaded->GetSubMtl(0)->GetName(), "Red");
+  EXPECT_EQ(Utf8String(loaded->GetSubMtl(0)->GetName()), "Red");
   EXPECT_EQ(loaded->GetSubMtl(1), nullptr);
   EXPECT_EQ(loaded->GetSubMtl(2)->GetDiffuse(), Color(0, 1, 0));
   EXPECT_EQ(loaded->GetSubMtlSlotName(0), "Red");

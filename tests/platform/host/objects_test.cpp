@@ -129,7 +129,7 @@ TEST_F(ObjectsTest, TheObjMeshReadsItsFileOnceAndLogsOneErrorForABadFile) {
   IParamBlock2* block = object->GetParamBlock(0);
   EXPECT_EQ(ConvertedFaceCount(object), 0);  // no file named yet: no error
 
-  block->SetValue(kObjMeshFileName, 0, (root / "missing.obj").c_str());
+  block->SetValue(kObjMeshFileName, 0, HostString((root / "missing.obj").string()).c_str());
   const size_t entries = Log().size();
   EXPECT_EQ(ConvertedFaceCount(object), 0);
   EXPECT_EQ(ConvertedFaceCount(object), 0);
@@ -138,7 +138,7 @@ TEST_F(ObjectsTest, TheObjMeshReadsItsFileOnceAndLogsOneErrorForABadFile) {
 
   const auto path = root / "quad.obj";
   std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
-  block->SetValue(kObjMeshFileName, 0, path.c_str());
+  block->SetValue(kObjMeshFileName, 0, HostString(path.string()).c_str());
   EXPECT_EQ(ConvertedFaceCount(object), 2);
   object->DeleteThis();
 }

@@ -50,7 +50,7 @@ inline TestClassDesc* CurrentClassDesc() {
            .control = ColorSwatch(1024)},
           {.id = kOffset, .internalName = _M("Offset"), .type = TYPE_POINT3, .flags = P_ANIMATABLE,
            .defaultValue = Point3(1, 2, 3), .map = 1},
-          {.id = kLabel, .internalName = _M("Label"), .type = TYPE_STRING, .defaultValue = "none", .map = 1},
+          {.id = kLabel, .internalName = _M("Label"), .type = TYPE_STRING, .defaultValue = _M("none"), .map = 1},
           {.id = kSurface, .internalName = _M("Surface"), .type = TYPE_INODE, .map = 1, .control = NodePickButton(1022)},
           {.id = kMap, .internalName = _M("Map"), .type = TYPE_TEXMAP, .map = 1, .control = TexmapButton(1023)},
           {.id = kCurves, .internalName = _M("Curves"), .type = TYPE_REFTARG_TAB, .tabSize = 3, .flags = 0x40, .map = 2},

@@ -51,7 +51,7 @@ TEST_F(BlockFiles, EveryTypeRoundTripsWithStoredValuesAndKeys) {
   block->SetValue(kSize, 0, 100000.0f);  // the top of its range
   block->SetValue(kCount, 0, 3);
   block->SetValue(kTint, 0, Color(0.1f, 0.2f, 0.3f));
-  block->SetValue(kLabel, 0, "Dummy Size");
+  block->SetValue(kLabel, 0, _M("Dummy Size"));
   block->SetValue(kSurface, 0, &surface);
   block->SetValue(kMap, 0, texmap);
   block->SetValue(kCurves, 0, curve, 1);
@@ -130,7 +130,7 @@ TEST_F(BlockFiles, LoadedNumbersAreHeldToTheirDeclaredRanges) {
     TestObject loaded;
     ILoad iload(saved.stream);
     const IOResult result = LoadBlock(loaded.pblock, saved, &iload);
-    SCOPED_TRACE(std::string(def.internalName) + " " + std::to_string(c.value));
+    SCOPED_TRACE(Utf8String(def.internalName) + " " + std::to_string(c.value));
     if (c.refusal.empty()) {
       EXPECT_EQ(result, IO_OK) << iload.ErrorMessage();
       EXPECT_EQ(loaded.pblock->GetFloat(c.id, 1600, c.tab), static_cast<float>(c.value));
@@ -210,7 +210,7 @@ TEST_F(BlockFiles, CorruptOrTruncatedBlockDataFailsWithAMessage) {
   AnimateOn();
   block->SetValue(kSize, 100, 5.0f);
   AnimateOff();
-  block->SetValue(kLabel, 0, "text");
+  block->SetValue(kLabel, 0, _M("text"));
   const SavedBlock saved = SaveBlock(block);
 
   // Cut the block's own data, inside an object chunk that is whole: every cut is read to its

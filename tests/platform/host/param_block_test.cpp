@@ -40,7 +40,7 @@ TEST_F(ParamBlock, SetValueStoresWhatItIsGivenWithoutClamping) {
   EXPECT_EQ(block->GetFloat(kWeights, 0, 1), 1.0f) << "other entries unchanged";
   EXPECT_TRUE(block->SetValue(kSize, 0, -5.0f));
   EXPECT_EQ(block->GetFloat(kSize), -5.0f);
-  EXPECT_TRUE(block->SetValue(kLabel, 0, "Verrandor_"));
+  EXPECT_TRUE(block->SetValue(kLabel, 0, _M("Verrandor_")));
   EXPECT_STREQ(block->GetStr(kLabel), _M("Verrandor_"));
   EXPECT_TRUE(block->SetValue(kTint, 0, Point3(0, 0.5f, 1)));
   EXPECT_EQ(block->GetColor(kTint), Color(0, 0.5f, 1));
@@ -192,7 +192,7 @@ TEST_F(ParamBlock, ResetAllIsOneUndoableChange) {
   INode node;
   block->SetValue(kSize, 0, 3.0f);
   block->SetValue(kNodes, 0, &node, 3);
-  block->SetValue(kLabel, 0, "changed");
+  block->SetValue(kLabel, 0, _M("changed"));
   AnimateOn();
   block->SetValue(kCount, 50, 7);
   AnimateOff();

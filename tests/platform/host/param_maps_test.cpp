@@ -59,7 +59,7 @@ TEST_F(ParamMaps, BeginEditParamsOpensTheRolloutsAndEndEditParamsClosesThem) {
     IParamMap2* map = block->GetMap(e.map);
     ASSERT_NE(map, nullptr) << "map " << e.map;
     EXPECT_EQ(map->GetDialogID(), e.dialog);
-    EXPECT_STREQ(map->GetTitle(), e.title);
+    EXPECT_EQ(Utf8String(map->GetTitle()), e.title);
     EXPECT_EQ(map->IsRolledUp(), e.rolledUp);
     EXPECT_EQ(map->GetParamBlock(), block);
   }
@@ -185,7 +185,7 @@ TEST_F(ParamMaps, ABoundSpinnerShowsItsParameterAndChangesItAsOneUndoStep) {
   ASSERT_TRUE(host_testing::TypeInCustEdit(GetDlgItem(window, 1065), "70000", true));
   EXPECT_EQ(block->GetInt(kCount), 65535);
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Parameter Change");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Parameter Change");
 
   // Dragged: one step for the whole drag.
   win_testing::SendMouse(GetDlgItem(window, 1066), WM_LBUTTONDOWN, 5, 12);
@@ -223,7 +223,7 @@ class BoundButtons : public ParamMaps {
   }
   Texmap* NewMap(const char* name) {
     auto* map = static_cast<Texmap*>(ip->CreateInstance(TEXMAP_CLASS_ID, CHECKER_MAP_CLASS_ID));
-    map->SetName(name);
+    map->SetName(HostString(name));
     return map;
   }
   // A box of size 10 centred on (x, 0).
@@ -232,7 +232,7 @@ class BoundButtons : public ParamMaps {
     box->GetParamBlock(0)->SetValue(kBoxLength, 0, 10.0f);
     box->GetParamBlock(0)->SetValue(kBoxWidth, 0, 10.0f);
     INode* node = ip->CreateObjectNode(box);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     node->SetNodeTM(0, TransMatrix(Point3(x, 0, 0)));
     return node;
   }
@@ -254,7 +254,7 @@ class BoundButtons : public ParamMaps {
     ReleaseIColorSwatch(swatch);
     return shown;
   }
-  std::string LastStep() { return theHold.UndoCount() > 0 ? std::string(theHold.UndoName(0).data()) : ""; }
+  std::string LastStep() { return theHold.UndoCount() > 0 ? Utf8String(theHold.UndoName(0)) : ""; }
 
   HWND window = nullptr;
 };

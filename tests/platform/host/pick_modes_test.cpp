@@ -25,7 +25,7 @@ class LoggingPickMode : public PickModeCallback, public PickNodeCallback {
     return ip->PickNode(hWnd, m, this) != nullptr;
   }
   BOOL Pick(IObjParam*, ViewExp* vpt) override {
-    log.push_back(std::string("Pick ") + vpt->GetClosestHit()->nodeRef->GetName());
+    log.push_back("Pick " + Utf8String(vpt->GetClosestHit()->nodeRef->GetName()));
     return endOnPick;
   }
   BOOL RightClick(IObjParam*, ViewExp*) override {
@@ -51,7 +51,7 @@ class PickModes : public FreshHost {
     block->SetValue(kBoxWidth, 0, size);
     block->SetValue(kBoxHeight, 0, height);
     INode* node = core->CreateObjectNode(box);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     node->SetNodeTM(0, TransMatrix(Point3(x, y, 0)));
     return node;
   }
@@ -114,13 +114,13 @@ TEST_F(PickModes, PickNodeTakesTheHighestBoxTheFilterAcceptsAndSkipsHiddenNodes)
 class ChoosingCallback : public HitByNameDlgCallback {
  public:
   const MCHAR* dialogTitle() override { return _M("Choose"); }
-  int filter(INode* node) override { return std::string(node->GetName()) != "Refused"; }
+  int filter(INode* node) override { return Utf8String(node->GetName()) != "Refused"; }
   BOOL useProc() override { return useProcedure; }
   void proc(INodeTab& nodes) override {
-    for (INode* node : nodes) chosen.push_back(node->GetName());
+    for (INode* node : nodes) chosen.push_back(Utf8String(node->GetName()));
   }
   BOOL doCustomHilite() override { return TRUE; }
-  BOOL doHilite(INode* node) override { return std::string(node->GetName()) == "B"; }
+  BOOL doHilite(INode* node) override { return Utf8String(node->GetName()) == "B"; }
   BOOL showHiddenAndFrozen() override { return showHidden; }
   std::vector<std::string> chosen;
   BOOL useProcedure = TRUE, showHidden = TRUE;

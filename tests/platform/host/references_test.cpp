@@ -62,13 +62,13 @@ TEST(References, ReplaceMovesTheMakerAndDeletesAnOrphanedTarget) {
 }
 
 TEST(References, NodesBelongToTheSceneAndOutliveTheirLastReference) {
-  auto* node = new INode("Box001");
+  auto* node = new INode(_M("Box001"));
   {
     RecordingMaker maker;
     maker.ReplaceReference(0, node);
   }
   EXPECT_EQ(node->NumDependents(), 0);
-  EXPECT_STREQ(node->GetName(), "Box001");
+  EXPECT_STREQ(node->GetName(), _M("Box001"));
   INode other;
   EXPECT_NE(other.GetHandle(), node->GetHandle());
   delete node;

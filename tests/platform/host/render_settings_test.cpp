@@ -43,7 +43,7 @@ TEST_F(RenderHost, TheSceneReachesItsLayerManagerAsReferenceTen) {
 
   core->ResetScene();
   EXPECT_NE(Manager(), nullptr);
-  EXPECT_EQ(Manager()->GetLayer(MSTR("anything")), nullptr) << _M("a new scene has only the default layer");
+  EXPECT_EQ(Manager()->GetLayer(MSTR(_M("anything"))), nullptr) << "a new scene has only the default layer";
 }
 
 TEST_F(RenderHost, LayersAreCreatedFoundAndDeletedByName) {
@@ -51,29 +51,29 @@ TEST_F(RenderHost, LayersAreCreatedFoundAndDeletedByName) {
   INode* node = NewNode();
   EXPECT_EQ(node->GetLayer(), manager->GetLayer(0)) << "a new node is on the default layer";
 
-  ILayer* layer = manager->CreateLayer(MSTR("Render"));
+  ILayer* layer = manager->CreateLayer(MSTR(_M("Render")));
   ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(manager->CreateLayer(MSTR("Render")), nullptr) << _M("names are unique");
-  EXPECT_EQ(manager->CreateLayer(MSTR("")), nullptr);
-  EXPECT_EQ(manager->GetLayer(MSTR("Render")), layer);
-  EXPECT_EQ(manager->GetLayer(MSTR("render")), nullptr) << _M("names compare exactly");
+  EXPECT_EQ(manager->CreateLayer(MSTR(_M("Render"))), nullptr) << "names are unique";
+  EXPECT_EQ(manager->CreateLayer(MSTR(_M(""))), nullptr);
+  EXPECT_EQ(manager->GetLayer(MSTR(_M("Render"))), layer);
+  EXPECT_EQ(manager->GetLayer(MSTR(_M("render"))), nullptr) << "names compare exactly";
 
   EXPECT_TRUE(layer->AddToLayer(node));
   EXPECT_EQ(node->GetLayer(), layer);
   EXPECT_FALSE(layer->AddToLayer(nullptr));
-  EXPECT_FALSE(manager->DeleteLayer(MSTR("Render"))) << _M("the layer still holds a node");
-  EXPECT_FALSE(manager->DeleteLayer(MSTR("0"))) << _M("the default layer stays");
-  EXPECT_FALSE(manager->DeleteLayer(MSTR("Missing")));
+  EXPECT_FALSE(manager->DeleteLayer(MSTR(_M("Render")))) << "the layer still holds a node";
+  EXPECT_FALSE(manager->DeleteLayer(MSTR(_M("0")))) << "the default layer stays";
+  EXPECT_FALSE(manager->DeleteLayer(MSTR(_M("Missing"))));
 
   core->DeleteNode(node, FALSE);
-  EXPECT_TRUE(manager->DeleteLayer(MSTR("Render")));
-  EXPECT_EQ(manager->GetLayer(MSTR("Render")), nullptr);
+  EXPECT_TRUE(manager->DeleteLayer(MSTR(_M("Render"))));
+  EXPECT_EQ(manager->GetLayer(MSTR(_M("Render"))), nullptr);
   EXPECT_EQ(manager->GetLayerCount(), 1);
 }
 
 TEST_F(RenderHost, ANodeOfAnotherSceneIsNotAddedToALayer) {
-  ILayer* layer = Manager()->CreateLayer(MSTR("Render"));
-  INode loose("Loose");
+  ILayer* layer = Manager()->CreateLayer(MSTR(_M("Render")));
+  INode loose(_M("Loose"));
   EXPECT_FALSE(layer->AddToLayer(&loose));
   EXPECT_EQ(loose.GetLayer(), nullptr);
   EXPECT_FALSE(layer->AddToLayer(core->GetRootNode()));
@@ -90,7 +90,7 @@ TEST_F(RenderHost, CopyPropertiesTakesTheWireColourAndRenderPropertiesOnly) {
   source->Hide(TRUE);
   source->SetNodeTM(0, TransMatrix(Point3(5, 0, 0)));
   INode* copy = NewNode();
-  const std::string name = copy->GetName();
+  const std::string name = Utf8String(copy->GetName());
 
   copy->CopyProperties(source);
   EXPECT_EQ(copy->GetWireColor(), 0x00102030u);
@@ -99,7 +99,7 @@ TEST_F(RenderHost, CopyPropertiesTakesTheWireColourAndRenderPropertiesOnly) {
   EXPECT_FALSE(copy->RcvShadows());
   EXPECT_EQ(copy->GetVisibility(0), 0.25f);
   EXPECT_FALSE(copy->IsHidden()) << "hiding is not a node property";
-  EXPECT_EQ(copy->GetName(), name);
+  EXPECT_EQ(Utf8String(copy->GetName()), name);
   EXPECT_EQ(copy->GetNodeTM(0).GetTrans(), Point3(0, 0, 0));
   EXPECT_NE(copy->GetObjectRef(), source->GetObjectRef());
   copy->CopyProperties(nullptr);  // nothing to copy
@@ -141,7 +141,7 @@ TEST_F(RenderHost, RenderSettingsFillRendParamsAndMakeTheCurrentRendererOnce) {
   EXPECT_EQ(scanline->SuperClassID(), RENDERER_CLASS_ID);
   EXPECT_EQ(core->GetCurrentRenderer(), scanline);
 
-  HostRendererClassDesc vray("V-Ray Adv 2.30.01", kVRayAltRendererClassID);
+  HostRendererClassDesc vray(_M("V-Ray Adv 2.30.01"), kVRayAltRendererClassID);
   core->SetCurrentRendererClass(kVRayAltRendererClassID);
   EXPECT_EQ(core->GetCurrentRenderer(), nullptr) << "the class is not registered";
   core->GetDllDir().ClassDir().AddClass(&vray);

@@ -52,7 +52,7 @@ class RollupWindow : public BlockTest {
     BlockTest::TearDown();
   }
   HWND Page(const char* title, DWORD flags = 0, int category = ROLLUP_CAT_STANDARD) {
-    pages.push_back(core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageProc, title, 0, flags, category));
+    pages.push_back(core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPageDialog), PageProc, HostString(title).c_str(), 0, flags, category));
     return pages.back();
   }
   std::vector<HWND> pages;  // deleted after the test
@@ -64,7 +64,7 @@ class RollupWindow : public BlockTest {
   };
   std::vector<Shown> Panels() {
     std::vector<Shown> shown;
-    for (int i = 0; i < rollup->GetNumPanels(); ++i) shown.push_back({rollup->GetPanelTitle(i), rollup->IsPanelOpen(i) != FALSE});
+    for (int i = 0; i < rollup->GetNumPanels(); ++i) shown.push_back({Utf8String(rollup->GetPanelTitle(i)), rollup->IsPanelOpen(i) != FALSE});
     return shown;
   }
 };

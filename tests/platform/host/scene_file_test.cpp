@@ -37,7 +37,7 @@ class SceneFileTest : public FreshHost {
 
   INode* AddNode(const char* name, Object* object) {
     INode* node = core->CreateObjectNode(object);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     return node;
   }
 
@@ -45,7 +45,7 @@ class SceneFileTest : public FreshHost {
     auto* control = Make<ICurveCtl>(REF_TARGET_CLASS_ID, CURVE_CONTROL_CLASS_ID);
     control->SetYRange(-1.0f, 2.0f);
     control->SetNumCurves(1);
-    control->SetTitle(title);
+    control->SetTitle(HostString(title).c_str());
     control->GetControlCurve(0)->SetPoint(0, 1, CurvePoint{{1, y}, {}, {}, CURVE_POINT_CORNER | CURVE_POINT_END});
     return control;
   }
@@ -137,8 +137,8 @@ TEST_F(SceneFileTest, ARoundTripKeepsNodesObjectsParametersReferencesAndSelectio
   std::map<std::string, ULONG> handles;
   std::map<std::string, Matrix3> worlds;
   core->Scene().ForEachNode([&](INode* node) {
-    handles[node->GetName()] = node->GetHandle();
-    worlds[node->GetName()] = node->GetObjectTM(0);
+    handles[Utf8String(node->GetName())] = node->GetHandle();
+    worlds[Utf8String(node->GetName())] = node->GetObjectTM(0);
   });
   const std::vector<uint8_t> data = Saved();
   std::string error;
@@ -146,7 +146,7 @@ TEST_F(SceneFileTest, ARoundTripKeepsNodesObjectsParametersReferencesAndSelectio
 
   ASSERT_EQ(core->Scene().NodeCount(), 6);
   for (const auto& [name, handle] : handles) {
-    INode* node = core->GetINodeByName(name.c_str());
+    INode* node = core->GetINodeByName(HostString(name).c_str());
     ASSERT_NE(node, nullptr) << name;
     EXPECT_EQ(node->GetHandle(), handle) << name;
     EXPECT_EQ(node->GetObjectTM(0), worlds[name]) << name;
@@ -161,7 +161,7 @@ TEST_F(SceneFileTest, ARoundTripKeepsNodesObjectsParametersReferencesAndSelectio
   EXPECT_FALSE(ground->IsHidden());
   EXPECT_EQ(rock->GetWireColor(), 0x00112233u);
   ASSERT_NE(rock->GetMtl(), nullptr);
-  EXPECT_EQ(rock->GetMtl()->GetName(), "Red");
+  EXPECT_EQ(Utf8String(rock->GetMtl()->GetName()), "Red");
   EXPECT_EQ(rock->GetMtl()->GetDiffuse(), Color(1, 0, 0));
 
   // Objects are recreated by class, and an object two nodes share is loaded once.
@@ -252,7 +252,7 @@ TEST_F(SceneFileTest, NodesNestedDeeperThanTheLimitLoadNothing) {
   ASSERT_TRUE(LoadScene(Saved(), error)) << error;
   EXPECT_EQ(core->Scene().NodeCount(), kMaxNodeDepth);
 
-  core->GetINodeByName(("N" + std::to_string(kMaxNodeDepth - 1)).c_str())->AttachChild(AddNode("Deeper", nullptr), FALSE);
+  core->GetINodeByName(HostString("N" + std::to_string(kMaxNodeDepth - 1)).c_str())->AttachChild(AddNode("Deeper", nullptr), FALSE);
   ExpectRefused(Saved(), "too deep");
   EXPECT_NE(Log().back().text.find("nodes nest deeper than 1000 levels"), std::string::npos) << Log().back().text;
 }

@@ -148,9 +148,9 @@ TEST_F(SceneGraphTest, NewNodesTakeTheLowestNumberNoNodeUsesAsNamesComeChangeAnd
 
   // Names not written as "%03d" are not numbers; a node that joins with its children brings
   // their names.
-  for (const char* name : {"Box1", "Box0004", "Box004x"}) core->Scene().AddNode(new INode(name));
-  auto* parent = new INode("Holder");
-  parent->AttachChild(new INode("Box004"), TRUE);
+  for (const char* name : {"Box1", "Box0004", "Box004x"}) core->Scene().AddNode(new INode(HostString(name).c_str()));
+  auto* parent = new INode(_M("Holder"));
+  parent->AttachChild(new INode(_M("Box004")), TRUE);
   core->Scene().AddNode(parent);
   EXPECT_STREQ(NewNode()->GetName(), _M("Box005"));
   core->DeleteNode(parent);  // its child stays, handed to the root
@@ -169,7 +169,7 @@ TEST_F(SceneGraphTest, SelectionKeepsItsOrderAndLosesDeletedNodes) {
   core->SelectNode(c, 0);
   core->SelectNode(a, 0);  // already selected
   core->SelectNode(core->GetRootNode(), 0);
-  INode outside("outside");
+  INode outside(_M("outside"));
   core->SelectNode(&outside, 0);
   ASSERT_EQ(core->GetSelNodeCount(), 3);
   EXPECT_EQ(core->GetSelNode(0), b);
@@ -242,7 +242,7 @@ TEST_F(SceneGraphTest, EvalWorldStateGivesTheObjectAndSkipsHiddenNodesOnlyWhenAs
   EXPECT_TRUE(node->IsHidden());
   EXPECT_EQ(node->EvalWorldState(0).obj, node->GetObjectRef());
   EXPECT_EQ(node->EvalWorldState(0, FALSE).obj, nullptr);
-  INode empty("empty");
+  INode empty(_M("empty"));
   EXPECT_EQ(empty.EvalWorldState(0).obj, nullptr);
 }
 

@@ -71,7 +71,7 @@ TEST_F(ShaderWrapper, WrapsTheFirstDeclaredGeometryShaderWithItsParametersByPosi
   for (int position = 0; position < 5; ++position) {
     const ParamDef* def = block->GetDesc()->GetParamDef(static_cast<ParamID>(position));
     ASSERT_NE(def, nullptr);
-    EXPECT_STREQ(def->internalName, names[position]);
+    EXPECT_EQ(Utf8String(def->internalName), names[position]);
     EXPECT_EQ(def->type, types[position]);
   }
   EXPECT_EQ(block->GetInt(0), 3) << "the annotation's default";
