@@ -8,8 +8,10 @@
 //   2010, 2011    8-bit    plain 8-bit (_stricmp)   atoi     file resolution    table, directly
 //   2012          8-bit    multibyte (_mbsicmp)     atoi     file resolution    Count, []
 //   2013, 2014    wide     wide (_wcsicmp)          _wtoi    file resolution    Count, []
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 
 #include "host/dll_dir.h"
 #include "host/file_resolution.h"
@@ -42,12 +44,15 @@ inline bool SameFileName(const MCHAR* a, const MCHAR* b) {
 #endif
 }
 
-// The number a host string starts with, as the C run-time reads it.
+// The number a host string starts with, as the host's C run-time reads it: leading white space,
+// a sign and decimal digits; anything else gives 0, and a number beyond the int range keeps the
+// range's nearest end (this platform's atoi would cut its high bits off instead).
 inline int ParseInt(const MCHAR* text) {
 #if HOST_WIDE_STRINGS
   return _wtoi(text);
 #else
-  return std::atoi(text);
+  const long long value = std::strtoll(text, nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 #endif
 }
 

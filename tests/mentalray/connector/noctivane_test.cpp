@@ -64,7 +64,7 @@ TEST_F(NoctivaneTest, AHiddenGeometryClassWithTheTranslationPart) {
   auto* desc = static_cast<ClassDesc2*>(connector::TheClassDesc());
   EXPECT_EQ(desc->IsPublic(), 0);
   EXPECT_EQ(desc->OkToCreate(GetCOREInterface()), FALSE);
-  EXPECT_STREQ(desc->Category(), "Verrandor");
+  EXPECT_STREQ(desc->Category(), _M("Verrandor"));
   EXPECT_EQ(desc->SuperClassID(), 0x10u);
   EXPECT_EQ(desc->ClassID(), Class_ID(0x124e2e09, 0x094e4951));
   EXPECT_EQ(desc->HInstance(), connector::ModuleHandle());
@@ -72,7 +72,7 @@ TEST_F(NoctivaneTest, AHiddenGeometryClassWithTheTranslationPart) {
   Noctivane* object = NewObject();
   MSTR name;
   object->InitNodeName(name);
-  EXPECT_EQ(name, "NoctivaneConnector_");
+  EXPECT_EQ(name, _M("NoctivaneConnector_"));
   EXPECT_EQ(object->ClassID(), NOCTIVANE_CLASS_ID);
 
   // The translation part for its id only.
@@ -109,7 +109,7 @@ TEST_F(NoctivaneTest, TwoRequestsGiveTwoWrappersOfTheNodeWithTheSameTimeKeys) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
   for (Texmap* wrapper : {first, second}) {
-    EXPECT_STREQ(WrappedShaderName(wrapper), "VerrandorMental");
+    EXPECT_STREQ(WrappedShaderName(wrapper), _M("VerrandorMental"));
     IParamBlock2* block = wrapper->GetParamBlock(0);
     EXPECT_EQ(block->GetInt(0, 0), static_cast<int>(node->GetHandle()));
     EXPECT_EQ(block->KeyCount(0), 0) << "\"Node Id\" is not animated";

@@ -13,6 +13,7 @@
 #include "host/host_testing.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
+#include "host/mstr.h"
 #include "host/object.h"
 #include "host/units.h"
 #include "mr/proxy_object.h"
@@ -240,7 +241,7 @@ TEST(MentalRayProxyObject, IsRegisteredWithItsParametersAndShowsItsFilesBox) {
   IParamBlock2* block = proxy->GetParamBlock(0);
   ASSERT_NE(block, nullptr);
   EXPECT_FLOAT_EQ(block->GetFloat(kMentalRayProxyScale, 0), 1.0f);
-  block->SetValue(kMentalRayProxyFileName, 0, (folder / "rock.mib").string().c_str());
+  block->SetValue(kMentalRayProxyFileName, 0, HostString((folder / "rock.mib").string()).c_str());
   block->SetValue(kMentalRayProxyScale, 0, 2.0f);
   ASSERT_TRUE(SetSystemUnit(UNITS_CENTIMETERS, 1.0));
   Box3 box;
@@ -249,7 +250,7 @@ TEST(MentalRayProxyObject, IsRegisteredWithItsParametersAndShowsItsFilesBox) {
   EXPECT_FLOAT_EQ(box.pmax.y, 400.0f);
   EXPECT_EQ(proxy->ConvertToType(0, Class_ID(9, 0)), nullptr);
 
-  block->SetValue(kMentalRayProxyFileName, 0, (folder / "missing.mib").string().c_str());
+  block->SetValue(kMentalRayProxyFileName, 0, HostString((folder / "missing.mib").string()).c_str());
   proxy->GetDeformBBox(0, box);
   EXPECT_TRUE(box.IsEmpty());
   const auto& entries = GetCOREInterface()->Log()->Entries();
