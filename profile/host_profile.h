@@ -9,9 +9,9 @@
 //   2012          8-bit    multibyte (_mbsicmp)     atoi     file resolution    Count, []
 //   2013, 2014    wide     wide (_wcsicmp)          _wtoi    file resolution    Count, []
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
-#include <limits>
 
 #include "host/dll_dir.h"
 #include "host/file_resolution.h"
@@ -44,15 +44,13 @@ inline bool SameFileName(const MCHAR* a, const MCHAR* b) {
 #endif
 }
 
-// The number a host string starts with, as the host's C run-time reads it: leading white space,
-// a sign and decimal digits; anything else gives 0, and a number beyond the int range keeps the
-// range's nearest end (this platform's atoi would cut its high bits off instead).
+// The number a host string starts with, as the C run-time reads it: a number beyond int's range
+// reads as the nearest end of it (the host's atoi; this platform's leaves the result undefined).
 inline int ParseInt(const MCHAR* text) {
 #if HOST_WIDE_STRINGS
   return _wtoi(text);
 #else
-  const long long value = std::strtoll(text, nullptr, 10);
-  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<long long>(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX));
 #endif
 }
 
