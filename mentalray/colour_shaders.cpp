@@ -30,7 +30,7 @@ InstanceValues ReadInstanceValues(miState* state) {
     return instance_fallback::NotScattered(node);
   }
   InstanceColourData data;
-  std::memcpy(&data, reinterpret_cast<const unsigned char*>(record) + MR_INSTANCE_COLOUR_DATA_OFFSET, sizeof data);
+  std::memcpy(&data, reinterpret_cast<const unsigned char*>(record) + kInstanceColourDataOffset, sizeof data);
   mi_db_unpin(instance);
   InstanceValues values;
   values.seed = data.seed16;

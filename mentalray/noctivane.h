@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mr/shader.h"
+#include "profile/host_profile.h"
 
 namespace noctivane {
 
@@ -42,8 +43,8 @@ struct VerrandorMaskParams {
   VerrandorMaskSlot slots[8];
 };
 
-// Seed and colour of one instance, at MR_INSTANCE_COLOUR_DATA_OFFSET of its record: the low
-// 16 bits of the seed and each colour component in 1/2048 steps.
+// Seed and colour of one instance, at kInstanceColourDataOffset of its record: the low 16 bits
+// of the seed and each colour component in 1/2048 steps.
 struct InstanceColourData {
   miSshort seed16;
   miSshort red16;
@@ -51,6 +52,12 @@ struct InstanceColourData {
   miSshort blue16;
 };
 static_assert(sizeof(InstanceColourData) == 8);
+
+// Where the instance record of the renderer the host carries leaves room for them: the geometry
+// shader writes them there and the colour shaders read them back.
+inline constexpr std::size_t kInstanceColourDataOffset = host_profile::kInstanceColourDataOffset;
+static_assert(kInstanceColourDataOffset == MR_INSTANCE_COLOUR_DATA_OFFSET,
+              "the renderer's instance record keeps shader data elsewhere");
 
 inline constexpr float COLOUR_FIXED_SCALE = 2048.0f;
 inline constexpr float COLOUR_FIXED_STEP = 0.00048828125f;  // 1 / COLOUR_FIXED_SCALE

@@ -12,6 +12,8 @@
 #include "host/path.h"
 #include "host/triobj.h"
 #include "host/units.h"
+#include "profile/host_profile.h"
+#include "win/code_pages.h"
 
 namespace noctivane {
 namespace {
@@ -89,6 +91,20 @@ void AddVector(const Point3& p) {
 }
 
 }  // namespace
+
+bool RendererPath(const char* path, std::string& converted) {
+  converted = path;
+  return true;
+}
+
+bool RendererPath(const wchar_t* path, std::string& converted) {
+  char buffer[host_profile::kShaderPathBytes];
+  if (WideCharToMultiByte(CP_ACP, 0, path, -1, buffer, static_cast<int>(sizeof buffer), nullptr, nullptr) == 0)
+    return false;
+  buffer[sizeof buffer - 1] = '\0';
+  converted = buffer;
+  return true;
+}
 
 const MCHAR* GetProxyFileName(Object* proxy) {
   IParamBlock2* block = proxy != nullptr ? proxy->GetParamBlock(0) : nullptr;
@@ -216,8 +232,10 @@ miTag TranslateSourceObject(const ScatterProxy& record, miState* state) {
   if (name == nullptr || *name == '\0') return miNULLTAG;
   MaxSDK::Util::Path path(name);
   // A name that does not resolve goes to the shader as it is.
-  IFileResolutionManager::GetInstance()->GetFullFilePath(path, kProxyMeshAsset, false);
-  return WriteProxyShaderCall(Owned(path.GetString().c_str()), meterScale);
+  host_profile::ResolveFilePath(path, kProxyMeshAsset);
+  std::string rendererPath;
+  if (!RendererPath(path.GetString().c_str(), rendererPath)) return miNULLTAG;
+  return WriteProxyShaderCall(Owned(rendererPath.c_str()), meterScale);
 }
 
 }  // namespace noctivane

@@ -2,7 +2,6 @@
 // render node's source node, each with the record's transform, its shared source geometry and
 // its seed and colour in the instance record.
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "host/inode.h"
 #include "host/interval.h"
 #include "noctivane.h"
+#include "profile/host_profile.h"
 #include "scatter_proxy_binding.h"
 #include "translate_source_object.h"
 
@@ -21,23 +21,10 @@
 namespace noctivane {
 namespace {
 
-// The leading decimal digits of a render node's name (an optional sign first), as atoi reads
-// them; a name that does not start with a number gives 0. A number beyond the 32-bit range
-// keeps the range's nearest end instead of overflowing.
-int32_t ParseNodeName(const MCHAR* name) {
-  if (name == nullptr) return 0;
-  const MCHAR* c = name;
-  while (*c == ' ' || *c == '\t' || *c == '\n' || *c == '\r' || *c == '\v' || *c == '\f') ++c;
-  bool negative = false;
-  if (*c == '+' || *c == '-') negative = *c++ == '-';
-  int64_t value = 0;
-  const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
-  for (; *c >= '0' && *c <= '9'; ++c) {
-    value = value * 10 + (*c - '0');
-    if (value > limit) value = limit;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
+// The handle a render node's name gives (the node is named with it): the number the name starts
+// with, read as the host's run-time reads numbers from its strings; a name that does not start
+// with a number gives 0.
+int32_t ParseNodeName(const MCHAR* name) { return name != nullptr ? host_profile::ParseInt(name) : 0; }
 
 // The sources whose translation gave nothing in this call, so that each is tried once: the
 // table keeps no empty slot, and all records of a source belong to one render node's call.
@@ -110,7 +97,7 @@ NOCTIVANE_EXPORT miBoolean VerrandorMental(miTag* result, miState* state, Verran
     std::memcpy(instance->tm, matrix, sizeof matrix);
     std::memcpy(instance->inv_tm, inverse, sizeof inverse);
     const InstanceColourData colourData = MakeInstanceColourData(record.seed, record.instanceColor);
-    std::memcpy(reinterpret_cast<unsigned char*>(instance) + MR_INSTANCE_COLOUR_DATA_OFFSET, &colourData,
+    std::memcpy(reinterpret_cast<unsigned char*>(instance) + kInstanceColourDataOffset, &colourData,
                 sizeof colourData);
     const miTag instanceTag = mi_api_instance_end(nullptr, source, miNULLTAG);
     if (instanceTag == miNULLTAG) return miFALSE;

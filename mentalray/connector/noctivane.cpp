@@ -3,12 +3,14 @@
 #include <new>
 #include <vector>
 
+#include "connector_strings.h"
 #include "host/animatable.h"
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/texmap.h"
 #include "noctivane_ids.h"
+#include "noctivane_strings.h"
 
 namespace noctivane_connector {
 
@@ -32,6 +34,16 @@ bool SetShaderParameters(IParamBlock2& block, ULONG nodeHandle) {
 }  // namespace
 
 Class_ID Noctivane::ClassID() { return NOCTIVANE_CLASS_ID; }
+
+void Noctivane::GetClassName(MSTR& name) {
+  const MCHAR* text = GetString(connector::IDS_CLASS_NAME);
+  name = text ? text : _M("");
+}
+
+MSTR Noctivane::SubAnimName(int) {
+  const MCHAR* text = GetString(connector::IDS_PARAMS);
+  return text ? MSTR(text) : MSTR();
+}
 
 BaseInterface* Noctivane::GetInterface(Interface_ID id) {
   if (id == MR_GEOM_SHADER_TRANSLATION_ID) return static_cast<imrGeomShaderTranslation*>(this);

@@ -12,6 +12,9 @@ namespace noctivane_connector {
 class Noctivane : public connector::ConnectorObject, public imrGeomShaderTranslation {
  public:
   Class_ID ClassID() override;
+  // String 3 and string 4 of the connector's own table (noctivane_strings.h).
+  void GetClassName(MSTR& name) override;
+  MSTR SubAnimName(int i) override;
   using ConnectorObject::GetInterface;
   // The geometry-shader translation part for MR_GEOM_SHADER_TRANSLATION_ID.
   BaseInterface* GetInterface(Interface_ID id) override;

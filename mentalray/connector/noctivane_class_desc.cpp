@@ -6,6 +6,7 @@
 #include "connector_strings.h"
 #include "noctivane.h"
 #include "noctivane_ids.h"
+#include "noctivane_strings.h"
 #include "win/resources.h"
 
 namespace noctivane_connector {
@@ -21,7 +22,8 @@ const ResourceRegistration registration(kResources);
 ScatterProxyBinding scatterProxy;
 
 void* NoctivaneClassDesc::Create(BOOL) { return static_cast<Object*>(new (std::nothrow) Noctivane); }
-const MCHAR* NoctivaneClassDesc::ClassName() { return connector::GetString(connector::IDS_CLASS_NAME); }
+const MCHAR* NoctivaneClassDesc::ClassName() { return GetString(connector::IDS_CLASS_NAME); }
+const MCHAR* NoctivaneClassDesc::InternalName() { return GetString(connector::IDS_CLASS_NAME); }
 Class_ID NoctivaneClassDesc::ClassID() { return NOCTIVANE_CLASS_ID; }
 
 }  // namespace noctivane_connector

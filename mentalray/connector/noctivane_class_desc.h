@@ -10,6 +10,7 @@ class NoctivaneClassDesc : public connector::ConnectorClassDesc {
  public:
   void* Create(BOOL loading = FALSE) override;
   const MCHAR* ClassName() override;
+  const MCHAR* InternalName() override;
   Class_ID ClassID() override;
 };
 

@@ -10,6 +10,7 @@
 #include "fixtures/mentalray/records_proxy.h"
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/triobj.h"
 #include "mr/declaration_file.h"
 #include "mr/renderer.h"
@@ -60,7 +61,7 @@ class NoctivaneLinked : public FreshHost {
   void LoadObjectPlugin(const char* file, const char* name = "Verrandor.dlo") {
     Install(file, name, "plugins");
     DllDir& dir = GetCOREInterface()->GetDllDir();
-    ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), name));
+    ASSERT_TRUE(dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), HostString(name).c_str()));
   }
   // The records proxy as Verrandor.dlo, and its state.
   RecordsProxyState& LoadRecordsProxy() {
@@ -75,7 +76,7 @@ class NoctivaneLinked : public FreshHost {
   // A render node standing for the source node, named with its handle.
   static INode* RenderNodeNamed(const std::string& name) {
     INode* node = NewNode();
-    node->SetName(name.c_str());
+    node->SetName(HostString(name).c_str());
     return node;
   }
 

@@ -8,11 +8,15 @@
 #include <filesystem>
 
 #include "host/file_resolution.h"
+#include "host/mstr.h"
+#include "host/path_config.h"
 #include "host/iparamb2.h"
 #include "host/triobj.h"
 #include "host/units.h"
+#include "win/code_pages.h"
 #include "mr/binary_proxy.h"
 #include "mr/proxy_object.h"
+#include "profile/host_profile.h"
 #include "noctivane_test_support.h"
 
 namespace {
@@ -173,7 +177,7 @@ class NotAMesh : public GeomObject {
   int CanConvertToType(Class_ID) override { return claims ? 1 : 0; }
   // Claiming the conversion, it answers itself: not a triangle object either.
   Object* ConvertToType(TimeValue, Class_ID) override { return claims ? this : nullptr; }
-  void GetClassName(MSTR& name) override { name = "NotAMesh"; }
+  void GetClassName(MSTR& name) override { name = _M("NotAMesh"); }
   ReferenceTarget* Clone(RemapDir&) override { return new NotAMesh(claims); }
   bool claims;
 };
@@ -195,27 +199,32 @@ TEST_F(TranslateSource, SkipsWhatGivesNoMesh) {
   EXPECT_TRUE(mr::CallLog().empty()) << mr::CallLog().front();
 }
 
-// Proxies: "mip_binaryproxy" declared once, called on the resolved path (whatever its length)
-// with the scale in scene units per metre; two proxies on one file share the shader name; a
-// proxy naming no file gives nothing.
-TEST_F(TranslateSource, ProxiesBecomeCallsOfTheBinaryProxyShader) {
-  RegisterMentalRayClasses(GetCOREInterface()->GetDllDir().ClassDir());
-  const fs::path deep = root / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
-  fs::create_directories(deep);
+// A node holding a host mental ray proxy of the file (none when null) at the scale.
+INode* ProxyNode(const char* file, float scale) {
+  auto* proxy = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, MENTALRAY_PROXY_CLASS_ID));
+  if (file) proxy->GetParamBlock(0)->SetValue(kMentalRayProxyFileName, 0, HostString(file).c_str());
+  proxy->GetParamBlock(0)->SetValue(kMentalRayProxyScale, 0, scale);
+  return GetCOREInterface()->CreateObjectNode(proxy);
+}
+
+bool WriteTriangleProxy(const fs::path& file) {
   mr::BinaryProxyMesh mesh{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}};
   std::string error;
-  ASSERT_TRUE(mr::WriteBinaryProxy((deep / "rock.mib").string(), mesh, error)) << error;
+  fs::create_directories(file.parent_path());
+  return mr::WriteBinaryProxy(file.string(), mesh, error);
+}
+
+// Proxies: "mip_binaryproxy" declared once, called on the resolved path with the scale in scene
+// units per metre; two proxies on one file share the shader name; a proxy naming no file gives
+// nothing.
+TEST_F(TranslateSource, ProxiesBecomeCallsOfTheBinaryProxyShader) {
+  RegisterMentalRayClasses(GetCOREInterface()->GetDllDir().ClassDir());
+  const fs::path deep = root / "proxies" / "rocks";
+  ASSERT_TRUE(WriteTriangleProxy(deep / "rock.mib"));
   IFileResolutionManager::GetInstance()->AddSearchFolder(deep.string());
   ASSERT_TRUE(SetSystemUnit(UNITS_CENTIMETERS, 1.0));
-
-  auto proxyNode = [](const char* file, float scale) {
-    auto* proxy = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, MENTALRAY_PROXY_CLASS_ID));
-    if (file) proxy->GetParamBlock(0)->SetValue(kMentalRayProxyFileName, 0, file);
-    proxy->GetParamBlock(0)->SetValue(kMentalRayProxyScale, 0, scale);
-    return GetCOREInterface()->CreateObjectNode(proxy);
-  };
-  INode* first = proxyNode("rock.mib", 3.0f);
-  INode* second = proxyNode("rock.mib", 3.0f);
+  INode* first = ProxyNode("rock.mib", 3.0f);
+  INode* second = ProxyNode("rock.mib", 3.0f);
   miState state{};
   ScatterProxy record{};
   record.node = first;
@@ -250,10 +259,121 @@ TEST_F(TranslateSource, ProxiesBecomeCallsOfTheBinaryProxyShader) {
 
   mr::ClearCallLog();
   for (const char* file : {static_cast<const char*>(nullptr), ""}) {
-    record.node = proxyNode(file, 1.0f);
+    record.node = ProxyNode(file, 1.0f);
     EXPECT_EQ(TranslateSourceObject(record, &state), 0u);
   }
   EXPECT_TRUE(mr::CallLog().empty()) << mr::CallLog().front();
+}
+
+// The proxy's file name is resolved through the host's path service of the build: the
+// path-configuration service for the 2009 host, the file-resolution service later.
+TEST_F(TranslateSource, ProxyFilesAreResolvedThroughTheBuildsPathService) {
+  RegisterMentalRayClasses(GetCOREInterface()->GetDllDir().ClassDir());
+  const fs::path folder = root / "proxies";
+  ASSERT_TRUE(WriteTriangleProxy(folder / "rock.mib"));
+  IFileResolutionManager* files = IFileResolutionManager::GetInstance();
+  IPathConfigMgr* paths = IPathConfigMgr::GetPathConfigMgr();
+  files->AddSearchFolder(folder.string());
+  ScatterProxy record{};
+  record.node = ProxyNode("rock.mib", 1.0f);
+  miState state{};
+  const int filesBefore = files->Resolutions(), pathsBefore = paths->Resolutions();
+
+  ASSERT_NE(TranslateSourceObject(record, &state), 0u);
+  const bool throughPathConfig = host_profile::kHostVersion <= 2009;
+  EXPECT_EQ(paths->Resolutions() - pathsBefore, throughPathConfig ? 1 : 0);
+  EXPECT_EQ(files->Resolutions() - filesBefore, throughPathConfig ? 0 : 1);
+  EXPECT_EQ(CountOf(mr::CallLog(), "mi_api_parameter_value string " + (folder / "rock.mib").string()), 1u);
+}
+
+// A path made of `bytes` bytes of UTF-8 under the root, `filler` repeated in its folders' names
+// (in folders of at most about 100 bytes).
+fs::path PathOfBytes(const fs::path& root, size_t bytes, const std::string& filler) {
+  const std::string file = "rock.mib";
+  fs::path path = root;
+  size_t left = bytes - root.string().size() - 1 - file.size();  // the separators included
+  while (left > 0) {
+    size_t room = std::min<size_t>(left - 1, 100);  // a separator follows each folder
+    if (left - (room + 1) == 1) --room;              // leave room for one more name
+    std::string name;
+    while (name.size() + filler.size() <= room) name += filler;
+    name.append(room - name.size(), 'x');
+    path /= name;
+    left -= name.size() + 1;
+  }
+  return path / file;
+}
+
+// The resolved path goes to the renderer in its 8-bit characters. The builds with wide host
+// strings convert it into a buffer of 256 bytes: a path of more than 255 bytes (however few
+// characters it has) is not cut into the name of another file, the proxy is skipped instead;
+// the 8-bit builds pass every path whole.
+TEST_F(TranslateSource, ProxyPathsReachTheRendererWholeOrNotAtAll) {
+  RegisterMentalRayClasses(GetCOREInterface()->GetDllDir().ClassDir());
+  const bool cutAt256 = host_profile::kWideStrings;
+  const struct {
+    size_t bytes;
+    const char* filler;  // of the folder names
+    bool passed;
+  } cases[] = {
+      {255, "a", true},
+      {256, "a", !cutAt256},
+      {300, "a", !cutAt256},
+      {255, "\xC3\xB6", true},            // "ö", two bytes
+      {255, "\xE6\x9D\xBE", true},       // "松", three bytes
+      {330, "\xE6\x9D\xBE", !cutAt256},  // well under 256 characters
+  };
+  for (const auto& c : cases) {
+    const fs::path file = PathOfBytes(root / "p", c.bytes, c.filler);
+    const std::string path = file.string();
+    ASSERT_EQ(path.size(), c.bytes) << path;
+    ASSERT_TRUE(WriteTriangleProxy(file)) << path;
+    mr::ResetDatabase();
+    mr::SetCallLogging(true);
+    ScatterProxy record{};
+    record.node = ProxyNode(path.c_str(), 1.0f);
+    miState state{};
+    const miTag tag = TranslateSourceObject(record, &state);
+    const std::vector<std::string> log = mr::CallLog();
+    if (c.passed) {
+      EXPECT_NE(tag, 0u) << c.bytes;
+      EXPECT_EQ(CountOf(log, "mi_api_parameter_value string " + path), 1u) << c.bytes;
+      EXPECT_EQ(CountOf(log, "mi_api_function_assign " + path), 1u) << c.bytes;
+    } else {
+      EXPECT_EQ(tag, 0u) << c.bytes;
+      EXPECT_EQ(CountOf(log, "mi_api_function_call"), 0u) << c.bytes;
+    }
+    EXPECT_EQ(mr::LiveStrings(), 0u) << c.bytes;
+    fs::remove_all(root / "p");
+  }
+}
+
+// Wide paths are converted into at most 255 bytes and a terminator, whatever the build: a path
+// that needs more is refused, never cut; 8-bit paths pass whole.
+TEST(RendererPath, WidePathsFitInto256BytesOrAreRefused) {
+  const struct {
+    std::wstring path;
+    bool fits;
+  } cases[] = {
+      {L"", true},
+      {L"/scenes/rock.mib", true},
+      {L"/" + std::wstring(250, L'a') + L".mib", true},   // 255 bytes
+      {L"/" + std::wstring(251, L'a') + L".mib", false},  // 256
+      {L"/" + std::wstring(84, L'\x677E') + L"a", true},  // "松" in three bytes each: 254 bytes
+      {L"/" + std::wstring(85, L'\x677E'), false},        // 256 bytes in 86 characters
+      {L"/" + std::wstring(126, L'\xF6') + L"a.mib", false},
+  };
+  for (const auto& c : cases) {
+    std::string converted = "before";
+    EXPECT_EQ(noctivane::RendererPath(c.path.c_str(), converted), c.fits) << c.path.size();
+    if (c.fits) {
+      EXPECT_EQ(converted, Utf8FromWide(c.path));
+    }
+  }
+  const std::string longPath = "/" + std::string(400, 'a');
+  std::string converted;
+  EXPECT_TRUE(noctivane::RendererPath(longPath.c_str(), converted));
+  EXPECT_EQ(converted, longPath);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(TranslationRender, AMeshSourceAndAProxySourceBothRender) {
   ASSERT_TRUE(mr::WriteBinaryProxy(file, square, error)) << error;
   auto* proxyObject =
       static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, MENTALRAY_PROXY_CLASS_ID));
-  proxyObject->GetParamBlock(0)->SetValue(kMentalRayProxyFileName, 0, file.c_str());
+  proxyObject->GetParamBlock(0)->SetValue(kMentalRayProxyFileName, 0, HostString(file).c_str());
   proxyObject->GetParamBlock(0)->SetValue(kMentalRayProxyScale, 0, 2.0f);
   INode* proxySource = GetCOREInterface()->CreateObjectNode(proxyObject);
 

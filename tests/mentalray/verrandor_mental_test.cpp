@@ -1,13 +1,16 @@
 // The geometry shader VerrandorMental: its binding of the scatter proxy interface, one instance
 // per record of the render node's source node, and the colour data kept in each instance.
-#include <cmath>
-#include <cstring>
-#include <limits>
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "host/interval.h"
 #include "noctivane.h"
 #include "noctivane_test_support.h"
+#include "profile/host_profile.h"
 
 namespace {
 
@@ -107,6 +110,43 @@ TEST_F(VerrandorMental, MakesOneInstancePerRecordOfItsSourceNode) {
   EXPECT_TRUE(mr::Messages().empty()) << mr::Messages().front().text;
 }
 
+// The renderer each host carries leaves room for the colour data at its own place in the
+// instance record: the shader writes there and nowhere else in the record's free bytes.
+TEST_F(VerrandorMental, KeepsTheColourDataWhereTheHostsRendererLeavesRoom) {
+  const struct {
+    int host;
+    size_t offset;
+  } places[] = {{2009, 292}, {2010, 292}, {2011, 292}, {2012, 292}, {2013, 300}, {2014, 300}};
+  const auto place = std::find_if(std::begin(places), std::end(places),
+                                  [](const auto& p) { return p.host == host_profile::kHostVersion; });
+  ASSERT_NE(place, std::end(places)) << host_profile::kHostVersion;
+  EXPECT_EQ(MR_INSTANCE_COLOUR_DATA_OFFSET, place->offset) << "the renderer's instance record";
+  EXPECT_EQ(noctivane::kInstanceColourDataOffset, place->offset);
+
+  RecordsProxyState& proxy = LoadRecordsProxy();
+  INode* a = NewNode();
+  proxy.records = {Record(a, ObjectKey(1), Point3(), 70000, {1.0f, -0.5f, 0.25f})};
+  const miTag triangle = MakeTriangle();
+  proxy.table.push_back(ObjectMeshSample{ObjectKey(1), a, Box3(), 1.0f, 0, reinterpret_cast<void*>(uintptr_t{triangle})});
+  std::vector<miTag> instances;
+  ASSERT_EQ(RunGeometryShader(RenderNodeNamed(std::to_string(a->GetHandle())), instances), miTRUE);
+  ASSERT_EQ(instances.size(), 1u);
+  const auto* record = static_cast<const unsigned char*>(mi_db_access(instances[0]));
+  ASSERT_NE(record, nullptr);
+  int16_t values[4];
+  std::memcpy(values, record + place->offset, sizeof values);
+  EXPECT_EQ(values[0], 4464);
+  EXPECT_EQ(values[1], 2048);
+  EXPECT_EQ(values[2], -1024);
+  EXPECT_EQ(values[3], 512);
+  for (size_t at = offsetof(miInstance, reserved); at < sizeof(miInstance); ++at) {
+    if (at < place->offset || at >= place->offset + sizeof values) {
+      EXPECT_EQ(record[at], 0) << "byte " << at;
+    }
+  }
+  mi_db_unpin(instances[0]);
+}
+
 // A render node whose source has no records, or no records at all: success, nothing made.
 TEST_F(VerrandorMental, NoRecordsIsSuccessWithNoInstance) {
   RecordsProxyState& proxy = LoadRecordsProxy();
@@ -180,6 +220,12 @@ TEST_F(VerrandorMental, RenderNodeNamesAreReadAsBoundedNumbers) {
   } cases[] = {
       {handle, 1}, {handle + " copy", 1}, {"  " + handle, 1}, {"Box" + handle, 0}, {wrapping, 0},
       {"99999999999999999999999999999999999999" + handle, 0},
+      // Read in the host's characters (8-bit or wide by build): letters beyond ASCII end the
+      // number or, leading, leave none.
+      {handle + "\xC3\xA9", 1},             // "é" after the number
+      {"+" + handle + "\xE6\x9D\xBE", 1},  // a sign, "松" after
+      {"\xC3\xA9" + handle, 0},             // "é" before it
+      {"-" + handle, 0},
   };
   for (const Case& c : cases) {
     std::vector<miTag> instances;
@@ -209,7 +255,7 @@ class NotAMesh : public GeomObject {
   Class_ID ClassID() override { return Class_ID(0x1234, 0x5678); }
   int CanConvertToType(Class_ID) override { return 0; }
   Object* ConvertToType(TimeValue, Class_ID) override { return nullptr; }
-  void GetClassName(MSTR& name) override { name = "NotAMesh"; }
+  void GetClassName(MSTR& name) override { name = _M("NotAMesh"); }
   ReferenceTarget* Clone(RemapDir&) override { return new NotAMesh; }
 };
 

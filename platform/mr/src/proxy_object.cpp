@@ -2,6 +2,7 @@
 
 #include "host/file_proxy_object.h"
 #include "host/iparamb2.h"
+#include "host/mstr.h"
 #include "host/units.h"
 #include "mr/binary_proxy.h"
 
@@ -24,7 +25,7 @@ class MentalRayProxyObject : public FileProxyObject {
   double FileUnitsPerSceneUnit() override { return GetMasterScale(UNITS_METERS); }
   bool ReadFileBox(const MSTR& path, Box3& box, std::string& reason) override {
     mr::BinaryProxyMesh mesh;
-    if (!mr::ReadBinaryProxy(path, mesh, reason)) return false;
+    if (!mr::ReadBinaryProxy(Utf8String(path), mesh, reason)) return false;
     for (const miVector& p : mesh.vertices) box += Point3(p.x, p.y, p.z);
     return true;
   }

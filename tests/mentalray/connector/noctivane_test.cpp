@@ -3,7 +3,9 @@
 // a counting wrapper class in its place).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 
 #include "connector_entry.h"
@@ -15,6 +17,7 @@
 #include "host/shader_wrapper.h"
 #include "noctivane.h"
 #include "noctivane_ids.h"
+#include "profile/host_profile.h"
 
 namespace {
 
@@ -64,7 +67,7 @@ TEST_F(NoctivaneTest, AHiddenGeometryClassWithTheTranslationPart) {
   auto* desc = static_cast<ClassDesc2*>(connector::TheClassDesc());
   EXPECT_EQ(desc->IsPublic(), 0);
   EXPECT_EQ(desc->OkToCreate(GetCOREInterface()), FALSE);
-  EXPECT_STREQ(desc->Category(), "Verrandor");
+  EXPECT_STREQ(desc->Category(), _M("Verrandor"));
   EXPECT_EQ(desc->SuperClassID(), 0x10u);
   EXPECT_EQ(desc->ClassID(), Class_ID(0x124e2e09, 0x094e4951));
   EXPECT_EQ(desc->HInstance(), connector::ModuleHandle());
@@ -72,7 +75,7 @@ TEST_F(NoctivaneTest, AHiddenGeometryClassWithTheTranslationPart) {
   Noctivane* object = NewObject();
   MSTR name;
   object->InitNodeName(name);
-  EXPECT_EQ(name, "NoctivaneConnector_");
+  EXPECT_EQ(name, _M("NoctivaneConnector_"));
   EXPECT_EQ(object->ClassID(), NOCTIVANE_CLASS_ID);
 
   // The translation part for its id only.
@@ -109,7 +112,7 @@ TEST_F(NoctivaneTest, TwoRequestsGiveTwoWrappersOfTheNodeWithTheSameTimeKeys) {
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
   for (Texmap* wrapper : {first, second}) {
-    EXPECT_STREQ(WrappedShaderName(wrapper), "VerrandorMental");
+    EXPECT_STREQ(WrappedShaderName(wrapper), _M("VerrandorMental"));
     IParamBlock2* block = wrapper->GetParamBlock(0);
     EXPECT_EQ(block->GetInt(0, 0), static_cast<int>(node->GetHandle()));
     EXPECT_EQ(block->KeyCount(0), 0) << "\"Node Id\" is not animated";
@@ -226,6 +229,39 @@ TEST_F(NoctivaneTest, NoWrapperWhenTheHostHasNoDeclarationOfTheShader) {
   RegisterShaderWrapperClass(GetCOREInterface()->GetDllDir().ClassDir());  // nothing installed
   INode* node = NodeWithObject();
   EXPECT_EQ(static_cast<Noctivane*>(node->GetObjectRef())->GetGeomShader(), nullptr);
+}
+
+// The connector's strings are looked up into buffers of 256 bytes in the 8-bit builds and of
+// 512 wide characters in the wide ones: a longer string is cut to the buffer, terminated.
+TEST_F(NoctivaneTest, LongStringsAreCutToTheBuildsStringBuffer) {
+  const struct {
+    int host;
+    size_t kept;  // characters
+  } builds[] = {{2009, 255}, {2010, 255}, {2011, 255}, {2012, 255}, {2013, 511}, {2014, 511}};
+  const auto build = std::find_if(std::begin(builds), std::end(builds),
+                                  [](const auto& b) { return b.host == host_profile::kHostVersion; });
+  ASSERT_NE(build, std::end(builds)) << host_profile::kHostVersion;
+  HMODULE strings = LoadLibrary(LONG_STRINGS_FILE);
+  ASSERT_NE(strings, nullptr);
+  connector::SetModuleHandle(strings);
+  auto* desc = static_cast<ClassDesc2*>(connector::TheClassDesc());
+  Noctivane* object = NewObject();
+  MSTR className;
+  object->GetClassName(className);
+  const struct {
+    const char* what;
+    MSTR text;
+    MCHAR repeated;
+  } cases[] = {
+      {"ClassName", desc->ClassName() ? desc->ClassName() : _M(""), _M('3')},
+      {"InternalName", desc->InternalName() ? desc->InternalName() : _M(""), _M('3')},
+      {"GetClassName", className, _M('3')},
+      {"SubAnimName", object->SubAnimName(0), _M('4')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, MSTR(build->kept, c.repeated)) << c.what;
+  object->DeleteThis();
+  connector::SetModuleHandle(nullptr);
+  FreeLibrary(strings);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "host/host_testing.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
+#include "host/mstr.h"
 #include "host/object.h"
 #include "host/units.h"
 #include "mr/proxy_object.h"
