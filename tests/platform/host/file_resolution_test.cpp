@@ -41,7 +41,7 @@ TEST(FileResolution, FindsNamesAsGivenThenInTheSearchFoldersInOrder) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8String(files->GetFullFilePath(HostString(c.name).c_str(), kProxyMeshAsset)), c.found) << c.name;
-  EXPECT_EQ(files->GetFullFilePath(nullptr, kBitmapAsset), "");
+  EXPECT_EQ(Utf8String(files->GetFullFilePath(nullptr, kBitmapAsset)), "");
 
   host_testing::ResetHost();  // forgets the search folders
   EXPECT_EQ(Utf8String(files->GetFullFilePath(_M("tree.vrmesh"), kProxyMeshAsset)), "");
@@ -68,12 +68,12 @@ TEST(FileResolution, SaysWhatANameNamesWhenItIsNoRegularFile) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(files->GetExistingPath(HostString(c.name).c_str()), c.existing) << c.name;
+    EXPECT_EQ(Utf8String(files->GetExistingPath(HostString(c.name).c_str())), c.existing) << c.name;
     if (c.name != "rock.vrmesh") {
-      EXPECT_EQ(files->GetFullFilePath(HostString(c.name).c_str(), kProxyMeshAsset), "") << c.name;
+      EXPECT_EQ(Utf8String(files->GetFullFilePath(HostString(c.name).c_str(), kProxyMeshAsset)), "") << c.name;
     }
   }
-  EXPECT_EQ(files->GetExistingPath(nullptr), "");
+  EXPECT_EQ(Utf8String(files->GetExistingPath(nullptr)), "");
   host_testing::ResetHost();
   fs::remove_all(base);
 }
@@ -95,7 +95,7 @@ TEST(FileResolution, ResolvesAPathInPlace) {
 
   MaxSDK::Util::Path found(_M("rock.mib"));
   EXPECT_TRUE(files->GetFullFilePath(found, kProxyMeshAsset, false));
-  EXPECT_EQ(found.GetString(), (deep / "rock.mib").string());
+  EXPECT_EQ(Utf8String(found.GetString()), (deep / "rock.mib").string());
   EXPECT_GT(found.GetString().size(), 360u);
 
   MaxSDK::Util::Path missing(_M("missing.mib"));

@@ -49,7 +49,7 @@ TEST_F(HoldTest, UndoRestoresLastFirstAndRedoRepeatsInOrder) {
   EXPECT_TRUE(theHold.Undo());
   EXPECT_TRUE(theHold.Undo());
   EXPECT_FALSE(theHold.Undo()) << "nothing left";
-  EXPECT_EQ(theHold.RedoName(0), "Add Objects");
+  EXPECT_EQ(Utf8String(theHold.RedoName(0)), "Add Objects");
   EXPECT_TRUE(theHold.Redo());
   EXPECT_EQ(journal, (std::vector<std::string>{"undo d", "undo c", "undo b", "undo a", "redo a", "redo b", "redo c"}));
   EXPECT_EQ(theHold.RedoCount(), 1);
@@ -86,7 +86,7 @@ TEST_F(HoldTest, NestedHoldsFoldIntoTheOuterStep) {
 
   EXPECT_EQ(journal, (std::vector<std::string>{"cancel inner dropped"}));
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(theHold.UndoName(0), "Add Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Add Objects");
   journal.clear();
   theHold.Undo();
   EXPECT_EQ(journal, (std::vector<std::string>{"undo inner kept", "undo outer"}));

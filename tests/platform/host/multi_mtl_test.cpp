@@ -91,12 +91,12 @@ TEST_F(MultiMtlTest, ClonesCopyTheSlotsAndASceneFileKeepsThem) {
   ASSERT_TRUE(LoadScene(isave.Data(), error)) << error;
   auto* loaded = dynamic_cast<MultiMtl*>(GetCOREInterface()->GetINodeByName(_M("Holder"))->GetMtl());
   ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->GetName(), "Collapsed");
+  EXPECT_EQ(Utf8String(loaded->GetName()), "Collapsed");
   ASSERT_EQ(loaded->NumSubMtls(), 3);
   EXPECT_EQ(Utf8String(loaded->GetSubMtl(0)->GetName()), "Red");
   EXPECT_EQ(loaded->GetSubMtl(1), nullptr);
   EXPECT_EQ(loaded->GetSubMtl(2)->GetDiffuse(), Color(0, 1, 0));
-  EXPECT_EQ(loaded->GetSubMtlSlotName(0), "Red");
+  EXPECT_EQ(Utf8String(loaded->GetSubMtlSlotName(0)), "Red");
 }
 
 }  // namespace
