@@ -23,7 +23,7 @@ INode* PlayCreation(Object* object, const std::vector<CreationEvent>& events) {
     MSTR className;
     object->GetClassName(className);
     core->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Create", "class '%s' cannot be created with the mouse",
-                          className.c_str());
+                          Utf8String(className).c_str());
     Abandon(object, nullptr);
     return nullptr;
   }

@@ -79,7 +79,7 @@ TEST(Notifications, BroadcastReachesRegistrationsOfTheCodeInOrder) {
 TEST(LogSys, RecordsFormattedEntriesAndCountsDialogues) {
   LogSys log;
   log.SetEcho(false);
-  log.LogEntry(SYSLOG_ERROR, TRUE, _M("Title"), _M("code %#06x: %s"), 6, "text");
+  log.LogEntry(SYSLOG_ERROR, TRUE, _M("Title"), _M("code %#06x: %s"), 6, _M("text"));
   log.LogEntry(SYSLOG_INFO, FALSE, _M("Title"), _M("plain"));
   ASSERT_EQ(log.Entries().size(), 2u);
   EXPECT_EQ(log.Entries()[0].text, "code 0x0006: text");

@@ -239,7 +239,7 @@ TEST_F(MrDatabase, AnInstanceRecordKeepsItsTransformsArgumentAndColourData) {
   EXPECT_EQ(record->function, object);
   EXPECT_EQ(record->item, 0u);
   miSshort stored[4];
-  std::memcpy(stored, reinterpret_cast<unsigned char*>(record) + 292, sizeof stored);
+  std::memcpy(stored, reinterpret_cast<unsigned char*>(record) + MR_INSTANCE_COLOUR_DATA_OFFSET, sizeof stored);
   EXPECT_EQ(stored[0], 4464);
   EXPECT_EQ(stored[2], -1024);
   auto* materialList = static_cast<miTagList*>(mi_db_access(record->material));
