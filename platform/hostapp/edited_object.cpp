@@ -6,6 +6,7 @@
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/iparamm2.h"
+#include "host/mstr.h"
 #include "host/object.h"
 #include "host/printable_text.h"
 
@@ -45,7 +46,7 @@ EditedObject::~EditedObject() {
 
 bool EditedObject::Open(const std::string& nodeName, std::string& error) {
   Interface* core = GetCOREInterface();
-  node = core->GetINodeByName(nodeName.c_str());
+  node = core->GetINodeByName(HostString(nodeName).c_str());
   if (node == nullptr || node->GetObjectRef() == nullptr) {
     error = "the scene has no object node named '" + nodeName + "'";
     return false;
@@ -74,10 +75,10 @@ std::string EditedObject::DescribeRows() const {
     if (source == nullptr) continue;
     char line[512];
     if (hasPercent)
-      std::snprintf(line, sizeof line, "  %3d  %s  %.1f\n", i, PrintableText(source->GetName()).c_str(),
+      std::snprintf(line, sizeof line, "  %3d  %s  %.1f\n", i, PrintableText(Utf8String(source->GetName())).c_str(),
                     block->GetFloat(kPercentTable, 0, i));
     else
-      std::snprintf(line, sizeof line, "  %3d  %s\n", i, PrintableText(source->GetName()).c_str());
+      std::snprintf(line, sizeof line, "  %3d  %s\n", i, PrintableText(Utf8String(source->GetName())).c_str());
     rows += line;
   }
   return rows;

@@ -6,6 +6,7 @@
 
 #include "host/host_files.h"
 #include "host/inode.h"
+#include "host/mstr.h"
 
 const char* kExportCsvHeader =
     "node,handle,seed,animSample,r,g,b,m00,m01,m02,m10,m11,m12,m20,m21,m22,m30,m31,m32";
@@ -13,12 +14,12 @@ const char* kExportCsvHeader =
 namespace {
 
 // A CSV field: as it is, or in quotes with inner quotes doubled.
-std::string CsvField(const char* text) {
-  if (std::strpbrk(text, ",\"\r\n") == nullptr) return text;
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
-  for (const char* c = text; *c; ++c) {
-    if (*c == '"') quoted += '"';
-    quoted += *c;
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
   }
   return quoted + '"';
 }
@@ -32,7 +33,7 @@ void AppendFloat(std::string& line, float value) {
 }  // namespace
 
 std::string ExportCsvLine(const ScatterProxy& record) {
-  std::string line = CsvField(record.node ? record.node->GetName() : "");
+  std::string line = CsvField(record.node ? Utf8String(record.node->GetName()) : "");
   char numbers[64];
   std::snprintf(numbers, sizeof numbers, ",%u,%d,%d", record.node ? record.node->GetHandle() : 0u, record.seed,
                 record.animSample);

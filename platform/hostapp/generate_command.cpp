@@ -2,6 +2,7 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/printable_text.h"
 #include "win/windows.h"
 
@@ -32,12 +33,12 @@ HWND UtilityPage() {
 bool GenerateObjects(const std::vector<std::string>& nodes, FILE* out, std::string& error) {
   Interface* core = GetCOREInterface();
   for (const std::string& name : nodes)
-    if (core->GetINodeByName(name.c_str()) == nullptr) {
+    if (core->GetINodeByName(HostString(name).c_str()) == nullptr) {
       error = "--generate: the scene has no node named '" + name + "'";
       return false;
     }
   core->ClearNodeSelection();
-  for (const std::string& name : nodes) core->SelectNode(core->GetINodeByName(name.c_str()), 0);
+  for (const std::string& name : nodes) core->SelectNode(core->GetINodeByName(HostString(name).c_str()), 0);
 
   const OpenedUtility utility;
   HWND page = utility.opened ? UtilityPage() : nullptr;

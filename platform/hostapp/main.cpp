@@ -12,6 +12,7 @@
 #include "host/file_resolution.h"
 #include "host/hold.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/notify.h"
 #include "host/printable_text.h"
 #include "host/renderer_class.h"
@@ -136,9 +137,9 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<HostRendererClassDesc>> renderers;
   if (options->vrayName)
-    renderers.push_back(std::make_unique<HostRendererClassDesc>(*options->vrayName, kVRayRendererClassID));
+    renderers.push_back(std::make_unique<HostRendererClassDesc>(HostString(*options->vrayName), kVRayRendererClassID));
   if (options->mentalRay)
-    renderers.push_back(std::make_unique<HostRendererClassDesc>("mental ray Renderer", kMentalRayRendererClassID));
+    renderers.push_back(std::make_unique<HostRendererClassDesc>(_M("mental ray Renderer"), kMentalRayRendererClassID));
   for (auto& renderer : renderers) core->GetDllDir().ClassDir().AddClass(renderer.get());
   if (options->mentalRay) {
     RegisterShaderWrapperClass(core->GetDllDir().ClassDir());
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
     NoteVRayClassesAbsent(core->GetDllDir().ClassDir(),
                           "it belongs to the V-Ray renderer, which this host registers when started with --vray NAME");
 
-  core->GetDllDir().LoadDllsFromDir(plugins.c_str(), "*.dlo");
+  core->GetDllDir().LoadDllsFromDir(HostString(plugins.string()).c_str(), _M("*.dlo"));
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
   const int errorsBefore = ErrorEntries(*core->Log());
   const bool done = RunCommandsSafely(*options, error);

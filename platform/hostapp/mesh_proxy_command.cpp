@@ -4,6 +4,7 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/triobj.h"
 #include "host/units.h"
 #include "mr/binary_proxy.h"
@@ -56,7 +57,7 @@ bool WriteBinaryProxyOfNode(INode* node, const std::string& nodeName, const std:
 }  // namespace
 
 bool WriteMeshProxy(const std::string& nodeName, const std::string& file, std::string& error) {
-  INode* node = GetCOREInterface()->GetINodeByName(nodeName.c_str());
+  INode* node = GetCOREInterface()->GetINodeByName(HostString(nodeName).c_str());
   if (node == nullptr) {
     error = "--write-mesh-proxy: no node is named \"" + nodeName + "\"";
     return false;

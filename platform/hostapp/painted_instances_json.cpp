@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/matrix3.h"
+#include "host/mstr.h"
 #include "host/ref.h"
 #include "host/save_load.h"
 #include "param_values.h"
@@ -76,7 +77,7 @@ std::vector<uint8_t> InstanceStream(const std::vector<InstanceRecord>& records) 
 void GivePaintedInstances(ReferenceTarget* object, const Json& list, const std::string& where) {
   MSTR className;
   object->GetClassName(className);
-  if (className != "VerrandorPainter") throw SceneError(where, "only a VerrandorPainter has painted instances");
+  if (className != _M("VerrandorPainter")) throw SceneError(where, "only a VerrandorPainter has painted instances");
   if (!list.is_array()) throw SceneError(where, "expects a list of instances, got " + Describe(list));
   // A chunk's length is 32 bits.
   if (list.size() > (std::numeric_limits<uint32_t>::max() - sizeof(int32_t)) / sizeof(InstanceRecord))

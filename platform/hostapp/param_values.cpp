@@ -9,6 +9,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/iparamb2.h"
+#include "host/mstr.h"
 #include "host/texmap.h"
 
 namespace {
@@ -20,7 +21,7 @@ ClassDirectory& Classes() { return GetCOREInterface()->GetDllDir().ClassDir(); }
 std::string ClassNameOf(ReferenceTarget* target) {
   MSTR name;
   target->GetClassName(name);
-  return name;
+  return Utf8String(name);
 }
 
 // A class id part: a number or a string in decimal or hexadecimal ("0x22c14099").
@@ -57,7 +58,7 @@ void CheckTargetClass(const ParamDef& def, ReferenceTarget* made, const std::str
   if (!made || def.classID == Class_ID() || made->ClassID() == def.classID) return;
   std::string wanted = "another class";
   for (int i = 0; i < Classes().Count(); ++i)
-    if (Classes()[i]->ClassID() == def.classID) wanted = std::string("class '") + Classes()[i]->ClassName() + "'";
+    if (Classes()[i]->ClassID() == def.classID) wanted = "class '" + Utf8String(Classes()[i]->ClassName()) + "'";
   const std::string got = ClassNameOf(made);
   if (made->NumDependents() == 0) made->DeleteThis();
   throw SceneError(where, "expects an object of " + wanted + ", got one of class '" + got + "'");
@@ -87,11 +88,11 @@ IParamBlock2* FindParameter(ReferenceTarget* target, const std::string& name, Pa
   for (int i = 0; i < target->NumParamBlocks(); ++i) {
     IParamBlock2* block = target->GetParamBlock(i);
     if (!block) continue;
-    id = block->GetDesc()->NameToID(name.c_str());
+    id = block->GetDesc()->NameToID(HostString(name).c_str());
     if (id >= 0) return block;
     for (int p = 0; p < block->NumParams(); ++p) {
       const ParamDef& def = block->GetDesc()->GetParamDefByIndex(p);
-      if (def.internalName) known += (known.empty() ? "" : ", ") + std::string("\"") + def.internalName + "\"";
+      if (def.internalName) known += (known.empty() ? "" : ", ") + std::string("\"") + Utf8String(def.internalName) + "\"";
     }
   }
   throw SceneError(where, "class '" + ClassNameOf(target) + "' has no parameter \"" + name + "\"" +
@@ -129,14 +130,14 @@ void SetEntry(IParamBlock2* block, const ParamDef& def, int tab, const Json& val
       break;
     case TYPE_STRING:
       if (!value.is_string()) throw SceneError(where, "expects a string, got " + Describe(value));
-      done = block->SetValue(def.id, 0, value.get<std::string>().c_str(), tab);
+      done = block->SetValue(def.id, 0, HostString(value.get<std::string>()).c_str(), tab);
       break;
     case TYPE_INODE: {
       INode* node = nullptr;
       if (!value.is_null()) {
         if (!value.is_string()) throw SceneError(where, "expects a node name or null, got " + Describe(value));
         const std::string name = value.get<std::string>();
-        node = nodes ? nodes(name) : GetCOREInterface()->GetINodeByName(name.c_str());
+        node = nodes ? nodes(name) : GetCOREInterface()->GetINodeByName(HostString(name).c_str());
         if (!node) throw SceneError(where, "no node is named \"" + name + "\"");
         CheckNotItself(block, node, name, where);
       }
@@ -240,7 +241,7 @@ ClassDesc* FindClassByName(const std::string& name, SClass_ID superClassID, cons
     ClassDesc* desc = Classes()[i];
     if (superClassID && desc->SuperClassID() != superClassID) continue;
     auto* desc2 = dynamic_cast<ClassDesc2*>(desc);
-    if (name == desc->ClassName() || (desc2 && name == desc2->InternalName())) return desc;
+    if (name == Utf8String(desc->ClassName()) || (desc2 && name == Utf8String(desc2->InternalName()))) return desc;
   }
   throw SceneError(where, "no class is named \"" + name + "\"");
 }
@@ -273,7 +274,7 @@ ReferenceTarget* CreateFromDescription(const Json& description, SClass_ID superC
 
   void* made = desc->Create(FALSE);
   auto* target = made ? dynamic_cast<ReferenceTarget*>(static_cast<Animatable*>(made)) : nullptr;
-  if (!target) throw SceneError(where, std::string("class '") + desc->ClassName() + "' made no object");
+  if (!target) throw SceneError(where, "class '" + Utf8String(desc->ClassName()) + "' made no object");
   if (withParams && description.contains("params")) {
     try {
       SetParameters(target, description["params"], where + ".params", nodes);

@@ -7,6 +7,7 @@
 #include "host/host_testing.h"
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/object.h"
 #include "host/printable_text.h"
 #include "win/win_testing.h"
@@ -37,7 +38,7 @@ bool PickSources(const std::string& objectNode, const std::vector<std::string>& 
     return false;
   }
   for (const std::string& name : nodes)
-    if (core->GetINodeByName(name.c_str()) == nullptr) {
+    if (core->GetINodeByName(HostString(name).c_str()) == nullptr) {
       error = "--pick: the scene has no node named '" + name + "'";
       return false;
     }
@@ -53,17 +54,17 @@ bool PickSources(const std::string& objectNode, const std::vector<std::string>& 
     }
     IPoint2 point;
     const int filledBefore = edited.FilledEntries();
-    const bool hit = ScreenPointOver(core->GetINodeByName(name.c_str()), point) && host_testing::ClickViewport(point);
+    const bool hit = ScreenPointOver(core->GetINodeByName(HostString(name).c_str()), point) && host_testing::ClickViewport(point);
     HitRecord* picked = core->GetActiveViewExp().GetClosestHit();
     std::string outcome;  // why the click added nothing
     if (!hit || picked == nullptr)
       outcome = "no source object there";
     else if (edited.FilledEntries() > filledBefore)
-      std::fprintf(out, "Click over %s picked %s\n", name.c_str(), PrintableText(picked->nodeRef->GetName()).c_str());
+      std::fprintf(out, "Click over %s picked %s\n", name.c_str(), PrintableText(Utf8String(picked->nodeRef->GetName())).c_str());
     else if (filledBefore >= edited.TableSize())
       outcome = "the list of " + objectNode + " is full";
     else
-      outcome = "the object of " + objectNode + " refused " + PrintableText(picked->nodeRef->GetName());
+      outcome = "the object of " + objectNode + " refused " + PrintableText(Utf8String(picked->nodeRef->GetName()));
     if (!outcome.empty()) std::fprintf(out, "Click over %s picked nothing: %s\n", name.c_str(), outcome.c_str());
     // The mode ends itself only when the object takes no more: say why.
     if (core->GetCurPickMode() == nullptr)

@@ -8,6 +8,7 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/scene_graph.h"
 #include "host/viewexp.h"
 #include "host/viewport_redraw.h"
@@ -58,7 +59,7 @@ bool ParseView(const std::string& value, PreviewOptions& options, std::string& e
 }
 
 INode* FindNode(const std::string& name, std::string& error) {
-  INode* node = GetCOREInterface()->GetINodeByName(name.c_str());
+  INode* node = GetCOREInterface()->GetINodeByName(HostString(name).c_str());
   if (node == nullptr) error = "the scene has no node named '" + name + "'";
   return node;
 }

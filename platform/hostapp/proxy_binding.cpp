@@ -1,8 +1,7 @@
 #include "proxy_binding.h"
 
-#include <cstring>
-
 #include "host/interface.h"
+#include "host/mstr.h"
 
 namespace {
 constexpr const char* kPluginFile = "Verrandor.dlo";
@@ -11,7 +10,7 @@ constexpr const char* kPluginFile = "Verrandor.dlo";
 bool BindProxyInterface(ProxyInterface& proxy, std::string& error) {
   DllDir& dlls = GetCOREInterface()->GetDllDir();
   for (int i = 0; i < dlls.Count(); ++i) {
-    if (std::strcmp(dlls[i].GetFileName(), kPluginFile) != 0) continue;
+    if (Utf8String(dlls[i].GetFileName()) != kPluginFile) continue;
     HMODULE module = dlls[i].GetHandle();
     proxy.calculate = reinterpret_cast<CalculateScatterProxyProc>(GetProcAddress(module, "calculateScatterProxy"));
     proxy.count = reinterpret_cast<GetScatterProxyCountProc>(GetProcAddress(module, "getScatterProxyCount"));

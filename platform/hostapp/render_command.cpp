@@ -7,6 +7,7 @@
 #include "export_command.h"
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/printable_text.h"
 #include "host/render_sequence.h"
 #include "host/renderer_class.h"
@@ -37,7 +38,7 @@ std::vector<TimeValue> RenderTimes(const HostOptions& options) {
 void PrintFrameSummary(double seconds, const ScatterProxy* records, int count, std::FILE* out) {
   std::map<std::string, int> perSource;
   for (int i = 0; records != nullptr && i < count; ++i)
-    ++perSource[records[i].node ? records[i].node->GetName() : "(no node)"];
+    ++perSource[records[i].node ? Utf8String(records[i].node->GetName()) : "(no node)"];
   std::fprintf(out, "Instances: %d in %.3f s\n", count, seconds);
   for (const auto& [name, n] : perSource) std::fprintf(out, "  %s: %d\n", PrintableText(name).c_str(), n);
   std::fflush(out);

@@ -6,6 +6,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/mental_ray_scene.h"
+#include "host/mstr.h"
 #include "host/render_sequence.h"
 #include "host/renderer_class.h"
 #include "host/scene_graph.h"
@@ -35,7 +36,7 @@ constexpr int64_t kMaxCameraRays = int64_t(1) << 30;
 bool FindCamera(const std::string& name, TimeValue t, trace::RenderCamera& camera, std::string& error) {
   Interface* core = GetCOREInterface();
   if (!name.empty()) {
-    INode* node = core->GetINodeByName(name.c_str());
+    INode* node = core->GetINodeByName(HostString(name).c_str());
     if (node == nullptr) {
       error = "--camera: no node is named \"" + name + "\"";
       return false;
@@ -74,7 +75,7 @@ bool RenderThroughMentalRay(const RenderImageOptions& options, std::FILE* out, s
   mr::FrameReport report;
   RenderSequenceSteps steps;
   steps.begin = [&](const RendParams&) {
-    scene.BeginRender(core->GetDir(APP_MAXROOT_DIR));
+    scene.BeginRender(Utf8String(core->GetDir(APP_MAXROOT_DIR)));
     return true;
   };
   steps.frame = [&](TimeValue frameTime) {

@@ -12,6 +12,7 @@
 #include "host/interface.h"
 #include "host/iparamb2.h"
 #include "host/mesh_primitives.h"
+#include "host/mstr.h"
 #include "host/mtl.h"
 #include "host/primitive_objects.h"
 #include "host/scene_graph.h"
@@ -104,7 +105,7 @@ class SceneReader {
     if (!indexByName.emplace(name, i).second) throw SceneError(where, "another node has this name");
 
     Object* object = description.contains("object") ? MakeObject(description["object"], where + ".object") : nullptr;
-    auto node = std::make_unique<INode>(name.c_str());
+    auto node = std::make_unique<INode>(HostString(name).c_str());
     if (object) node->SetObjectRef(object);
     made.push_back(node.get());
     unplaced.push_back(std::move(node));
@@ -203,7 +204,7 @@ class SceneReader {
     Mesh check;
     std::string why;
     if (!ImportObjFile(full.string(), check, &why)) throw SceneError(where + ".file", "'" + file + "': " + why);
-    object->GetParamBlock(0)->SetValue(kObjMeshFileName, 0, full.c_str());
+    object->GetParamBlock(0)->SetValue(kObjMeshFileName, 0, HostString(full.string()).c_str());
   }
 
   static SplineKnot Knot(const Json& value, const std::string& where) {
@@ -325,7 +326,7 @@ class SceneReader {
     try {
       if (value.contains("name")) {
         if (!value["name"].is_string()) throw SceneError(where + ".name", "expects a string, got " + Describe(value["name"]));
-        material->SetName(value["name"].get<std::string>());
+        material->SetName(HostString(value["name"].get<std::string>()));
       }
       if (value.contains("diffuse")) SetParameter(material, "diffuse", value["diffuse"], where + ".diffuse");
       if (value.contains("diffuseMap")) SetParameter(material, "diffuseMap", value["diffuseMap"], where + ".diffuseMap");

@@ -6,6 +6,7 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/object.h"
 #include "host/sub_object_driver.h"
 
@@ -56,7 +57,7 @@ std::string Triple(const std::vector<float>& v) {
 
 bool Enter(const SubObjectStep& step, FILE* out, std::string& error) {
   Interface* core = GetCOREInterface();
-  INode* node = core->GetINodeByName(step.object.c_str());
+  INode* node = core->GetINodeByName(HostString(step.object).c_str());
   if (node == nullptr || node->GetObjectRef() == nullptr) {
     error = "--subobject: no node named '" + step.object + "' with an object";
     return false;

@@ -20,6 +20,7 @@
 #include "host/rollup_window.h"
 #include "host/command_mode.h"
 #include "host/mouse_driver.h"
+#include "host/mstr.h"
 #include "painted_instances_json.h"
 #include "pick_command.h"
 #include "win/win_testing.h"
@@ -81,7 +82,7 @@ bool Draw(const UiStep& step, FILE* out, std::string& error) {
   std::fprintf(out, "Command panel of %s (%d rollouts, %d x %d pixels) written to %s\n", step.object.c_str(),
                rollup->GetNumPanels(), panel.width, panel.height, step.values[0].c_str());
   for (int i = 0; i < rollup->GetNumPanels(); ++i)
-    std::fprintf(out, "  %c %s\n", rollup->IsPanelOpen(i) ? '-' : '+', PrintableText(rollup->GetPanelTitle(i)).c_str());
+    std::fprintf(out, "  %c %s\n", rollup->IsPanelOpen(i) ? '-' : '+', PrintableText(Utf8String(rollup->GetPanelTitle(i))).c_str());
   return true;
 }
 
@@ -195,7 +196,7 @@ bool PickWithButton(const UiStep& step, FILE* out, std::string& error) {
   if (!edited.Open(step.object, error)) return false;
   const HWND button = Control(edited, step.values[0], "--ui-pick", error);
   if (button == nullptr) return false;
-  INode* node = core->GetINodeByName(step.values[1].c_str());
+  INode* node = core->GetINodeByName(HostString(step.values[1]).c_str());
   if (node == nullptr) {
     error = "--ui-pick: the scene has no node named '" + step.values[1] + "'";
     return false;
@@ -278,7 +279,7 @@ bool Stroke(const UiStep& step, const PreviewOptions& view, FILE* out, std::stri
   mouse.Drag(points);
   if (core->GetCommandMode() == mode) win_testing::ClickWindow(button, 1, 1);
   core->SetCommandMode(nullptr);
-  INode* node = core->GetINodeByName(step.object.c_str());
+  INode* node = core->GetINodeByName(HostString(step.object).c_str());
   int visible = 0, hidden = 0;
   CountPaintedInstances(node != nullptr ? node->GetObjectRef() : nullptr, visible, hidden);
   std::fprintf(out, "%s a stroke of %zu points on %s: %d instances (%d visible, %d hidden)\n", paint ? "Painted" : "Erased",
@@ -294,8 +295,8 @@ void PrintPainterCounts(INode* node, FILE* out) {
     MSTR className;
     if (object != nullptr) object->GetClassName(className);
     int visible = 0, hidden = 0;
-    if (className == "VerrandorPainter" && CountPaintedInstances(object, visible, hidden))
-      std::fprintf(out, "  %s: %d instances (%d visible, %d hidden)\n", PrintableText(child->GetName()).c_str(),
+    if (className == _M("VerrandorPainter") && CountPaintedInstances(object, visible, hidden))
+      std::fprintf(out, "  %s: %d instances (%d visible, %d hidden)\n", PrintableText(Utf8String(child->GetName())).c_str(),
                    visible + hidden, visible, hidden);
     PrintPainterCounts(child, out);
   }
@@ -306,8 +307,8 @@ void UndoRedo(const UiStep& step, FILE* out) {
   ParseInt(step.values[0], 0, 1000000, count);
   int done = 0;
   for (; done < count; ++done) {
-    const std::string name = step.kind == UiStep::kUndo ? (theHold.UndoCount() ? theHold.UndoName(0).data() : "")
-                                                        : (theHold.RedoCount() ? theHold.RedoName(0).data() : "");
+    const std::string name = step.kind == UiStep::kUndo ? (theHold.UndoCount() ? Utf8String(theHold.UndoName(0)) : "")
+                                                        : (theHold.RedoCount() ? Utf8String(theHold.RedoName(0)) : "");
     if (!(step.kind == UiStep::kUndo ? theHold.Undo() : theHold.Redo())) break;
     std::fprintf(out, "%s \"%s\"\n", step.kind == UiStep::kUndo ? "Undid" : "Redid", name.c_str());
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "carried_files.h"
 #include "setup_test_support.h"
@@ -12,15 +14,16 @@ using namespace setup_test;
 
 // The mental ray connector plug-in's build, for a tree that does not carry one yet: a row is
 // then written completely.
+const std::string kConnectorResource = "IDR_MRC_" + std::to_string(host_profile::kHostVersion) + "_64";
 const unsigned char kConnectorBytes[] = {'m', 'r', 'c'};
 const ModuleResources kConnectorStandIn{
-    .dialogs = {}, .strings = {}, .binaries = {{"DLL", "IDR_MRC_2012_64", 0, kConnectorBytes, sizeof kConnectorBytes}}};
+    .dialogs = {}, .strings = {}, .binaries = {{"DLL", kConnectorResource.c_str(), 0, kConnectorBytes, sizeof kConnectorBytes}}};
 
 class InstallTable : public SetupTest {
  protected:
   void SetUp() override {
     SetupTest::SetUp();
-    if (FindResourceA(nullptr, "IDR_MRC_2012_64", "DLL") == nullptr)
+    if (FindResourceA(nullptr, kConnectorResource.c_str(), "DLL") == nullptr)
       connector = std::make_unique<ResourceRegistration>(kConnectorStandIn);
   }
   std::string Install(int row, const std::string& into) {
@@ -32,20 +35,39 @@ class InstallTable : public SetupTest {
   std::unique_ptr<ResourceRegistration> connector;
 };
 
-const char* const kRow9Lines =
-    "\r\n\\plugins\\Verrandor.dlo - done"
-    "\r\n\\mentalimages\\shaders_autoload\\mentalray\\shaders\\VerrandorMental.dll - %s"
-    "\r\n\\mentalimages\\shaders_autoload\\mentalray\\include\\VerrandorMental.mi - %s"
-    "\r\n\\VerrandorMental.dlo - done"
-    "\r\n\\VerrandorVRaySP6.dlo - done"
-    "\r\n\\VerrandorVRay20001.dlo - done"
-    "\r\n\\VerrandorVRay21001.dlo - done"
-    "\r\n\\VerrandorVRay22002.dlo - done"
-    "\r\n\\VerrandorVRay23001.dlo - done";
+// What the build's row installs, by host version: the mental ray autoload folder of the host's
+// generation and the V-Ray connectors, in the row's order.
+struct RowFiles {
+  int host;
+  const char* autoload;
+  std::vector<const char*> vray;
+};
+const RowFiles kRowFiles[] = {
+    {2009, "\\mentalray\\shaders_autoload\\", {"SP2", "SP3", "SP4", "SP5", "SP6", "20001", "21001", "22002", "23001"}},
+    {2010, "\\mentalray\\shaders_autoload\\", {"SP3", "SP4", "SP5", "SP6", "20001", "21001", "22002", "23001"}},
+    {2011, "\\mentalimages\\shaders_autoload\\mentalray\\", {"SP5", "SP6", "20001", "21001", "22002", "23001"}},
+    {2012, "\\mentalimages\\shaders_autoload\\mentalray\\", {"SP6", "20001", "21001", "22002", "23001"}},
+    {2013, "\\NVIDIA\\shaders_autoload\\mentalray\\", {"SP6", "23001"}},
+};
 
-std::string Row9Log(const std::string& folder, bool autoload) {
-  char lines[1024];
-  std::snprintf(lines, sizeof lines, kRow9Lines, autoload ? "done" : "fail", autoload ? "done" : "fail");
+// What the build's row installs (null for a host version Setup carries no build for).
+const RowFiles* BuildRowFiles() {
+  const auto* files = std::find_if(std::begin(kRowFiles), std::end(kRowFiles),
+                                   [](const RowFiles& f) { return f.host == host_profile::kHostVersion; });
+  return files != std::end(kRowFiles) ? files : nullptr;
+}
+
+// The result log of the build's row written into the folder, with or without its autoload
+// folders.
+std::string BuildRowLog(const std::string& folder, bool autoload) {
+  const RowFiles* files = BuildRowFiles();
+  if (files == nullptr) return "no row for this build's host version";
+  const std::string autoloadDone = autoload ? "done" : "fail";
+  std::string lines = "\r\n\\plugins\\Verrandor.dlo - done";
+  lines += "\r\n" + std::string(files->autoload) + "shaders\\VerrandorMental.dll - " + autoloadDone;
+  lines += "\r\n" + std::string(files->autoload) + "include\\VerrandorMental.mi - " + autoloadDone;
+  lines += "\r\n\\VerrandorMental.dlo - done";
+  for (const char* kind : files->vray) lines += "\r\n\\VerrandorVRay" + std::string(kind) + ".dlo - done";
   return "Copying files to\r\n" + folder + "\r\n" + lines + "\r\n\r\n" +
          (autoload ? "Setup is successful."
                    : "Setup can not copy some files.\r\nPlease check path.\r\nBe sure that 3ds max is not running.");
@@ -54,10 +76,10 @@ std::string Row9Log(const std::string& folder, bool autoload) {
 TEST_F(InstallTable, TheResultLogOfARowWrittenWholeAndOfAFolderWithoutItsAutoloadFolders) {
   SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder / "full");
-  EXPECT_EQ(Install(9, (folder / "full").string()), Row9Log((folder / "full").string(), true));
+  EXPECT_EQ(Install(kBuildRow, (folder / "full").string()), BuildRowLog((folder / "full").string(), true));
   EXPECT_TRUE(copyOk);
   fs::create_directories(folder / "bare" / "plugins");
-  EXPECT_EQ(Install(9, (folder / "bare").string()), Row9Log((folder / "bare").string(), false));
+  EXPECT_EQ(Install(kBuildRow, (folder / "bare").string()), BuildRowLog((folder / "bare").string(), false));
   EXPECT_FALSE(copyOk);
   EXPECT_FALSE(fs::exists(folder / "bare" / "mentalimages"));  // folders are never created
   EXPECT_EQ(Read(folder / "bare" / "VerrandorMental.dlo"), Read(folder / "full" / "VerrandorMental.dlo"));
@@ -66,9 +88,9 @@ TEST_F(InstallTable, TheResultLogOfARowWrittenWholeAndOfAFolderWithoutItsAutoloa
 TEST_F(InstallTable, InstalledFilesAreTheBuildOutputsByteForByte) {
   SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
-  Install(9, folder.string());
-  int compared = 0;
-  for (const InstallEntry& entry : InstallTableRow(9).entries)
+  Install(kBuildRow, folder.string());
+  size_t compared = 0;
+  for (const InstallEntry& entry : InstallTableRow(kBuildRow).entries)
     for (const CarriedFile& carried : kCarriedFiles)
       if (entry.resource == carried.resource) {
         std::string path = entry.path;
@@ -78,7 +100,8 @@ TEST_F(InstallTable, InstalledFilesAreTheBuildOutputsByteForByte) {
         EXPECT_TRUE(installed == built) << entry.path << " differs from " << carried.file;
         ++compared;
       }
-  EXPECT_GE(compared, 8);  // the plug-in, the shader library and its declarations, five V-Ray connectors
+  // Every file of the row: the plug-in, the shader library and its declarations, the connectors.
+  EXPECT_EQ(compared, InstallTableRow(kBuildRow).entries.size());
 }
 
 TEST_F(InstallTable, RegistryKeysTriedPerRowAndTheDefaultFolderWithoutAny) {
@@ -103,13 +126,15 @@ TEST_F(InstallTable, RegistryKeysTriedPerRowAndTheDefaultFolderWithoutAny) {
   // No host folder: the targets lie under the root of drive C.
   win_testing::MapDrive('C', folder.string());
   MakeAutoloadFolders(folder);
-  selectedVersion = 9;
-  std::strcpy(installFolder, defaultFolders[9]);
+  selectedVersion = kBuildRow;
+  std::strcpy(installFolder, defaultFolders[kBuildRow]);
   installFolder[std::strlen(installFolder) - 1] = '\0';  // as the path field reads it
   InstallFiles();
   EXPECT_TRUE(copyOk) << resultLog;
-  EXPECT_EQ(Read(folder / "mentalimages/shaders_autoload/mentalray/include/VerrandorMental.mi"),
-            Read(VERRANDOR_SOURCE_DIR "/mentalray/VerrandorMental.mi"));
+  ASSERT_NE(BuildRowFiles(), nullptr);
+  std::string declarations = std::string(BuildRowFiles()->autoload) + "include\\VerrandorMental.mi";
+  std::replace(declarations.begin(), declarations.end(), '\\', '/');
+  EXPECT_EQ(Read(folder.string() + declarations), Read(VERRANDOR_SOURCE_DIR "/mentalray/VerrandorMental.mi"));
 }
 
 TEST_F(InstallTable, DefaultFoldersComeFromTheHostOrItsDesignEditionAndOnlyFromAStringThatFits) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "setup_test_support.h"
 
@@ -42,7 +43,7 @@ std::string InstanceCounts(const std::string& out) {
 TEST_F(SetupTest, AnInstallIntoAFreshFolderThatTheHostThenRunsFrom) {
   SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
-  const ProgramRun setup = RunProgram(SETUP_RUN_FILE, "--press next --press next --choose 9 --folder '" + folder.string() +
+  const ProgramRun setup = RunProgram(SETUP_RUN_FILE, "--press next --press next --choose " + std::to_string(kBuildRow) + " --folder '" + folder.string() +
                                                    "\\' --press setup --press close");
   ASSERT_EQ(setup.status, 0) << setup.out;
   EXPECT_EQ(setup.out.rfind("Page 0: Welcome to Verrandor Setup\nPage 1: Licence Agreement\nPage 2: 3ds Max Version\n"

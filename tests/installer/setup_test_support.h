@@ -13,6 +13,7 @@
 
 #include "carried_files.h"
 #include "install_table.h"
+#include "profile/host_profile.h"
 #include "setup_ids.h"
 #include "setup_state.h"
 #include "setup_wizard.h"
@@ -21,6 +22,11 @@
 
 namespace setup_test {
 namespace fs = std::filesystem;
+
+// The version page's row of the host version this tree is built for, its 64-bit one: Setup
+// carries this build's files for that row.
+inline constexpr int kBuildRow =
+    host_profile::kHostVersion >= 2014 ? 12 : 2 * (host_profile::kHostVersion - 2008) + 1;
 
 inline std::string Read(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

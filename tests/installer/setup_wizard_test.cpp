@@ -52,7 +52,7 @@ TEST_F(SetupTest, SetupLeadsToTheResultPageWhichClosesWithoutAskingScrolledToThe
   MakeAutoloadFolders(folder);
   int firstLine = -1, lines = 0, visible = 0;
   std::string shownLog;
-  const int code = RunWizard({Click(IDC_NEXT), Click(IDC_NEXT), Choose(9), Type(folder.string()), Click(IDC_NEXT),
+  const int code = RunWizard({Click(IDC_NEXT), Click(IDC_NEXT), Choose(kBuildRow), Type(folder.string()), Click(IDC_NEXT),
                               [&](HWND page) {
                                 const HWND log = GetDlgItem(page, IDC_TEXT);
                                 shownLog = Text(page, IDC_TEXT);
@@ -117,7 +117,7 @@ TEST_F(SetupTest, TheVersionPageEnablesSetupOnceAVersionIsChosenAndAChoiceReplac
 TEST_F(SetupTest, ATrailingBackslashGivesTheSameLogAndTargets) {
   SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
-  selectedVersion = 9;
+  selectedVersion = kBuildRow;
   std::string logs[2];
   for (int trailing = 0; trailing < 2; ++trailing) {
     const HWND page = CreateDialogParam(nullptr, MAKEINTRESOURCE(IDD_VERSION), nullptr, VersionPageProc, 0);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/iparamb2.h"
+#include "host/mstr.h"
 #include "host/plugin_api.h"
 #include "win/win_testing.h"
 
@@ -22,11 +23,11 @@ inline void ExpectConnectorExports(const std::filesystem::path& file, Class_ID c
   auto classDesc = reinterpret_cast<LibClassDescProc>(GetProcAddress(module, "LibClassDesc"));
   auto version = reinterpret_cast<LibVersionProc>(GetProcAddress(module, "LibVersion"));
   ASSERT_TRUE(description && number && classDesc && version);
-  EXPECT_STREQ(description(), name);
+  EXPECT_EQ(Utf8String(description()), name);
   EXPECT_EQ(number(), 1);
   ASSERT_NE(classDesc(0), nullptr);
   EXPECT_EQ(classDesc(0)->ClassID(), classID);
-  EXPECT_STREQ(classDesc(0)->ClassName(), className);
+  EXPECT_EQ(Utf8String(classDesc(0)->ClassName()), className);
   EXPECT_EQ(classDesc(0), classDesc(0));
   EXPECT_EQ(classDesc(1), nullptr);
   EXPECT_EQ(classDesc(-1), nullptr);
@@ -35,13 +36,13 @@ inline void ExpectConnectorExports(const std::filesystem::path& file, Class_ID c
   // One string handed out stays as it is.
   auto* desc = static_cast<ClassDesc2*>(classDesc(0));
   const MCHAR* internalName = desc->InternalName();
-  EXPECT_STREQ(internalName, name);
+  EXPECT_EQ(Utf8String(internalName), name);
   auto* object = static_cast<Animatable*>(desc->Create(FALSE));
   MSTR objectClassName;
   object->GetClassName(objectClassName);
-  EXPECT_EQ(objectClassName, name);
-  EXPECT_EQ(object->SubAnimName(0), "Base Param");
-  EXPECT_STREQ(internalName, name);
+  EXPECT_EQ(Utf8String(objectClassName), name);
+  EXPECT_EQ(object->SubAnimName(0), _M("Base Param"));
+  EXPECT_EQ(Utf8String(internalName), name);
   object->DeleteThis();
   FreeLibrary(module);
 }

@@ -34,7 +34,7 @@ class PainterScene : public FreshHost {
   void SetUp() override {
     FreshHost::SetUp();
     Install(VERRANDOR_PLUGIN_FILE, "Verrandor.dlo", "plugins");
-    ASSERT_TRUE(GetCOREInterface()->GetDllDir().LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+    ASSERT_TRUE(GetCOREInterface()->GetDllDir().LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
   }
   bool Read(const std::string& text, std::string& error) {
     const std::string path = (root / "scene.json").string();
@@ -43,7 +43,7 @@ class PainterScene : public FreshHost {
   }
   // The instances the object of the node saves.
   static std::vector<SavedInstance> SavedInstances(const char* nodeName) {
-    INode* node = GetCOREInterface()->GetINodeByName(nodeName);
+    INode* node = GetCOREInterface()->GetINodeByName(HostString(nodeName).c_str());
     ISave isave;
     isave.BeginChunk(1);
     EXPECT_EQ(node->GetObjectRef()->Save(&isave), IO_OK);
@@ -70,11 +70,11 @@ TEST_F(PainterScene, ADescriptionGivesAPaintObjectItsTablesAndInstances) {
         {"source": 1, "position": [1, 2, 3], "rotation": [0, 0, 90], "scale": 2, "random": -5, "selected": true},
         {"source": 199, "hidden": true}]}}]})", error))
       << error;
-  IParamBlock2* block = GetCOREInterface()->GetINodeByName("Painter")->GetObjectRef()->GetParamBlock(0);
-  EXPECT_EQ(block->GetINode(1, 0, 1), GetCOREInterface()->GetINodeByName("Stone"));
+  IParamBlock2* block = GetCOREInterface()->GetINodeByName(_M("Painter"))->GetObjectRef()->GetParamBlock(0);
+  EXPECT_EQ(block->GetINode(1, 0, 1), GetCOREInterface()->GetINodeByName(_M("Stone")));
   EXPECT_EQ(block->GetFloat(2, 0, 1), 30.0f);
   EXPECT_EQ(block->GetFloat(3, 0, 1), 70.0f) << "the Collision Rate, by id";
-  EXPECT_EQ(block->GetINode(4, 0, 0), GetCOREInterface()->GetINodeByName("Ground"));
+  EXPECT_EQ(block->GetINode(4, 0, 0), GetCOREInterface()->GetINodeByName(_M("Ground")));
 
   const std::vector<SavedInstance> instances = SavedInstances("Painter");
   ASSERT_EQ(instances.size(), 2u);
@@ -126,12 +126,12 @@ TEST_F(PainterScene, ADescriptionConvertsAScatterObjectIntoAPaintObject) {
   Interface* core = GetCOREInterface();
   ASSERT_EQ(core->GetSelNodeCount(), 1);
   INode* painterNode = core->GetSelNode(0);
-  EXPECT_STREQ(painterNode->GetName(), "VerrandorPainter_001");
+  EXPECT_STREQ(painterNode->GetName(), _M("VerrandorPainter_001"));
   EXPECT_EQ(painterNode->GetNodeTM(0).GetTrans(), Point3(5 + 40, 0, 0)) << "4 icon sizes along X";
   const std::vector<SavedInstance> instances = SavedInstances("VerrandorPainter_001");
   ASSERT_EQ(instances.size(), 40u);
   for (const SavedInstance& instance : instances) EXPECT_EQ(instance.sourceIndex, 1);
-  EXPECT_EQ(core->GetINodeByName("Scatter")->GetObjectRef()->GetParamBlock(0)->GetInt(0), 0) << "switched off";
+  EXPECT_EQ(core->GetINodeByName(_M("Scatter"))->GetObjectRef()->GetParamBlock(0)->GetInt(0), 0) << "switched off";
 
   const struct {
     const char* names;

@@ -76,7 +76,7 @@ class HostPreview : public FreshHost {
   void SetUp() override {
     FreshHost::SetUp();
     Install(VERRANDOR_PLUGIN_FILE, "Verrandor.dlo", "plugins");
-    ASSERT_TRUE(GetCOREInterface()->GetDllDir().LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+    ASSERT_TRUE(GetCOREInterface()->GetDllDir().LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
     std::string error;
     ASSERT_TRUE(ReadSceneFile(kGarden.string(), error)) << error;
   }
@@ -118,8 +118,8 @@ TEST_F(HostPreview, SelectsTheNamedNodesAndRefusesMissingNodesAndCameras) {
   options.select = {"Pond", "Garden"};
   std::string error;
   ASSERT_TRUE(RunPreviewCommand(options, error)) << error;
-  EXPECT_TRUE(GetCOREInterface()->GetINodeByName("Pond")->Selected());
-  EXPECT_TRUE(GetCOREInterface()->GetINodeByName("Garden")->Selected());
+  EXPECT_TRUE(GetCOREInterface()->GetINodeByName(_M("Pond"))->Selected());
+  EXPECT_TRUE(GetCOREInterface()->GetINodeByName(_M("Garden"))->Selected());
 
   struct Case {
     std::string view, select, message;

@@ -52,7 +52,7 @@ std::string Quoted(const std::string& name) {
 
 // The CSV line this test expects for a record.
 std::string ExpectedLine(const ScatterProxy& r) {
-  std::string line = Quoted(r.node->GetName()) + "," + std::to_string(r.node->GetHandle()) + "," +
+  std::string line = Quoted(Utf8String(r.node->GetName())) + "," + std::to_string(r.node->GetHandle()) + "," +
                      std::to_string(r.seed) + "," + std::to_string(r.animSample);
   auto add = [&](float value) {
     char text[32];
@@ -93,7 +93,7 @@ TEST_F(HostRender, TheExportHoldsTheRecordsOfTheRenderSetInOrder) {
   // The same scene, with the handles it was saved with, computed here on one worker too.
   win_testing::SetProcessorCountOverride(1);
   Install(VERRANDOR_PLUGIN_FILE, "Verrandor.dlo", "plugins");
-  ASSERT_TRUE(GetCOREInterface()->GetDllDir().LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+  ASSERT_TRUE(GetCOREInterface()->GetDllDir().LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
   std::string error;
   ASSERT_TRUE(LoadSceneFile(saved, error)) << error;
   ProxyInterface proxy;

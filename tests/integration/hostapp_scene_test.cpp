@@ -70,10 +70,10 @@ TEST_F(HostScene, ADescriptionSetsNodesObjectsAndParametersOfEveryKind) {
   })", error)) << error;
 
   ASSERT_EQ(core->Scene().NodeCount(), 7);
-  INode* ground = core->GetINodeByName("Ground");
-  INode* rock = core->GetINodeByName("Rock");
-  INode* path = core->GetINodeByName("Path");
-  auto* scatter = dynamic_cast<TestObject*>(core->GetINodeByName("Scatter")->GetObjectRef());
+  INode* ground = core->GetINodeByName(_M("Ground"));
+  INode* rock = core->GetINodeByName(_M("Rock"));
+  INode* path = core->GetINodeByName(_M("Path"));
+  auto* scatter = dynamic_cast<TestObject*>(core->GetINodeByName(_M("Scatter"))->GetObjectRef());
   ASSERT_TRUE(ground && rock && path && scatter);
   IParamBlock2* block = scatter->pblock;
   EXPECT_EQ(block->GetFloat(kAmount), 2.5f);
@@ -94,7 +94,7 @@ TEST_F(HostScene, ADescriptionSetsNodesObjectsAndParametersOfEveryKind) {
   EXPECT_TRUE(rock->IsHidden());
   EXPECT_EQ(ground->GetWireColor(), 0x001e140au);
   ASSERT_NE(rock->GetMtl(), nullptr);
-  EXPECT_EQ(rock->GetMtl()->GetName(), "Red");
+  EXPECT_EQ(rock->GetMtl()->GetName(), _M("Red"));
   EXPECT_EQ(rock->GetMtl()->GetDiffuse(), Color(1, 0, 0));
   EXPECT_EQ(ground->GetObjectRef()->GetParamBlock(0)->GetInt(kPlaneWidthSegments), 9);
   auto* mesh = static_cast<TriObject*>(rock->GetObjectRef()->ConvertToType(0, triObjectClassID));
@@ -109,13 +109,13 @@ TEST_F(HostScene, ADescriptionSetsNodesObjectsAndParametersOfEveryKind) {
   EXPECT_FALSE(spline->shape.splines[1].Closed());
   EXPECT_EQ(spline->shape.splines[0].GetKnot(1).out, Point3(12, 0, 0));
   EXPECT_EQ(spline->shape.steps, 2);
-  auto* camera = dynamic_cast<CameraObject*>(core->GetINodeByName("Cam")->GetObjectRef());
+  auto* camera = dynamic_cast<CameraObject*>(core->GetINodeByName(_M("Cam"))->GetObjectRef());
   ASSERT_NE(camera, nullptr);
   EXPECT_FLOAT_EQ(camera->GetFOV(0), std::numbers::pi_v<float> / 3);
   EXPECT_TRUE(camera->IsOrtho());
   EXPECT_EQ(camera->GetEnvRange(0, ENV_FAR_RANGE), 250.0f);
-  EXPECT_EQ(core->GetINodeByName("Empty")->GetObjectRef(), nullptr);
-  EXPECT_EQ(core->GetINodeByName("ById")->GetObjectRef()->ClassID(), kBoxObjectClassID);
+  EXPECT_EQ(core->GetINodeByName(_M("Empty"))->GetObjectRef(), nullptr);
+  EXPECT_EQ(core->GetINodeByName(_M("ById"))->GetObjectRef()->ClassID(), kBoxObjectClassID);
   ASSERT_EQ(core->GetSelNodeCount(), 2);
   EXPECT_EQ(core->GetSelNode(0), rock);
 }

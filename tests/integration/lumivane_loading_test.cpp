@@ -19,9 +19,9 @@ class LumivaneLoading : public FreshHost {
     Install(builtPlugin, pluginName, "plugins");
     Install(VRAY_CONNECTOR_FILE, "Lumivane.dlo");
     DllDir& dir = GetCOREInterface()->GetDllDir();
-    dir.LoadDllsFromDir((root / "plugins").c_str(), pluginName);
+    dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), HostString(pluginName).c_str());
     const int before = dir.Count();
-    dir.LoadDllsFromDir(root.c_str(), "Lumivane.dlo");
+    dir.LoadDllsFromDir(HostString(root.string()).c_str(), _M("Lumivane.dlo"));
     return dir.Count() == before + 1;
   }
 };
@@ -40,7 +40,7 @@ TEST_F(LumivaneLoading, AFileNameWithAnythingAppendedIsNotTheObjectPlugin) {
 
 TEST_F(LumivaneLoading, RefusesWhenNoObjectPluginIsLoaded) {
   Install(VRAY_CONNECTOR_FILE, "Lumivane.dlo");
-  EXPECT_FALSE(GetCOREInterface()->GetDllDir().LoadDllsFromDir(root.c_str(), "Lumivane.dlo"));
+  EXPECT_FALSE(GetCOREInterface()->GetDllDir().LoadDllsFromDir(HostString(root.string()).c_str(), _M("Lumivane.dlo")));
 }
 
 TEST_F(LumivaneLoading, ExportsOneHiddenClass) {
@@ -52,8 +52,8 @@ TEST_F(LumivaneLoading, TheObjectPluginLoadsTheConnectorThatTheRendererNamePicks
   Install(VERRANDOR_PLUGIN_FILE, "Verrandor.dlo", "plugins");
   Install(VRAY_CONNECTOR_FILE, VRAY_CONNECTOR_NAME);
   DllDir& dir = GetCOREInterface()->GetDllDir();
-  ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
-  HostRendererClassDesc vray("V-Ray Adv 2.30.01", kVRayRendererClassID);
+  ASSERT_TRUE(dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
+  HostRendererClassDesc vray(_M("V-Ray Adv 2.30.01"), kVRayRendererClassID);
   dir.ClassDir().AddClass(&vray);
   BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
   EXPECT_EQ(dir.Count(), 2);

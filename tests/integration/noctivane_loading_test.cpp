@@ -26,11 +26,11 @@ TEST_F(NoctivaneLoading, LoadsOnlyBesideAnObjectPluginWithAllSevenExports) {
     DllDir& dir = GetCOREInterface()->GetDllDir();
     if (c.objectPlugin) {
       Install(c.objectPlugin, "Verrandor.dlo", "plugins");
-      ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "Verrandor.dlo"));
+      ASSERT_TRUE(dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("Verrandor.dlo")));
     }
     Install(MENTALRAY_CONNECTOR_FILE, "VerrandorMental.dlo");
     const int before = dir.Count();
-    dir.LoadDllsFromDir(root.c_str(), "VerrandorMental.dlo");
+    dir.LoadDllsFromDir(HostString(root.string()).c_str(), _M("VerrandorMental.dlo"));
     EXPECT_EQ(dir.Count(), before + (c.loads ? 1 : 0));
   }
 }

@@ -21,11 +21,11 @@ class VerrandorLoaded : public FreshHost {
   }
   void LoadPlugin() {
     DllDir& dir = GetCOREInterface()->GetDllDir();
-    ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+    ASSERT_TRUE(dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
     GetCOREInterface()->Log()->Clear();
   }
   void RegisterRenderer(std::string name, Class_ID id) {
-    renderers.push_back(std::make_unique<HostRendererClassDesc>(std::move(name), id));
+    renderers.push_back(std::make_unique<HostRendererClassDesc>(HostString(name), id));
     GetCOREInterface()->GetDllDir().ClassDir().AddClass(renderers.back().get());
   }
   // (type, text) of the entries with the plug-in's title.
@@ -35,7 +35,7 @@ class VerrandorLoaded : public FreshHost {
       if (e.title == kTitle) out.emplace_back(e.type, e.text);
     return out;
   }
-  std::string RootPrefix() { return GetCOREInterface()->GetDir(APP_MAXROOT_DIR); }
+  std::string RootPrefix() { return Utf8String(GetCOREInterface()->GetDir(APP_MAXROOT_DIR)); }
 
   std::vector<std::unique_ptr<HostRendererClassDesc>> renderers;
 };
@@ -43,7 +43,7 @@ class VerrandorLoaded : public FreshHost {
 TEST_F(VerrandorLoaded, InitialisesWithVersionEntryNotificationsAndWindowClasses) {
   const int classesBefore = win_testing::RegisteredClassCount();
   DllDir& dir = GetCOREInterface()->GetDllDir();
-  ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+  ASSERT_TRUE(dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
   ASSERT_EQ(dir.Count(), 1);
   EXPECT_TRUE(win_testing::ThreadLibraryCallsDisabled(dir[0].GetHandle()));
   ASSERT_EQ(win_testing::RegisteredClassCount(), classesBefore + 4);

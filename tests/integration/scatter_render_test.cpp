@@ -50,7 +50,7 @@ class ScatterRender : public FreshHost {
     Install(VERRANDOR_PLUGIN_FILE, "Verrandor.dlo", "plugins");
     Install(VRAY_CONNECTOR_FILE, VRAY_CONNECTOR_NAME);
     DllDir& dir = GetCOREInterface()->GetDllDir();
-    ASSERT_TRUE(dir.LoadDllsFromDir((root / "plugins").c_str(), "*.dlo"));
+    ASSERT_TRUE(dir.LoadDllsFromDir(HostString((root / "plugins").string()).c_str(), _M("*.dlo")));
     dir.ClassDir().AddClass(&vray);
     RegisterVRayClasses(dir.ClassDir());
     BroadcastNotification(NOTIFY_SYSTEM_STARTUP);
@@ -100,7 +100,7 @@ class ScatterRender : public FreshHost {
     return image;
   }
 
-  HostRendererClassDesc vray{"V-Ray Adv 2.30.01", kVRayRendererClassID};
+  HostRendererClassDesc vray{_M("V-Ray Adv 2.30.01"), kVRayRendererClassID};
   ProxyInterface proxy{};
   RenderSettings settings;
 };
@@ -168,7 +168,7 @@ TEST_F(ScatterRender, ThePictureDiffersFromTheSceneWithoutScatterExactlyWhereIns
   settings.light.sunColor = Color(0, 0, 0);  // no shadows: instances change only their own pixels
   const std::vector<ScatterProxy> records = Records(0);
   const RenderImage with = Render();
-  GetCOREInterface()->GetINodeByName("Scatter")->Hide(TRUE);
+  GetCOREInterface()->GetINodeByName(_M("Scatter"))->Hide(TRUE);
   const RenderImage without = Render();
 
   const RenderCamera& camera = settings.camera;
