@@ -74,7 +74,6 @@ std::string BuildRowLog(const std::string& folder, bool autoload) {
 }
 
 TEST_F(InstallTable, TheResultLogOfARowWrittenWholeAndOfAFolderWithoutItsAutoloadFolders) {
-  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder / "full");
   EXPECT_EQ(Install(kBuildRow, (folder / "full").string()), BuildRowLog((folder / "full").string(), true));
   EXPECT_TRUE(copyOk);
@@ -86,7 +85,6 @@ TEST_F(InstallTable, TheResultLogOfARowWrittenWholeAndOfAFolderWithoutItsAutoloa
 }
 
 TEST_F(InstallTable, InstalledFilesAreTheBuildOutputsByteForByte) {
-  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
   Install(kBuildRow, folder.string());
   size_t compared = 0;
@@ -105,7 +103,6 @@ TEST_F(InstallTable, InstalledFilesAreTheBuildOutputsByteForByte) {
 }
 
 TEST_F(InstallTable, RegistryKeysTriedPerRowAndTheDefaultFolderWithoutAny) {
-  SKIP_UNLESS_ROW9_CARRIED();
   FindDefaultFolders();
   for (const char* folder : defaultFolders) EXPECT_STREQ(folder, "C:\\");
   const auto& opened = win_testing::RegistryKeysOpened();

@@ -41,7 +41,6 @@ std::string InstanceCounts(const std::string& out) {
 }
 
 TEST_F(SetupTest, AnInstallIntoAFreshFolderThatTheHostThenRunsFrom) {
-  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
   const ProgramRun setup = RunProgram(SETUP_RUN_FILE, "--press next --press next --choose " + std::to_string(kBuildRow) + " --folder '" + folder.string() +
                                                    "\\' --press setup --press close");

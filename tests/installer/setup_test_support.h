@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "carried_files.h"
 #include "install_table.h"
 #include "profile/host_profile.h"
 #include "setup_ids.h"
@@ -41,18 +40,6 @@ inline void MakeAutoloadFolders(const fs::path& root) {
                              "NVIDIA/shaders_autoload/mentalray/include"})
     fs::create_directories(root / folder);
 }
-
-// Whether this build carries the 2012 64-bit builds that row 9 installs; the builds for the
-// other host versions carry their own rows instead.
-inline bool CarriesRow9() {
-  for (const CarriedFile& carried : kCarriedFiles)
-    if (std::string(carried.resource) == "IDR_VX_2012_64") return true;
-  return false;
-}
-#define SKIP_UNLESS_ROW9_CARRIED()                                                                  \
-  if (!setup_test::CarriesRow9())                                                                  \
-  GTEST_SKIP() << "this build carries the builds of its own host version; the 2012 build carries " \
-                  "row 9 whole"
 
 class SetupTest : public testing::Test {
  protected:

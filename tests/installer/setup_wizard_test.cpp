@@ -48,7 +48,6 @@ TEST_F(SetupTest, ClosingPagesZeroToTwoAsksAndNoStaysOnThePage) {
 }
 
 TEST_F(SetupTest, SetupLeadsToTheResultPageWhichClosesWithoutAskingScrolledToTheLogsEnd) {
-  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
   int firstLine = -1, lines = 0, visible = 0;
   std::string shownLog;
@@ -115,7 +114,6 @@ TEST_F(SetupTest, TheVersionPageEnablesSetupOnceAVersionIsChosenAndAChoiceReplac
 }
 
 TEST_F(SetupTest, ATrailingBackslashGivesTheSameLogAndTargets) {
-  SKIP_UNLESS_ROW9_CARRIED();
   MakeAutoloadFolders(folder);
   selectedVersion = kBuildRow;
   std::string logs[2];
