@@ -28,7 +28,8 @@ TEST(SelectVRayConnectorFile, FirstMatchInTableOrderDecides) {
       {"V-Ray", "VerrandorVRay23001.dlo"},
       {"", "VerrandorVRay23001.dlo"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(verrandor::SelectVRayConnectorFile(c.className), c.file) << c.className;
+  for (const auto& c : cases)
+    EXPECT_EQ(Utf8String(verrandor::SelectVRayConnectorFile(HostString(c.className).c_str())), c.file) << c.className;
 }
 
 TEST(PluginLog, ErrorEntriesCarryTheCodeAndAreShownToTheUser) {
