@@ -86,7 +86,7 @@ TEST_F(CollisionObjectTest, HostQueries) {
   for (int i : {0, 1, -1}) {
     EXPECT_EQ(object->GetReference(i), object->pblock) << i;
     EXPECT_EQ(object->SubAnim(i), object->pblock) << i;
-    EXPECT_EQ(object->SubAnimName(i), "VerrandorCollision") << i;
+    EXPECT_EQ(Utf8String(object->SubAnimName(i)), "VerrandorCollision") << i;
   }
   EXPECT_EQ(object->GetParamBlock(0), object->pblock);
   EXPECT_EQ(object->GetParamBlockByID(0), object->pblock);

@@ -166,7 +166,7 @@ TEST_F(BaseParamPicking, ADeleteLeavesNoRowSelectedSoTheNextDeleteRemovesNothing
   theHold.ResetAll();
   Press(kDeleteObjectsButton);
   EXPECT_EQ(Entries(), std::vector<int>{2}) << "nothing selected, nothing deleted";
-  EXPECT_EQ(theHold.UndoName(0), "Delete Objects") << "an empty step";
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Delete Objects") << "an empty step";
 }
 
 // An object of the host's mental ray proxy class, which cannot become a mesh.

@@ -124,9 +124,9 @@ TEST_F(VerrandorMaskTest, TexturesAreReferencesOneToEight) {
   EXPECT_EQ(mask->SubAnim(3), third);
   EXPECT_EQ(Utf8String(mask->SubAnimName(0)), "Pr");
   EXPECT_EQ(Utf8String(mask->SubAnimName(1)), "MultTexture1");
-  EXPECT_EQ(mask->SubAnimName(8), "MultTexture8");
-  EXPECT_EQ(mask->GetSubTexmapSlotName(0), "MultTexture1");
-  EXPECT_EQ(mask->GetSubTexmapSlotName(7), "MultTexture8");
+  EXPECT_EQ(Utf8String(mask->SubAnimName(8)), "MultTexture8");
+  EXPECT_EQ(Utf8String(mask->GetSubTexmapSlotName(0)), "MultTexture1");
+  EXPECT_EQ(Utf8String(mask->GetSubTexmapSlotName(7)), "MultTexture8");
   EXPECT_EQ(mask->SubTexmapOn(5), 1);
   EXPECT_EQ(mask->GetInterface(IMRSHADERTRANSLATION_INTERFACE_ID), static_cast<imrShaderTranslation*>(mask));
 

@@ -106,7 +106,7 @@ TEST_F(PainterInstancesTest, DeleteRemovesTheSelectedVisibleInstancesAsAnUndoabl
   painter->DeleteSelectedInstances();
   EXPECT_EQ(painter->instanceCount, 5);
   ASSERT_EQ(theHold.UndoCount(), 1) << "a Delete of nothing still records its step";
-  EXPECT_EQ(theHold.UndoName(0), "Delete");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Delete");
 
   DeleteModifier pending(painter);
   pendingModifier = &pending;

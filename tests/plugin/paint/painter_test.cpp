@@ -33,7 +33,7 @@ TEST_F(PainterTest, HostQueries) {
   for (int i : {0, 1, -1}) {
     EXPECT_EQ(painter->GetReference(i), painter->pblock) << i;
     EXPECT_EQ(painter->SubAnim(i), painter->pblock) << i;
-    EXPECT_EQ(painter->SubAnimName(i), "VerrandorPainter") << i;
+    EXPECT_EQ(Utf8String(painter->SubAnimName(i)), "VerrandorPainter") << i;
     EXPECT_EQ(painter->GetParamBlock(i), painter->pblock) << i;
   }
   EXPECT_EQ(painter->GetParamBlockByID(5), painter->pblock);

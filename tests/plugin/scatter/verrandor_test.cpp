@@ -52,7 +52,7 @@ TEST_F(VerrandorTest, HostQueries) {
   EXPECT_EQ(scatter->NumRefs(), 1);
   EXPECT_EQ(scatter->GetReference(0), scatter->pblock);
   EXPECT_EQ(scatter->SubAnim(0), scatter->pblock);
-  EXPECT_EQ(scatter->SubAnimName(0), "Base Param");
+  EXPECT_EQ(Utf8String(scatter->SubAnimName(0)), "Base Param");
   EXPECT_EQ(scatter->GetParamBlockByID(0), scatter->pblock);
   EXPECT_EQ(scatter->GetParamBlockByID(1), nullptr);
   EXPECT_EQ(scatter->CanConvertToType(Class_ID(9, 0)), 0);
