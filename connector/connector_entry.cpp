@@ -3,6 +3,7 @@
 
 #include "connector_strings.h"
 #include "host/plugin_api.h"
+#include "profile/host_profile.h"
 
 using namespace connector;
 
@@ -20,7 +21,7 @@ DLLEXPORT int LibNumberClasses() { return 1; }
 
 DLLEXPORT ClassDesc* LibClassDesc(int i) { return i == 0 ? TheClassDesc() : nullptr; }
 
-DLLEXPORT ULONG LibVersion() { return Get3DSMAXVersion(); }
+DLLEXPORT ULONG LibVersion() { return host_profile::kPluginVersionWord; }
 
 // True when Verrandor.dlo is loaded with all seven functions of its scatter proxy interface.
 DLLEXPORT int LibInitialize() { return BindScatterProxyExports(TheScatterProxyBinding()) ? TRUE : FALSE; }

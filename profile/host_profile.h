@@ -8,6 +8,8 @@
 //   2010, 2011    8-bit    plain 8-bit (_stricmp)   atoi     file resolution    table, directly
 //   2012          8-bit    multibyte (_mbsicmp)     atoi     file resolution    Count, []
 //   2013, 2014    wide     wide (_wcsicmp)          _wtoi    file resolution    Count, []
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <cwchar>
@@ -53,12 +55,13 @@ inline bool ContainsText(const MCHAR* text, const MCHAR* part) {
 #endif
 }
 
-// The number a host string starts with, as the C run-time reads it.
+// The number a host string starts with, as the C run-time reads it: a number beyond int's range
+// reads as the nearest end of it (the host's atoi; this platform's leaves the result undefined).
 inline int ParseInt(const MCHAR* text) {
 #if HOST_WIDE_STRINGS
   return _wtoi(text);
 #else
-  return std::atoi(text);
+  return static_cast<int>(std::clamp<long long>(std::strtoll(text, nullptr, 10), INT_MIN, INT_MAX));
 #endif
 }
 

@@ -1,7 +1,7 @@
 #include "proxy/scatter_proxy_binding.h"
 
 #include "host/interface.h"
-#include "win/mbstring.h"
+#include "profile/host_profile.h"
 
 namespace {
 constexpr const MCHAR* kObjectPluginFile = _M("Verrandor.dlo");
@@ -11,17 +11,15 @@ bool Bind(HMODULE module, const char* name, Proc& proc) {
   proc = reinterpret_cast<Proc>(GetProcAddress(module, name));
   return proc != nullptr;
 }
-
-bool SameFileName(const MCHAR* a, const MCHAR* b) {
-  return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
-}
 }  // namespace
 
 bool BindScatterProxyExports(ScatterProxyBinding& b) {
-  DllDir& dllDir = GetCOREInterface()->GetDllDir();
-  for (int i = 0; i < dllDir.Count(); ++i) {
-    if (!SameFileName(dllDir[i].GetFileName(), kObjectPluginFile)) continue;
-    const HMODULE module = dllDir[i].GetHandle();
+  const DllDir& dllDir = GetCOREInterface()->GetDllDir();
+  const int count = host_profile::DllCount(dllDir);
+  for (int i = 0; i < count; ++i) {
+    const DllDesc& dll = host_profile::DllEntry(dllDir, i);
+    if (!host_profile::SameFileName(dll.GetFileName(), kObjectPluginFile)) continue;
+    const HMODULE module = dll.GetHandle();
     if (!Bind(module, "calculateScatterProxy", b.calculateScatterProxy) ||
         !Bind(module, "freeScatterProxy", b.freeScatterProxy) ||
         !Bind(module, "getScatterProxyCount", b.getScatterProxyCount) ||

@@ -2,11 +2,12 @@
 // the ray server, and their release at frame end.
 #include "lumivane_instance.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
+#include "profile/host_profile.h"
 #include "scatter_proxy_binding.h"
 #include "vray/ray_server.h"
 #include "vray/vray_core.h"
@@ -24,11 +25,7 @@ bool HasSourceHandle(const ScatterProxy& record, int32_t sourceHandle) {
 }
 }  // namespace
 
-int32_t ParseSourceHandle(const MCHAR* name) {
-  if (name == nullptr) return 0;
-  const long long value = std::strtoll(name, nullptr, 10);
-  return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
-}
+int32_t ParseSourceHandle(const MCHAR* name) { return name != nullptr ? host_profile::ParseInt(name) : 0; }
 
 LumivaneInstance::LumivaneInstance(VRenderObject* renderObject, INode* node, VRayCore* vray, int renderID) {
   init(renderObject, node, vray, renderID);
@@ -86,10 +83,10 @@ void LumivaneInstance::frameBegin(TimeValue t, VRayCore* vray) {
 
 void LumivaneInstance::ReportOutOfMemory(TimeValue t) const {
   const std::string source =
-      sourceNode ? std::string("\"") + sourceNode->GetName() + "\"" : "of handle " + std::to_string(sourceHandle);
+      sourceNode ? "\"" + Utf8String(sourceNode->GetName()) + "\"" : "of handle " + std::to_string(sourceHandle);
   GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, TRUE, _M("Lumivane"),
                                       _M("[Lumivane] Out of memory at frame %d: instances of the source node %s are not rendered"),
-                                      t / GetTicksPerFrame(), source.c_str());
+                                      t / GetTicksPerFrame(), HostString(source).c_str());
 }
 
 void LumivaneInstance::AddEntries(TimeValue t, VRayCore* vray) {

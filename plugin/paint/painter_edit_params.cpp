@@ -52,7 +52,7 @@ void VerrandorPainter::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* p
   CreateSubObjectModes(this, ip);
   GetVerrandorPainterParamBlockDesc()->SetUserDlgProc(kPainterMapObjects, GetPainterObjectDlgProc());
   GetVerrandorPainterParamBlockDesc()->SetUserDlgProc(kPainterMapSurfaces, GetPainterSurfaceDlgProc());
-  aboutRollup = ip != nullptr ? ip->AddRollupPage(ModuleHandle(), DialogTemplateName(kAboutDialog), VerrandorAboutDlgProc,
+  aboutRollup = ip != nullptr ? ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kAboutDialog), VerrandorAboutDlgProc,
                                                   _M("About"), reinterpret_cast<LPARAM>(this), APPENDROLL_CLOSED,
                                                   kAboutCategory)
                               : nullptr;

@@ -25,8 +25,8 @@ RolloutLayout& RolloutLayout::Label(int id, LPCSTR text, int lines) {
 
 RolloutLayout& RolloutLayout::Spinner(LPCSTR label, int editId, int spinnerId, int labelId) {
   controls.push_back({"Static", labelId, label, 6, y + 2, 80, 14, SS_LEFT});
-  controls.push_back({kCustEditClass, editId, "", 90, y, 56, 16, 0});
-  controls.push_back({kSpinnerClass, spinnerId, "", 146, y, 10, 16, 0});
+  controls.push_back({CUSTEDITWINDOWCLASS, editId, "", 90, y, 56, 16, 0});
+  controls.push_back({SPINNERWINDOWCLASS, spinnerId, "", 146, y, 10, 16, 0});
   y += 20;
   return *this;
 }
@@ -40,10 +40,10 @@ RolloutLayout& RolloutLayout::Heads(LPCSTR left, LPCSTR right) {
 
 RolloutLayout& RolloutLayout::SpinnerPair(LPCSTR label, int editA, int spinnerA, int editB, int spinnerB) {
   controls.push_back({"Static", -1, label, 6, y + 2, 20, 14, SS_LEFT});
-  controls.push_back({kCustEditClass, editA, "", 28, y, 46, 16, 0});
-  controls.push_back({kSpinnerClass, spinnerA, "", 74, y, 10, 16, 0});
-  controls.push_back({kCustEditClass, editB, "", 92, y, 54, 16, 0});
-  controls.push_back({kSpinnerClass, spinnerB, "", 146, y, 10, 16, 0});
+  controls.push_back({CUSTEDITWINDOWCLASS, editA, "", 28, y, 46, 16, 0});
+  controls.push_back({SPINNERWINDOWCLASS, spinnerA, "", 74, y, 10, 16, 0});
+  controls.push_back({CUSTEDITWINDOWCLASS, editB, "", 92, y, 54, 16, 0});
+  controls.push_back({SPINNERWINDOWCLASS, spinnerB, "", 146, y, 10, 16, 0});
   y += 20;
   return *this;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/custcont.h"
-#include "plugin/dialog_classes.h"
 #include "win/windows.h"
 
 namespace verrandor {

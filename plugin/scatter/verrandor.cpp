@@ -132,7 +132,7 @@ void Verrandor::BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) {
   GetVerrandorClassDesc()->BeginEditParams(ip, this, flags, prev);
   for (const auto& [map, procedure] : procedures) GetVerrandorParamBlockDesc()->SetUserDlgProc(map, procedure);
   ToggleHelpPictures(*this);
-  aboutRollup = ip != nullptr ? ip->AddRollupPage(ModuleHandle(), DialogTemplateName(kAboutDialog), VerrandorAboutDlgProc,
+  aboutRollup = ip != nullptr ? ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kAboutDialog), VerrandorAboutDlgProc,
                                                   _M("About"), reinterpret_cast<LPARAM>(this), APPENDROLL_CLOSED,
                                                   kAboutCategory)
                               : nullptr;

@@ -1,5 +1,5 @@
 // The scatter object's dialog templates, in pixels: its thirteen rollouts and the About page.
-#include "plugin/dialog_classes.h"
+#include "host/custcont.h"
 #include "scatter/rollout_layout.h"
 #include "scatter/verrandor_base_dlg_proc.h"
 #include "scatter/verrandor_bitmap_ids.h"
@@ -18,14 +18,14 @@ DialogTemplate BaseParamDialog() {
           0,
           {
               {"ObjectListBoxView", kObjectList, "", 6, 6, 150, 152, 0},
-              {kCustButtonClass, kPickObjectsButton, "Pick", 6, 162, 48, 20, 0},
-              {kCustButtonClass, kAddByListButton, "List", 57, 162, 48, 20, 0},
-              {kCustButtonClass, kDeleteObjectsButton, "Delete", 108, 162, 48, 20, 0},
+              {CUSTBUTTONWINDOWCLASS, kPickObjectsButton, "Pick", 6, 162, 48, 20, 0},
+              {CUSTBUTTONWINDOWCLASS, kAddByListButton, "List", 57, 162, 48, 20, 0},
+              {CUSTBUTTONWINDOWCLASS, kDeleteObjectsButton, "Delete", 108, 162, 48, 20, 0},
               {"Static", kProbabilityLabel, "Probability", 6, 190, 70, 14, SS_LEFT},
-              {kCustEditClass, kProbabilityEdit, "", 80, 188, 60, 16, 0},
-              {kSpinnerClass, kProbabilitySpinner, "", 140, 188, 10, 16, 0},
+              {CUSTEDITWINDOWCLASS, kProbabilityEdit, "", 80, 188, 60, 16, 0},
+              {SPINNERWINDOWCLASS, kProbabilitySpinner, "", 140, 188, 10, 16, 0},
               {"Static", kMaskLabel, "Mask", 6, 210, 40, 14, SS_LEFT},
-              {kCustButtonClass, kMaskButton, "None", 50, 208, 88, 18, 0},
+              {CUSTBUTTONWINDOWCLASS, kMaskButton, "None", 50, 208, 88, 18, 0},
               {"Button", kMaskOnCheckBox, "", 142, 210, 14, 14, kCheckBox},
               {"Button", kHelpPicturesButton, "Show Help Pictures", 6, 234, 150, 16, 0},
               {"Button", kResetSettingsButton, "Reset All Settings to Default", 6, 252, 150, 16, 0},
@@ -34,10 +34,10 @@ DialogTemplate BaseParamDialog() {
               {"Button", kConvertToPainterButton, "Convert to VerrandorPainter", 6, 306, 150, 16, 0},
               {"Button", 1096, "Verrandor Is On", 6, 330, 150, 14, kCheckBox},
               {"Static", -1, "Mask Contrast:", 6, 350, 80, 14, SS_LEFT},
-              {kCustEditClass, 1224, "", 90, 348, 56, 16, 0},
-              {kSpinnerClass, 1225, "", 146, 348, 10, 16, 0},
+              {CUSTEDITWINDOWCLASS, 1224, "", 90, 348, 56, 16, 0},
+              {SPINNERWINDOWCLASS, 1225, "", 146, 348, 10, 16, 0},
               {"Button", 1140, "Color", 6, 370, 62, 14, kCheckBox},
-              {kCustButtonClass, 1029, "None", 70, 368, 86, 18, 0},
+              {CUSTBUTTONWINDOWCLASS, 1029, "None", 70, 368, 86, 18, 0},
               // A picture of what the object does; it always shows.
               {"Static", -1, BitmapName(kBaseParamPicture), 11, 392, kHelpPictureWidth, 2 * kHelpPictureHeight, SS_BITMAP},
           }};
@@ -59,8 +59,8 @@ DialogTemplate AboutDialog() {
 
 DialogTemplate DistributionDialog() {
   return RolloutLayout()
-      .Button(kCustButtonClass, 1022, "None", 1094, "Surface")
-      .Button(kCustButtonClass, 1130, "None", 1095, "Spline")
+      .Button(CUSTBUTTONWINDOWCLASS, 1022, "None", 1094, "Surface")
+      .Button(CUSTBUTTONWINDOWCLASS, 1130, "None", 1095, "Spline")
       .Label(1163, "Spline Option:")
       .Spinner("Thickness:", 1097, 1098, 1158)
       .Label(1162, "Object Distance:\n(for Regular Pattern)\nUse Scale Mult = 1.0", 3)
@@ -71,8 +71,8 @@ DialogTemplate DistributionDialog() {
       .Radio(1117, "Random Position", WS_GROUP)
       .Radio(1118, "Regular Pattern")
       .Picture(kDistributionPicture)
-      .Button(kCustButtonClass, 1023, "None", 1092, "Density")
-      .Button(kColorSwatchClass, 1024, "", 1093, "Color")
+      .Button(CUSTBUTTONWINDOWCLASS, 1023, "None", 1092, "Density")
+      .Button(COLORSWATCHWINDOWCLASS, 1024, "", 1093, "Color")
       .Spinner("Color Range:", 1067, 1068)
       .Dialog(138, "Distribution");
 }
@@ -108,7 +108,7 @@ DialogTemplate RandomPositionDialog() {
 
 DialogTemplate BorderSplineDialog() {
   return RolloutLayout()
-      .Button(kCustButtonClass, 1130, "None", 1131, "Border")
+      .Button(CUSTBUTTONWINDOWCLASS, 1130, "None", 1131, "Border")
       .RadioRow("Projection:", {{1132, "X"}, {1133, "Y"}, {1134, "Z"}})
       .Check(1136, "Inverse")
       .Picture(kBorderSplinePicture)
@@ -129,7 +129,7 @@ DialogTemplate BorderBehaviourDialog() {
 
 DialogTemplate CameraAdaptationDialog() {
   return RolloutLayout()
-      .Button(kCustButtonClass, 1168, "None")
+      .Button(CUSTBUTTONWINDOWCLASS, 1168, "None")
       .Check(1159, "Use Camera Ranges")
       .Spinner("Near Range:", 1157, 1158)
       .Spinner("Far Range:", 1151, 1152)
@@ -153,7 +153,7 @@ DialogTemplate ScaleDialog() {
       .SpinnerPair("Y:", 1121, 1122, 1123, 1124)
       .SpinnerPair("Z:", 1125, 1126, 1127, 1128)
       .Picture(kScalePicture)
-      .Button(kCustButtonClass, 1027, "None", 1097, "Map")
+      .Button(CUSTBUTTONWINDOWCLASS, 1027, "None", 1097, "Map")
       .Spinner("Min Scale:", 1093, 1094)
       .Dialog(137, "Scale");
 }
@@ -167,7 +167,7 @@ DialogTemplate RotateDialog() {
       .Picture(kRotatePicture)
       .Spinner("Use Normal:", 1079, 1080)
       .Spinner("Z Recovery:", 1081, 1082)
-      .Button(kCustButtonClass, 1028, "None")
+      .Button(CUSTBUTTONWINDOWCLASS, 1028, "None")
       .CheckRow("Map Axes:", {{1137, "X"}, {1138, "Y"}, {1139, "Z"}})
       .Spinner("Map Angle:", 1152, 1153)
       .Dialog(136, "Rotate");
@@ -205,7 +205,7 @@ DialogTemplate AnimationDialog() {
       .Spinner("Offset From:", 1109, 1110)
       .Spinner("Offset To:", 1111, 1112)
       .Picture(kAnimationPicture)
-      .Button(kCustButtonClass, 1164, "None", 1165, "Shift")
+      .Button(CUSTBUTTONWINDOWCLASS, 1164, "None", 1165, "Shift")
       .Dialog(133, "Animation");
 }
 

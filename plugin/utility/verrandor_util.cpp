@@ -25,7 +25,7 @@ void SelectAndRedraw(INode* node) {
 void VerrandorUtil::BeginEditParams(Interface* ip, IUtil* iu) {
   this->ip = ip;
   this->iu = iu;
-  panelWnd = ip->AddRollupPage(ModuleHandle(), DialogTemplateName(kUtilPanelDialog), VerrandorUtilDlgProc, _M("Verrandors"),
+  panelWnd = ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kUtilPanelDialog), VerrandorUtilDlgProc, _M("Verrandors"),
                                reinterpret_cast<LPARAM>(this), 0, ROLLUP_CAT_STANDARD);
   if (panelWnd == nullptr) return;
   SetWindowLongPtr(panelWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -9,6 +9,7 @@
 #include "host/host_testing.h"
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "lumivane.h"
 #include "lumivane_class_desc.h"
 #include "lumivane_instance.h"
@@ -105,7 +106,7 @@ class ConnectorTest : public ::testing::Test {
   lumivane::LumivaneInstance* InstanceFor(INode* source) {
     auto* object = static_cast<lumivane::Lumivane*>(static_cast<Object*>(lumivane::GetLumivaneClassDesc()->Create(FALSE)));
     INode* renderNode = GetCOREInterface()->CreateObjectNode(object);
-    renderNode->SetName(std::to_string(static_cast<int32_t>(source->GetHandle())).c_str());
+    renderNode->SetName(HostString(std::to_string(static_cast<int32_t>(source->GetHandle()))).c_str());
     renderNode->SetMtl(source->GetMtl());
     auto* instance = static_cast<lumivane::LumivaneInstance*>(object->newRenderInstance(renderNode, &core, 0));
     instances.push_back(instance);

@@ -32,7 +32,7 @@ class FrameAssembly : public ConnectorTest {
     std::string error;
     EXPECT_TRUE(WriteMeshFile(file, {{voxel.get()}}, error)) << error;
     auto* proxy = static_cast<Object*>(GetMeshProxyClassDesc()->Create(FALSE));
-    proxy->GetParamBlock(0)->SetValue(kMeshProxyFileName, 0, file.c_str());
+    proxy->GetParamBlock(0)->SetValue(kMeshProxyFileName, 0, HostString(file).c_str());
     proxy->GetParamBlock(0)->SetValue(kMeshProxyScale, 0, 2.0f);
     return GetCOREInterface()->CreateObjectNode(proxy);
   }
@@ -96,7 +96,7 @@ TEST_F(FrameAssembly, AHandleAbove2To31IsNamedNegativeAndStillMatches) {
   ASSERT_EQ(source->GetHandle(), 0x80000005u);
   Fake().records = {Record(source, Matrix3())};
   LumivaneInstance* instance = InstanceFor(source);
-  EXPECT_STREQ(instance->GetINode()->GetName(), "-2147483643");
+  EXPECT_STREQ(instance->GetINode()->GetName(), _M("-2147483643"));
   EXPECT_EQ(instance->sourceHandle, -2147483643);
   instance->frameBegin(0, &core);
   EXPECT_EQ(instance->primitiveCount, 1);
@@ -186,7 +186,7 @@ TEST_F(FrameAssembly, RunningOutOfMemoryEndsTheEntriesWithoutReachingTheRenderer
   Fake().records = {Record(source, Matrix3()), Record(source, TransMatrix(Point3(4, 0, 0)))};
   Fake().records[1].object = exhausting->GetObjectRef();
   Fake().records[1].node = exhausting;
-  exhausting->SetName("Exhausting");
+  exhausting->SetName(_M("Exhausting"));
   LumivaneInstance* bad = InstanceFor(exhausting);
   LumivaneInstance* good = InstanceFor(source);
   EXPECT_NO_THROW(bad->frameBegin(0, &core));
@@ -208,7 +208,7 @@ TEST_F(FrameAssembly, RunningOutOfMemoryEndsTheEntriesWithoutReachingTheRenderer
 // the entries, a mesh, the list of owned meshes, a mesh's channels.
 TEST_F(FrameAssembly, EveryAllocationThatFailsInAFrameIsReported) {
   INode* source = AddSource(vray_test::BoxMesh(2));
-  source->SetName("Box");
+  source->SetName(_M("Box"));
   Fake().records = {Record(source, Matrix3()), Record(source, TransMatrix(Point3(4, 0, 0)))};
   LumivaneInstance* instance = InstanceFor(source);
   bool failed = true;
@@ -246,13 +246,31 @@ TEST_F(FrameAssembly, TheRenderObjectsFrameEndFreesTheRecords) {
   EXPECT_EQ(Fake().frees, 1);
 }
 
+// The same in every build, whether the name is read in 8-bit or wide characters; a number beyond
+// the 32-bit range reads as its nearest end.
 TEST(ParseSourceHandle, TheRenderNodesNameAsADecimalNumber) {
   const struct {
-    const char* name;
+    const MCHAR* name;
     int32_t handle;
-  } cases[] = {{"42", 42}, {"  17abc", 17}, {"-5", -5}, {"+8", 8}, {"abc", 0}, {"", 0},
-               {"-2147483648", INT32_MIN}, {"4294967295", INT32_MAX}, {"99999999999999999999", INT32_MAX}};
-  for (const auto& c : cases) EXPECT_EQ(ParseSourceHandle(c.name), c.handle) << '"' << c.name << '"';
+  } cases[] = {{_M("42"), 42},
+               {_M("  17abc"), 17},
+               {_M(" 12x"), 12},
+               {_M("\t\n9"), 9},
+               {_M("-5"), -5},
+               {_M("-7"), -7},
+               {_M("+8"), 8},
+               {_M("abc"), 0},
+               {_M(""), 0},
+               {_M("- 5"), 0},
+               {_M("12\u00FC"), 12},
+               {_M("\u00FC12"), 0},
+               {_M("2147483647"), INT32_MAX},
+               {_M("-2147483648"), INT32_MIN},
+               {_M("2147483648"), INT32_MAX},
+               {_M("4294967295"), INT32_MAX},
+               {_M("-4294967297"), INT32_MIN},
+               {_M("99999999999999999999"), INT32_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(ParseSourceHandle(c.name), c.handle) << '"' << Utf8String(c.name) << '"';
   EXPECT_EQ(ParseSourceHandle(nullptr), 0);
 }
 

@@ -34,10 +34,10 @@ TEST_F(LumivaneObjectTest, ClassDescriptorOfAHiddenGeometryClass) {
   LumivaneClassDesc* desc = GetLumivaneClassDesc();
   EXPECT_EQ(desc->IsPublic(), 0);
   EXPECT_EQ(desc->OkToCreate(GetCOREInterface()), FALSE);
-  EXPECT_STREQ(desc->ClassName(), "VerrandorVRay");
+  EXPECT_STREQ(desc->ClassName(), _M("VerrandorVRay"));
   EXPECT_EQ(desc->SuperClassID(), 0x10u);
   EXPECT_EQ(desc->ClassID(), Class_ID(0x23e15c7d, 0x1bd561f9));
-  EXPECT_STREQ(desc->Category(), "Verrandor");
+  EXPECT_STREQ(desc->Category(), _M("Verrandor"));
   EXPECT_EQ(desc->HInstance(), ModuleHandle());
   Object* object = static_cast<Object*>(desc->Create(FALSE));
   ASSERT_NE(object, nullptr);
@@ -55,7 +55,7 @@ TEST_F(LumivaneObjectTest, AnObjectThatConvertsToNothingAndShowsNoMesh) {
   Lumivane* object = Create();
   MSTR name;
   object->InitNodeName(name);
-  EXPECT_EQ(name, "LumivaneConnector_");
+  EXPECT_EQ(name, _M("LumivaneConnector_"));
   EXPECT_EQ(object->Eval(0).obj, object);
   EXPECT_EQ(object->ObjectValidity(0), FOREVER);
   EXPECT_EQ(object->CanConvertToType(Class_ID(9, 0)), 0);

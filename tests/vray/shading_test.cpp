@@ -206,8 +206,8 @@ TEST_F(Shading, AHitIsShadedWithTheRenderNodesMaterial) {
 
   MultiMtl* multi = NewDefaultMultiMtl();
   multi->SetNumSubMtls(8);
-  multi->SetSubMtlAndName(5, vray_test::StandardMaterial(Color(1, 0, 0)), "Red");
-  multi->SetSubMtlAndName(6, vray_test::StandardMaterial(Color(0, 0, 1)), "Blue");
+  multi->SetSubMtlAndName(5, vray_test::StandardMaterial(Color(1, 0, 0)), _M("Red"));
+  multi->SetSubMtlAndName(6, vray_test::StandardMaterial(Color(0, 0, 1)), _M("Blue"));
   source->SetMtl(multi);
   instance->GetINode()->SetMtl(multi);
   Restart();
@@ -279,7 +279,7 @@ class ShadingOfAMeshFile : public ConnectorTest {
     std::string error;
     ASSERT_TRUE(WriteMeshFile(file, {{first.get(), beside.get()}}, error)) << error;
     auto* proxy = static_cast<Object*>(GetMeshProxyClassDesc()->Create(FALSE));
-    proxy->GetParamBlock(0)->SetValue(kMeshProxyFileName, 0, file.c_str());
+    proxy->GetParamBlock(0)->SetValue(kMeshProxyFileName, 0, HostString(file).c_str());
     INode* node = GetCOREInterface()->CreateObjectNode(proxy);
     Fake().records = {Record(node, Matrix3())};
     instance = CompileFrame(node);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const MCHAR* kLogTitle = _M("mental ray");
+constexpr const char* kLogTitle = "mental ray";
 // Maps whose parameters hold maps that hold them again are cut off at this depth.
 constexpr int kMaxMapNesting = 32;
 
@@ -156,7 +156,7 @@ struct MentalRayScene::Frame {
     if (map == nullptr) return {};
     if (auto found = maps.find(map); found != maps.end()) return found->second;
     maps[map] = "";  // a map met again while it is translated makes no shader
-    const std::string mapName = map->GetFullName();
+    const std::string mapName = Utf8String(map->GetFullName());
     if (depth >= kMaxMapNesting) {
       LogError("map \"%s\" holds maps nested too deeply; it is left out", mapName.c_str());
       return {};
@@ -165,14 +165,14 @@ struct MentalRayScene::Frame {
     imrShader* shader = translator.Translate(*map, t, valid);
     if (shader == nullptr || shader->GetParametersParamBlock() == nullptr) return HostMapShader(map);
     // The shader's name begins with its declaration's name, up to the first space.
-    std::string declaration = shader->GetName();
+    std::string declaration = Utf8String(shader->GetName());
     declaration = declaration.substr(0, declaration.find(' '));
     const miTag function = Call(declaration, *shader->GetParametersParamBlock(), depth);
     if (function == 0) {
       LogError("the shader of map \"%s\" could not be made; the map is left out", mapName.c_str());
       return {};
     }
-    std::string name = UniqueName(shader->GetName());
+    std::string name = UniqueName(Utf8String(shader->GetName()));
     mi_api_shader_add(Owned(name), function);
     return maps[map] = name;
   }
@@ -189,7 +189,7 @@ struct MentalRayScene::Frame {
     const miTag function = mi_api_function_call_end(0);
     if (function == 0) return {};
     HostMaps().push_back(map);
-    std::string name = UniqueName(std::string(kHostMapShader) + " " + map->GetFullName().c_str());
+    std::string name = UniqueName(std::string(kHostMapShader) + " " + Utf8String(map->GetFullName()));
     mi_api_shader_add(Owned(name), function);
     return maps[map] = name;
   }
@@ -219,7 +219,7 @@ struct MentalRayScene::Frame {
       const ParamType2 type = BaseType(def->type);
       const int count = IsTableType(def->type) ? block.Count(id) : 1;
       if (IsTableType(def->type) && count == 0) continue;
-      if (!mi_api_parameter_name(Owned(def->internalName))) continue;
+      if (!mi_api_parameter_name(Owned(Utf8String(def->internalName)))) continue;
       for (int k = 0; k < count; ++k) WriteValue(block, id, type, k, subShaders);
     }
     return mi_api_function_call_end(0);
@@ -260,7 +260,7 @@ struct MentalRayScene::Frame {
       }
       case TYPE_STRING: {
         const MCHAR* text = block.GetStr(id, t, k);
-        mi_api_parameter_value(miTYPE_STRING, Owned(text ? text : ""), nullptr, nullptr);
+        mi_api_parameter_value(miTYPE_STRING, Owned(Utf8String(text)), nullptr, nullptr);
         return;
       }
       case TYPE_TEXMAP: {
@@ -280,12 +280,12 @@ struct MentalRayScene::Frame {
   miTag MaterialShader(Mtl* material) {
     if (auto found = materials.find(material); found != materials.end()) return found->second;
     miTag function = 0;
-    std::string name = material ? std::string(material->GetName()) : std::string("default");
+    std::string name = material ? Utf8String(material->GetName()) : std::string("default");
     if (material != nullptr) {
       Interval valid = FOREVER;
       material->Update(t, valid);
       if (imrShader* shader = translator.Translate(*material, t, valid); shader && shader->GetParametersParamBlock()) {
-        std::string declaration = shader->GetName();
+        std::string declaration = Utf8String(shader->GetName());
         declaration = declaration.substr(0, declaration.find(' '));
         function = Call(declaration, *shader->GetParametersParamBlock(), 0);
         if (function == 0) LogError("the shader of material \"%s\" could not be made; it renders grey", name.c_str());
@@ -328,7 +328,7 @@ struct MentalRayScene::Frame {
       const Color colour((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f);
       const miTag wire = DiffuseCall(colour, {});
       if (wire == 0) return 0;
-      mi_api_shader_add(Owned(UniqueName(std::string("wire colour of ") + node->GetName())), wire);
+      mi_api_shader_add(Owned(UniqueName("wire colour of " + Utf8String(node->GetName()))), wire);
       tags.push_back(wire);
     } else if (material->NumSubMtls() > 0)
       for (int i = 0; i < material->NumSubMtls(); ++i) tags.push_back(MaterialShader(material->GetSubMtl(i)));
@@ -397,12 +397,12 @@ void MentalRayScene::TranslateFrame(TimeValue t) {
   frame.counts = &counts;
   frame.declared.insert(declaredNames.begin(), declaredNames.end());
   for (const mr::ShaderDeclaration& declaration : declarations) {
-    MrShaderDeclaration forHost{declaration.name.c_str(), {}};
+    MrShaderDeclaration forHost{HostString(declaration.name), {}};
     bool complete = true;
     for (const mr::DeclaredParam& parameter : declaration.parameters) {
       const std::optional<ParamType2> type = MentalRayParamType(parameter);
       complete = complete && type.has_value();
-      forHost.parameters.push_back({parameter.name.c_str(), type.value_or(TYPE_INT)});
+      forHost.parameters.push_back({HostString(parameter.name), type.value_or(TYPE_INT)});
     }
     // The translator's shaders keep their declarations' names while the frame lasts.
     if (complete) frame.translator.Declare(forHost);
@@ -425,10 +425,11 @@ void MentalRayScene::TranslateNode(Frame& frame, INode* node) {
                     object->CanConvertToType(triObjectClassID);
   if (geometryShader == nullptr && !mesh) return;
 
+  const std::string nodeName = Utf8String(node->GetName());
   miMatrix tm, inverse;
   ToMatrix(node->GetObjTMAfterWSM(frame.t), tm);
   if (!Finite(tm) || !mi_matrix_invert(inverse, tm)) {
-    LogError("node \"%s\" has a transform that cannot be inverted; it is left out", node->GetName());
+    LogError("node \"%s\" has a transform that cannot be inverted; it is left out", nodeName.c_str());
     ++counts.skipped;
     return;
   }
@@ -441,12 +442,12 @@ void MentalRayScene::TranslateNode(Frame& frame, INode* node) {
     const MCHAR* declaration = wrapper ? WrappedShaderName(wrapper) : nullptr;
     IParamBlock2* block = wrapper ? wrapper->GetParamBlock(0) : nullptr;
     if (wrapper == nullptr)
-      LogError("the object of node \"%s\" gives no geometry shader; the node is left out", node->GetName());
+      LogError("the object of node \"%s\" gives no geometry shader; the node is left out", nodeName.c_str());
     else if (declaration == nullptr || block == nullptr)
-      LogError("the geometry shader of node \"%s\" is no shader wrapper; the node is left out", node->GetName());
-    else if ((item = frame.Call(declaration, *block, 0)) == 0)
-      LogError("the geometry shader \"%s\" of node \"%s\" could not be called; the node is left out", declaration,
-               node->GetName());
+      LogError("the geometry shader of node \"%s\" is no shader wrapper; the node is left out", nodeName.c_str());
+    else if ((item = frame.Call(Utf8String(declaration), *block, 0)) == 0)
+      LogError("the geometry shader \"%s\" of node \"%s\" could not be called; the node is left out",
+               Utf8String(declaration).c_str(), nodeName.c_str());
     // The translator owns the wrapper it was given.
     if (wrapper != nullptr) wrapper->DeleteThis();
     if (item == 0) {
@@ -469,7 +470,7 @@ void MentalRayScene::TranslateNode(Frame& frame, INode* node) {
     ++counts.objects;
   }
 
-  miInstance* instance = mi_api_instance_begin(Owned(node->GetName()));
+  miInstance* instance = mi_api_instance_begin(Owned(Utf8String(node->GetName())));
   if (instance == nullptr) {
     ++counts.skipped;
     return;

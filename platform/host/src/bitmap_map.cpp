@@ -29,14 +29,15 @@ class BitmapMap : public HostMap {
   // Loads the file when its name differs from the image held or the last load failed; a
   // failed load leaves no image, so the map answers black.
   int LoadMapFiles(TimeValue t) override {
-    const std::string name = pblock ? pblock->GetStr(kFileName, t) : "";
+    const std::string name = pblock ? Utf8String(pblock->GetStr(kFileName, t)) : "";
     if (name == loadedName && loaded) return 1;
     image.reset();
     loadedName = name;
     loaded = false;
     if (name.empty()) return 1;
     std::string error;
-    const std::string path = IFileResolutionManager::GetInstance()->GetFullFilePath(name.c_str(), kBitmapAsset);
+    const std::string path =
+        Utf8String(IFileResolutionManager::GetInstance()->GetFullFilePath(HostString(name).c_str(), kBitmapAsset));
     image = LoadSharedImage(path.empty() ? name : path, error);
     if (!image) {
       LogMapError(_M("Bitmap"), "Bitmap: cannot load image file \"%s\": %s", name.c_str(), error.c_str());

@@ -19,10 +19,13 @@ class UtilityPanel : public IUtil {
 
 HWND Interface::AddRollupPage(HINSTANCE hInst, const MCHAR* dlgTemplate, DLGPROC dlgProc, const MCHAR* title,
                               LPARAM param, DWORD flags, int category) {
-  if (FindDialogTemplate(hInst, dlgTemplate) == nullptr) return nullptr;
-  HWND page = CreateDialogParam(hInst, dlgTemplate, nullptr, dlgProc, param);
+  // Templates are resource numbers (MAKEINTRESOURCE), which read the same as either kind of string.
+  if (!IS_INTRESOURCE(dlgTemplate)) return nullptr;
+  const LPCSTR templateNumber = reinterpret_cast<LPCSTR>(dlgTemplate);
+  if (FindDialogTemplate(hInst, templateNumber) == nullptr) return nullptr;
+  HWND page = CreateDialogParam(hInst, templateNumber, nullptr, dlgProc, param);
   if (page == nullptr) return nullptr;
-  rollupPages.push_back(RollupPage{page, title != nullptr ? title : "", flags, category});
+  rollupPages.push_back(RollupPage{page, Utf8String(title), flags, category});
   GetCommandPanelRollup()->AddPanel(page, title, flags, category);
   return page;
 }
@@ -66,7 +69,7 @@ bool Interface::OpenUtility(const std::string& className) {
   ClassDirectory& classes = dllDir.ClassDir();
   ClassDesc* found = nullptr;
   for (int i = 0; i < classes.Count() && found == nullptr; ++i)
-    if (classes[i]->SuperClassID() == UTILITY_CLASS_ID && className == classes[i]->ClassName()) found = classes[i];
+    if (classes[i]->SuperClassID() == UTILITY_CLASS_ID && className == Utf8String(classes[i]->ClassName())) found = classes[i];
   if (found == nullptr) return false;
   CloseUtility();
   auto* utility = static_cast<UtilityObj*>(found->Create(FALSE));

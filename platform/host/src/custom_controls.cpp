@@ -256,7 +256,7 @@ LRESULT CustEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 const bool registered = [] {
   bool all = true;
-  const std::pair<const MCHAR*, WNDPROC> classes[] = {{CUSTBUTTONWINDOWCLASS, CustButtonProc},
+  const std::pair<LPCSTR, WNDPROC> classes[] = {{CUSTBUTTONWINDOWCLASS, CustButtonProc},
                                                       {SPINNERWINDOWCLASS, SpinnerProc},
                                                       {CUSTEDITWINDOWCLASS, CustEditProc},
                                                       {COLORSWATCHWINDOWCLASS, ColorSwatchProc}};

@@ -12,7 +12,7 @@ ReferenceTarget* FileProxyObject::Clone(RemapDir& remap) {
 
 const Box3& FileProxyObject::FileBox() {
   const MCHAR* stored = pblock ? pblock->GetStr(fileNameId) : nullptr;
-  const MSTR name = stored ? stored : "";
+  const MSTR name = stored ? stored : _M("");
   IFileResolutionManager* files = IFileResolutionManager::GetInstance();
   MSTR path = files->GetFullFilePath(name.c_str(), kProxyMeshAsset);
   if (boxRead && name == boxFileName && path == boxFilePath) return fileBox;
@@ -30,8 +30,10 @@ const Box3& FileProxyObject::FileBox() {
     // image that cannot be read.
     MSTR className;
     GetClassName(className);
-    GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, className.c_str(), _M("%s: cannot read %s \"%s\": %s"),
-                                        className.c_str(), FileKind(), name.c_str(), reason.c_str());
+    const std::string title = Utf8String(className);
+    GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, title.c_str(), "%s: cannot read %s \"%s\": %s",
+                                         title.c_str(), Utf8String(FileKind()).c_str(), Utf8String(name).c_str(),
+                                         reason.c_str());
     fileBox.Init();
   }
   return fileBox;

@@ -56,8 +56,8 @@ int ReadIntParam(IParamBlock2& block, ParamID id, TimeValue t, Interval& valid, 
   if (value >= lo && value <= hi) return value;
   const ParamDef* def = block.GetDesc()->GetParamDef(id);
   const int clamped = std::clamp(value, lo, hi);
-  LogMapError(mapName, "%s: parameter \"%s\" is %d, outside %d..%d; %d is used", mapName,
-              def && def->internalName ? def->internalName : "", value, lo, hi, clamped);
+  LogMapError(mapName, "%s: parameter \"%s\" is %d, outside %d..%d; %d is used", Utf8String(mapName).c_str(),
+              Utf8String(def ? def->internalName : nullptr).c_str(), value, lo, hi, clamped);
   return clamped;
 }
 
@@ -67,7 +67,7 @@ void LogMapError(const MCHAR* mapName, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, mapName, "%s", text);
+  GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, Utf8String(mapName).c_str(), "%s", text);
 }
 
 ParamBlockHeader HostMapBlockHeader(ClassDesc2& owner) {

@@ -32,7 +32,7 @@ const MCHAR* Interface::GetDir(int which) const {
 void Interface::SetDir(int which, const std::string& folder) {
   std::string withSeparator = folder;
   if (!withSeparator.empty() && withSeparator.back() != '/') withSeparator += '/';
-  dirs[which] = withSeparator;
+  dirs[which] = HostString(withSeparator);
 }
 
 ReferenceTarget* Interface::GetScenePointer() { return scene->ScenePointer(); }
@@ -99,9 +99,9 @@ INode* Interface::CreateObjectNode(Object* obj) {
   char digits[24];
   for (size_t number = 1;; ++number) {
     std::snprintf(digits, sizeof digits, "%03zu", number);
-    if (!scene->HasNodeNamed(base + digits)) break;
+    if (!scene->HasNodeNamed(base + HostString(digits))) break;
   }
-  const MSTR name = base + digits;
+  const MSTR name = base + HostString(digits);
   auto* node = new INode(name.c_str());
   scene->AddNode(node);
   node->SetLocalTM(newNodeTM);  // a child of the root: its world transform

@@ -113,18 +113,18 @@ INode* Interface::PickNode(HWND, IPoint2 pt, PickNodeCallback* filter) {
 BOOL Interface::DoHitByNameDialog(HitByNameDlgCallback* callback) {
   lastDialog = host_testing::HitByNameRecord{};
   if (callback != nullptr) {
-    lastDialog.title = callback->dialogTitle();
-    lastDialog.buttonText = callback->buttonText();
+    lastDialog.title = Utf8String(callback->dialogTitle());
+    lastDialog.buttonText = Utf8String(callback->buttonText());
   }
   INodeTab offered;
   scene->ForEachNode([&](INode* node) {
     if (node->IsHidden() && !(callback && callback->showHiddenAndFrozen())) return;
     if (callback && callback->useFilter() && !callback->filter(node)) return;
     offered.push_back(node);
-    lastDialog.offered.push_back(node->GetName());
+    lastDialog.offered.push_back(Utf8String(node->GetName()));
     const bool preselected =
         callback && callback->doCustomHilite() ? callback->doHilite(node) != 0 : node->Selected() != 0;
-    if (preselected) lastDialog.preselected.push_back(node->GetName());
+    if (preselected) lastDialog.preselected.push_back(Utf8String(node->GetName()));
   });
   // The user's choice, in the order of the list; no choice scripted is a cancel.
   if (!scriptedChoice) return FALSE;

@@ -81,7 +81,7 @@ std::string SceneValueText(const ParamDef& def, double scale) {
 ParamBlockDesc2::ParamBlockDesc2(const ParamBlockHeader& header, std::vector<ParamRollout> rollouts,
                                  std::vector<ParamDef> declared)
     : header(header), rollouts(std::move(rollouts)) {
-  const std::string blockName = header.internalName ? header.internalName : "";
+  const std::string blockName = Utf8String(header.internalName);
   for (ParamDef& def : declared) {
     std::string fault;
     if (def.id < 0)
@@ -93,7 +93,7 @@ ParamBlockDesc2::ParamBlockDesc2(const ParamBlockHeader& header, std::vector<Par
     if (!fault.empty()) {
       GetCOREInterface()->Log()->HostEntry(SYSLOG_ERROR, FALSE, "Parameter block",
                                           "block '%s': parameter %d ('%s') left out: %s", blockName.c_str(),
-                                          def.id, def.internalName ? def.internalName : "", fault.c_str());
+                                          def.id, Utf8String(def.internalName).c_str(), fault.c_str());
       continue;
     }
     if (def.id >= static_cast<int>(indexById.size())) indexById.resize(def.id + 1, -1);
@@ -115,7 +115,7 @@ const ParamDef* ParamBlockDesc2::GetParamDef(ParamID id) const {
 ParamID ParamBlockDesc2::NameToID(const MCHAR* internalName) const {
   if (!internalName) return -1;
   for (const ParamDef& def : params)
-    if (def.internalName && std::strcmp(def.internalName, internalName) == 0) return def.id;
+    if (def.internalName && MSTR(def.internalName) == internalName) return def.id;
   return -1;
 }
 

@@ -79,8 +79,10 @@ IOResult IParamBlock2::Save(ISave* isave) {
         Put<int32_t>(isave, param.firstRef + static_cast<int32_t>(tab));
       } else if (param.kind == Kind::String) {
         isave->BeginChunk(kConstantChunk);
+        // Strings are saved in UTF-8 whatever the build's host strings, so every build reads them.
+        const std::string text = Utf8String(entry.text);
         ULONG written;
-        isave->Write(entry.text.data(), static_cast<ULONG>(entry.text.size()), &written);
+        isave->Write(text.data(), static_cast<ULONG>(text.size()), &written);
       } else if (entry.keys.empty()) {
         isave->BeginChunk(kConstantChunk);
         putValue(param.kind, entry.constant);
@@ -114,7 +116,7 @@ IOResult IParamBlock2::Load(ILoad* iload) {
   // False, with the error set, for a number the parameter cannot hold.
   const auto acceptable = [&](const Param& param, const Value& v) {
     const std::string which = "parameter block: parameter " + std::to_string(param.def->id) +
-                              (param.def->internalName ? std::string(" (") + param.def->internalName + ")" : std::string());
+                              (param.def->internalName ? " (" + Utf8String(param.def->internalName) + ")" : std::string());
     if (param.kind == Kind::Vector || param.kind == Kind::Float) {
       if (!IsFiniteValue(v, param.kind == Kind::Vector ? 3 : 1)) {
         iload->SetError(which + ": a value that is not a finite number");
@@ -141,7 +143,7 @@ IOResult IParamBlock2::Load(ILoad* iload) {
           std::string text(length, '\0');
           ULONG read;
           iload->Read(text.data(), length, &read);
-          entry.text = text;
+          entry.text = HostString(text);
         } else if (param.kind <= Kind::Vector) {
           if (length != valueBytes(param.kind)) return fail("value of " + std::to_string(length) + " bytes", id);
           const Value value = getValue(param.kind);

@@ -121,7 +121,7 @@ class ObjMeshObject : public PrimitiveObject {
     if (path.empty())
       mesh.Clear();
     else
-      ImportObjFile(path, mesh);  // logs its own error and leaves the mesh empty
+      ImportObjFile(Utf8String(path), mesh);  // logs its own error and leaves the mesh empty
   }
 };
 

@@ -154,9 +154,9 @@ int IRollupWindow::AddPanel(HWND dialog, const MCHAR* title, DWORD flags, int ca
   if (const int known = GetPanelIndex(dialog); known >= 0) return known;
   RECT rect{};
   GetWindowRect(dialog, &rect);
-  Panel panel{dialog, nullptr, title != nullptr ? title : "", category, (flags & APPENDROLL_CLOSED) == 0,
+  Panel panel{dialog, nullptr, title != nullptr ? title : _M(""), category, (flags & APPENDROLL_CLOSED) == 0,
               static_cast<int>(rect.bottom - rect.top)};
-  panel.titleBar = MakeTitleBar(this, panel.title, static_cast<int>(rect.right - rect.left));
+  panel.titleBar = MakeTitleBar(this, Utf8String(panel.title), static_cast<int>(rect.right - rect.left));
   const auto place = std::find_if(panels.begin(), panels.end(), [&](const Panel& p) { return p.category > category; });
   const int index = static_cast<int>(place - panels.begin());
   panels.insert(place, panel);

@@ -80,7 +80,7 @@ std::string ClassText(const ClassRecord& c) { return "class " + ClassIds(c); }
 // A class as messages name it: by its name, or by its ids when the host does not know the name.
 std::string NamedClassText(ClassDesc* desc, const ClassRecord& c) {
   const MCHAR* name = desc ? desc->ClassName() : nullptr;
-  return name && *name ? "class '" + std::string(name) + "'" : ClassText(c);
+  return name && *name ? "class '" + Utf8String(name) + "'" : ClassText(c);
 }
 
 // Holds every target made while loading, so that none goes before the scene takes it, and
@@ -252,7 +252,7 @@ class SceneFileReader {
     std::string text = "entry " + std::to_string(k) + " (";
     switch (entry.kind) {
       case PlannedEntry::Kind::Node:
-        return text + "node '" + PrintableText(entry.name) + "')";
+        return text + "node '" + PrintableText(Utf8String(entry.name)) + "')";
       case PlannedEntry::Kind::Object:
         return text + "an object of " + NamedClassText(entry.desc, entry.classRecord) + ")";
       case PlannedEntry::Kind::ParamBlock:

@@ -25,7 +25,7 @@ std::string ClassText(ReferenceTarget* target) {
   char ids[96];
   std::snprintf(ids, sizeof ids, " (super class 0x%x, class 0x%08x 0x%08x)", target->SuperClassID(),
                 target->ClassID().PartA(), target->ClassID().PartB());
-  return "'" + name + "'" + ids;
+  return "'" + Utf8String(name) + "'" + ids;
 }
 
 class SceneWriter {
@@ -96,7 +96,7 @@ class SceneWriter {
   static bool CheckLoadable(ReferenceTarget* target, std::string& error) {
     if (auto* node = dynamic_cast<INode*>(target)) {
       if (IsFinite(node->GetNodeTM(0)) && IsFinite(node->GetObjectTM(0))) return true;
-      error = "cannot save node '" + std::string(node->GetName()) + "': its transform is not finite";
+      error = "cannot save node '" + Utf8String(node->GetName()) + "': its transform is not finite";
       return false;
     }
     ClassDirectory& classes = GetCOREInterface()->GetDllDir().ClassDir();

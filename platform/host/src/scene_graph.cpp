@@ -65,7 +65,7 @@ INode* SceneGraph::FindByName(const MCHAR* name) const {
   if (!name) return nullptr;
   INode* found = nullptr;
   ForEachNode([&](INode* node) {
-    if (!found && std::strcmp(node->GetName(), name) == 0) found = node;
+    if (!found && MSTR(node->GetName()) == name) found = node;
   });
   return found;
 }

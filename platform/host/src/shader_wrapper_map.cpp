@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const MCHAR* kLogTitle = _M("mental ray");
+constexpr const char* kLogTitle = "mental ray";
 
 // The number after "default" in the parameter's annotations, or 0.
 double DefaultOf(const mr::DeclaredParam& parameter) {
@@ -107,7 +107,7 @@ class ShaderWrapperClassDesc : public ClassDesc2 {
                                             declaration.name.c_str(), parameter.name.c_str());
         return false;
       }
-      names.push_back(std::make_unique<MSTR>(parameter.name));
+      names.push_back(std::make_unique<MSTR>(HostString(parameter.name)));
       ParamDef def{.id = static_cast<ParamID>(params.size()), .internalName = names.back()->c_str(), .type = *type};
       if (IsTableType(*type)) {
         def.flags = P_VARIABLE_SIZE;
@@ -117,7 +117,7 @@ class ShaderWrapperClassDesc : public ClassDesc2 {
       }
       params.push_back(def);
     }
-    shaderName = declaration.name;
+    shaderName = HostString(declaration.name);
     parameterNames = std::move(names);
     block = std::make_unique<ParamBlockDesc2>(HostMapBlockHeader(*this), std::vector<ParamRollout>{}, std::move(params));
     return true;
@@ -160,7 +160,7 @@ std::optional<ParamType2> MentalRayParamType(const mr::DeclaredParam& parameter)
 }
 
 std::string ShaderDeclarationFolder() {
-  return (fs::path(MentalRayAutoloadFolder(GetCOREInterface()->GetDir(APP_MAXROOT_DIR))) / "include").string();
+  return (fs::path(MentalRayAutoloadFolder(Utf8String(GetCOREInterface()->GetDir(APP_MAXROOT_DIR)))) / "include").string();
 }
 
 void RegisterShaderWrapperClass(ClassDirectory& directory) {

@@ -151,6 +151,8 @@ MeshFile* newDefaultMeshFile(const char* fileName) {
   return new (std::nothrow) MeshFile(fileName);
 }
 
+MeshFile* newDefaultMeshFile() { return new (std::nothrow) MeshFile(std::string()); }
+
 void deleteDefaultMeshFile(MeshFile* meshFile) { delete meshFile; }
 
 }  // namespace VUtils

@@ -21,8 +21,8 @@ class MeshProxyObject : public FileProxyObject {
   const MCHAR* FileKind() override { return _M("mesh file"); }
   // The box of the file's first frame.
   bool ReadFileBox(const MSTR& path, Box3& box, std::string& reason) override {
-    std::unique_ptr<VUtils::MeshFile, void (*)(VUtils::MeshFile*)> file(VUtils::newDefaultMeshFile(path.c_str()),
-                                                                        VUtils::deleteDefaultMeshFile);
+    std::unique_ptr<VUtils::MeshFile, void (*)(VUtils::MeshFile*)> file(
+        VUtils::newDefaultMeshFile(Utf8String(path).c_str()), VUtils::deleteDefaultMeshFile);
     if (!file) reason = "not a mesh file";
     if (!file || !file->load(&reason)) return false;
     file->setCurrentFrame(0.0f);

@@ -47,7 +47,7 @@ TEST_F(MentalRayTranslation, ShadersOfADeclarationHaveItsParametersByPosition) {
   ASSERT_EQ(block->NumParams(), 5);
   for (int position = 0; position < 5; ++position)
     EXPECT_STREQ(block->GetDesc()->GetParamDef(static_cast<ParamID>(position))->internalName,
-                 kShiny.parameters[static_cast<size_t>(position)].name);
+                 kShiny.parameters[static_cast<size_t>(position)].name.c_str());
   EXPECT_EQ(block->Count(0), 0) << "arrays start empty";
   EXPECT_TRUE(block->SetCount(0, 8));
   EXPECT_TRUE(block->SetValue(0, 0, Color(1, 0, 0), 7));

@@ -7,6 +7,7 @@
 
 #include "host/camera.h"
 #include "host/host_testing.h"
+#include "host/mstr.h"
 #include "host/notify.h"
 #include "vray/vrender_object.h"
 #include "vray_scene_support.h"
@@ -39,7 +40,7 @@ class SelfRenderingObject : public GeomObject, public VRenderObject {
     return id == VRENDER_OBJECT_INTERFACE_ID ? static_cast<VRenderObject*>(this) : GeomObject::GetInterface(id);
   }
   int init(const ObjectState& os, INode* node, VRayCore* vray) override {
-    name = node->GetName();
+    name = Utf8String(node->GetName());
     calls.push_back(name + " init");
     return VRenderObject::init(os, node, vray);
   }
@@ -70,7 +71,7 @@ class FrameDriverTest : public ::testing::Test {
   void TearDown() override { host_testing::ResetHost(); }
   INode* AddSelfRendering(const char* name) {
     INode* node = GetCOREInterface()->CreateObjectNode(new SelfRenderingObject);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     return node;
   }
   RenderSettings Small() {

@@ -149,6 +149,29 @@ TEST(MeshFileOpener, KnowsItsOwnExtensionOnly) {
   EXPECT_EQ(newDefaultMeshFile(nullptr), nullptr);
 }
 
+// The older opener makes the mesh file before it is named: whatever the name, the file is read
+// as a mesh file, so a file of another kind fails as one.
+TEST_F(MeshFileTest, TheOlderOpenerReadsWhateverItIsNamedAsAMeshFile) {
+  const std::string meshes = (folder / "two.abc").string();
+  fs::rename(WriteTwoFrames(), meshes);
+  const std::string other = (folder / "other.abc").string();
+  std::ofstream(other) << "Ogawa, or any other kind of file";
+  const struct {
+    std::string path;
+    bool loads;
+  } cases[] = {{meshes, true}, {other, false}};
+  for (const auto& c : cases) {
+    std::unique_ptr<MeshFile, void (*)(MeshFile*)> file(newDefaultMeshFile(), deleteDefaultMeshFile);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->getFileName(), "");
+    file->setFileName(c.path.c_str());
+    std::string error;
+    EXPECT_EQ(file->load(&error), c.loads) << c.path;
+    EXPECT_EQ(file->getNumFrames(), c.loads ? 2 : 0) << c.path;
+    EXPECT_EQ(error, c.loads ? "" : c.path + ": not a mesh file");
+  }
+}
+
 TEST_F(MeshFileTest, RefusesDamagedFilesWithoutReadingPastThem) {
   const std::vector<char> good = Bytes(WriteTwoFrames());
   auto with = [&](size_t offset, uint32_t value) {

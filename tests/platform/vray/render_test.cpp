@@ -60,7 +60,7 @@ TEST_F(RenderTest, DiffuseMapsAreEvaluatedThroughTheRayContext) {
   Texmap* checker = static_cast<Texmap*>(GetCOREInterface()->CreateInstance(TEXMAP_CLASS_ID, CHECKER_MAP_CLASS_ID));
   checker->GetParamBlock(0)->SetValue(0, 0, Color(1, 1, 0));
   checker->GetParamBlock(0)->SetValue(1, 0, Color(0, 0, 1));
-  INode* ground = GetCOREInterface()->GetINodeByName("Plane001");
+  INode* ground = GetCOREInterface()->GetINodeByName(_M("Plane001"));
   ASSERT_NE(ground, nullptr);
   ground->GetMtl()->SetSubTexmap(0, checker);
 

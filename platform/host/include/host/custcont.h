@@ -29,10 +29,12 @@
 #include "host/strings.h"
 #include "win/windows.h"
 
-constexpr const MCHAR* CUSTBUTTONWINDOWCLASS = _M("CustButton");
-constexpr const MCHAR* COLORSWATCHWINDOWCLASS = _M("ColorSwatch");
-constexpr const MCHAR* SPINNERWINDOWCLASS = _M("SpinnerControl");
-constexpr const MCHAR* CUSTEDITWINDOWCLASS = _M("CustEdit");
+// Window classes of the custom controls, as dialog templates name them (templates are 8-bit
+// resources in every build).
+constexpr LPCSTR CUSTBUTTONWINDOWCLASS = "CustButton";
+constexpr LPCSTR COLORSWATCHWINDOWCLASS = "ColorSwatch";
+constexpr LPCSTR SPINNERWINDOWCLASS = "SpinnerControl";
+constexpr LPCSTR CUSTEDITWINDOWCLASS = "CustEdit";
 
 // Button types.
 constexpr int CBT_PUSH = 0;

@@ -76,7 +76,7 @@ const MCHAR* WrappedShaderName(Texmap* map);
 // Host side: the mental ray translator.
 
 struct MrShaderParameter {
-  const MCHAR* name;
+  MSTR name;
   ParamType2 type;  // a table type for an array parameter; TYPE_TEXMAP for a shader parameter
 };
 

@@ -239,7 +239,7 @@ class Interface {
   TimeValue currentTime = 0;
   LogSys log;
   DllDir dllDir;
-  std::map<int, std::string> dirs;
+  std::map<int, MSTR> dirs;
   SceneGraph* scene;  // owned; see the destructor
   ViewExp activeView;
   std::vector<std::unique_ptr<ViewExp>> moreViews;

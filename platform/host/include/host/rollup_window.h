@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/strings.h"
+#include "host/mstr.h"
 #include "win/windows.h"
 
 constexpr int kRollupTitleHeight = 18;
@@ -59,7 +59,7 @@ class IRollupWindow {
   struct Panel {
     HWND dialog;
     HWND titleBar;
-    std::string title;
+    MSTR title;
     int category;
     bool open;
     int height;

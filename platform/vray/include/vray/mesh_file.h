@@ -6,7 +6,8 @@
 //
 // Decisions of this renderer:
 // - The opener knows the ".vrmesh" extension only (in any letter case); other names, Alembic
-//   files among them, give no mesh file.
+//   files among them, give no mesh file. The older opener makes a mesh file before its name is
+//   known: whatever name it is given later, it reads the file as a mesh file.
 // - setCurrentFrame takes the nearest whole frame, clamped to the file's frames; a frame that
 //   is not a number is frame 0.
 // - Loading reads the file's first bytes and refuses a file without the magic of mesh files
@@ -39,6 +40,8 @@ class MeshFile : public MeshInterface {
   MeshVoxel* getVoxel(int i, uint64_t* memUsage = nullptr) override;
   void releaseVoxel(MeshVoxel*, uint64_t* = nullptr) override {}
   const std::string& getFileName() const { return fileName; }
+  // Names the file that load reads (for a mesh file of the older opener).
+  void setFileName(const char* name) { fileName = name != nullptr ? name : ""; }
 
   struct StoredVoxel {
     uint32_t flags = 0;
@@ -57,6 +60,9 @@ class MeshFile : public MeshInterface {
 // The opener: a new mesh file for a file name of a kind it reads, else null. The caller
 // loads it, and deletes it with deleteDefaultMeshFile.
 MeshFile* newDefaultMeshFile(const char* fileName);
+// The older opener: a mesh file that names no file yet (null only when memory runs out); the
+// caller names it with setFileName before loading it.
+MeshFile* newDefaultMeshFile();
 void deleteDefaultMeshFile(MeshFile* meshFile);
 
 // Writes frames of voxels (each written as a geometry voxel with the box of its vertices);

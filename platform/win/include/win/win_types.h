@@ -95,7 +95,12 @@ constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF)
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
 // A resource named by its number.
-inline LPCSTR MAKEINTRESOURCE(int id) {
-  return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(id)));
-}
-inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+// A resource number in place of a resource name; it converts to an 8-bit or a wide name, as
+// programs built with either kind of string take it.
+struct IntResource {
+  uintptr_t id;
+  operator LPCSTR() const { return reinterpret_cast<LPCSTR>(id); }
+  operator const wchar_t*() const { return reinterpret_cast<const wchar_t*>(id); }
+};
+inline IntResource MAKEINTRESOURCE(int id) { return IntResource{static_cast<uintptr_t>(static_cast<WORD>(id))}; }
+inline bool IS_INTRESOURCE(const void* name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
