@@ -13,6 +13,7 @@
 #include "paint/brush_modes.h"
 #include "paint/painter_class_desc.h"
 #include "plugin/plugin_log.h"
+#include "profile/host_profile.h"
 #include "scatter/verrandor_class_desc.h"
 #include "utility/util_class_desc.h"
 
@@ -74,7 +75,7 @@ DLLEXPORT ClassDesc* LibClassDesc(int i) {
   return ClassDescAt(i);
 }
 
-DLLEXPORT ULONG LibVersion() { return Get3DSMAXVersion(); }
+DLLEXPORT ULONG LibVersion() { return host_profile::kPluginVersionWord; }
 
 DLLEXPORT int LibInitialize() {
   LogMessage(SYSLOG_INFO, "Version %s", kVersionString);

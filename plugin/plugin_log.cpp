@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/interface.h"
+#include "host/mstr.h"
 
 namespace verrandor {
 
@@ -31,12 +32,13 @@ void LogMessage(DWORD type, const char* format, ...) {
   va_start(args, format);
   const std::string text = FormatLogText(format, args);
   va_end(args);
-  GetCOREInterface()->Log()->LogEntry(type, FALSE, kLogTitle, "[Verrandor] %s", text.c_str());
+  GetCOREInterface()->Log()->LogEntry(type, FALSE, HostString(kLogTitle).c_str(), _M("[Verrandor] %s"),
+                                      HostString(text).c_str());
 }
 
 void LogError(int code) {
-  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, TRUE, kLogTitle, "[Verrandor Error: %#06x] \n%s",
-                                      code, ErrorMessage(code));
+  GetCOREInterface()->Log()->LogEntry(SYSLOG_ERROR, TRUE, HostString(kLogTitle).c_str(),
+                                      _M("[Verrandor Error: %#06x] \n%s"), code, HostString(ErrorMessage(code)).c_str());
 }
 
 }  // namespace verrandor

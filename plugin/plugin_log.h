@@ -20,7 +20,8 @@ enum ErrorCode : int {
 // The text of a format and its arguments, at its full length.
 std::string FormatLogText(const char* format, va_list args);
 
-// A non-error entry; the text gets the "[Verrandor] " prefix.
+// A non-error entry; the text gets the "[Verrandor] " prefix. Formats and arguments are UTF-8
+// (host strings go through Utf8String).
 void LogMessage(DWORD type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // An error entry: type 1, shown to the user, "[Verrandor Error: 0x%04x] \n" + the message.

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cwchar>
 
 #include "host/dll_dir.h"
 #include "host/file_resolution.h"
@@ -41,6 +42,16 @@ inline bool SameFileName(const MCHAR* a, const MCHAR* b) {
   return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b)) == 0;
 #else
   return _stricmp(a, b) == 0;
+#endif
+}
+
+// Whether a host string contains another: the multibyte-aware search of the 8-bit builds, a
+// wide-character one in the wide builds.
+inline bool ContainsText(const MCHAR* text, const MCHAR* part) {
+#if HOST_WIDE_STRINGS
+  return std::wcsstr(text, part) != nullptr;
+#else
+  return _mbsstr(reinterpret_cast<const unsigned char*>(text), reinterpret_cast<const unsigned char*>(part)) != nullptr;
 #endif
 }
 

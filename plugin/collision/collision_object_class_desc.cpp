@@ -32,13 +32,13 @@ VerrandorCollisionClassDesc* GetVerrandorCollisionDesc() { return &TheDescriptor
 ParamBlockDesc2* GetVerrandorCollisionParamBlockDesc() { return TheDescriptors().blockDesc.get(); }
 
 ParamBlockDesc2* MakeVerrandorCollisionParamBlockDesc(ClassDesc2* owner) {
-  const ParamBlockHeader header{0, "parameters", owner, kBlockFlags, 0, 0};
-  std::vector<ParamRollout> rollouts{{kBaseParamMap, 131, "Base Param", 0, nullptr}};
+  const ParamBlockHeader header{0, _M("parameters"), owner, kBlockFlags, 0, 0};
+  std::vector<ParamRollout> rollouts{{kBaseParamMap, 131, _M("Base Param"), 0, nullptr}};
   // id, internal name, type, table size, flags, default, range, local name, rollout, controls
   std::vector<ParamDef> params{
-      {kCollisionObjectRadius, "Radius", TYPE_FLOAT, 0, P_ANIMATABLE, kDefaultCollisionObjectRadius,
+      {kCollisionObjectRadius, _M("Radius"), TYPE_FLOAT, 0, P_ANIMATABLE, kDefaultCollisionObjectRadius,
        ParamRange(0.0001, 100000), nullptr, kBaseParamMap, Spinner(1115, 1116)},
-      {kCollisionObjectPenetration, "Penetration", TYPE_FLOAT, 0, P_ANIMATABLE, 0.0,
+      {kCollisionObjectPenetration, _M("Penetration"), TYPE_FLOAT, 0, P_ANIMATABLE, 0.0,
        ParamRange(0.0, 1.0), nullptr, kBaseParamMap, Spinner(1117, 1118)},
   };
   return new ParamBlockDesc2(header, std::move(rollouts), std::move(params));

@@ -1,10 +1,11 @@
 #include "handoff/connector_loading.h"
 
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "host/notify.h"
 #include "plugin/class_ids.h"
 #include "plugin/plugin_log.h"
-#include "win/mbstring.h"
+#include "profile/host_profile.h"
 
 namespace verrandor {
 
@@ -16,17 +17,12 @@ struct ConnectorChoice {
 
 // Tested in this order; the service-pack names come before the version numbers.
 constexpr ConnectorChoice kVRayConnectors[] = {
-    {"SP2", "VerrandorVRaySP2.dlo"},     {"SP3", "VerrandorVRaySP3.dlo"},
-    {"SP4", "VerrandorVRaySP4.dlo"},     {"SP5", "VerrandorVRaySP5.dlo"},
-    {"SP6", "VerrandorVRaySP6.dlo"},     {"2.00.", "VerrandorVRay20001.dlo"},
-    {"2.10.", "VerrandorVRay21001.dlo"}, {"2.20.", "VerrandorVRay22002.dlo"},
+    {_M("SP2"), _M("VerrandorVRaySP2.dlo")},     {_M("SP3"), _M("VerrandorVRaySP3.dlo")},
+    {_M("SP4"), _M("VerrandorVRaySP4.dlo")},     {_M("SP5"), _M("VerrandorVRaySP5.dlo")},
+    {_M("SP6"), _M("VerrandorVRaySP6.dlo")},     {_M("2.00."), _M("VerrandorVRay20001.dlo")},
+    {_M("2.10."), _M("VerrandorVRay21001.dlo")}, {_M("2.20."), _M("VerrandorVRay22002.dlo")},
 };
-constexpr const MCHAR* kNewestVRayConnector = "VerrandorVRay23001.dlo";
-
-bool Contains(const MCHAR* text, const MCHAR* part) {
-  return _mbsstr(reinterpret_cast<const unsigned char*>(text),
-                 reinterpret_cast<const unsigned char*>(part)) != nullptr;
-}
+constexpr const MCHAR* kNewestVRayConnector = _M("VerrandorVRay23001.dlo");
 
 ClassDesc* FindRenderer(const Class_ID& id) {
   return GetCOREInterface()->GetDllDir().ClassDir().FindClass(RENDERER_CLASS_ID, id);
@@ -36,7 +32,7 @@ ClassDesc* FindRenderer(const Class_ID& id) {
 const MCHAR* SelectVRayConnectorFile(const MCHAR* rendererClassName) {
   if (rendererClassName != nullptr)
     for (const auto& choice : kVRayConnectors)
-      if (Contains(rendererClassName, choice.nameContains)) return choice.fileName;
+      if (host_profile::ContainsText(rendererClassName, choice.nameContains)) return choice.fileName;
   return kNewestVRayConnector;
 }
 
@@ -45,12 +41,13 @@ void LoadConnector(const MCHAR* fileName) {
   const MCHAR* folder = core->GetDir(APP_MAXROOT_DIR);
   DllDir& dllDir = core->GetDllDir();
   const int before = dllDir.Count();
-  LogMessage(SYSLOG_DEBUG, "Try to load %s%s", folder, fileName);
+  const std::string name = Utf8String(fileName);
+  LogMessage(SYSLOG_DEBUG, "Try to load %s%s", Utf8String(folder).c_str(), name.c_str());
   dllDir.LoadDllsFromDir(folder, fileName);
   if (dllDir.Count() != before)
-    LogMessage(SYSLOG_INFO, "%s is loaded.", fileName);
+    LogMessage(SYSLOG_INFO, "%s is loaded.", name.c_str());
   else
-    LogMessage(SYSLOG_WARN, "%s failed to load.", fileName);
+    LogMessage(SYSLOG_WARN, "%s failed to load.", name.c_str());
 }
 
 void OnSystemStartup(void*, NotifyInfo*) {

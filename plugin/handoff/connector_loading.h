@@ -16,6 +16,6 @@ void LoadConnector(const MCHAR* fileName);
 // Host notification handler: loads the V-Ray and mental ray connectors the host has classes for.
 void OnSystemStartup(void* param, NotifyInfo* info);
 
-inline constexpr const MCHAR* kMentalRayConnectorFile = "VerrandorMental.dlo";
+inline constexpr const MCHAR* kMentalRayConnectorFile = _M("VerrandorMental.dlo");
 
 }  // namespace verrandor

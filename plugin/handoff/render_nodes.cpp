@@ -6,6 +6,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/layer_manager.h"
+#include "host/mstr.h"
 #include "plugin/class_ids.h"
 
 namespace verrandor {
@@ -105,7 +106,7 @@ INode* CreateRenderNode(Object* connector, INode* sourceNode) {
   char name[kNameBufferSize];
   // A handle above 2147483647 prints negative.
   PrintToBuffer(name, "%d", static_cast<int>(sourceNode->GetHandle()));
-  node->SetName(name);
+  node->SetName(HostString(name).c_str());
   Matrix3 identity;
   identity.IdentityMatrix();
   node->SetNodeTM(0, identity);

@@ -4,6 +4,7 @@
 // reads the node's name ("%d" of the source node's handle) back into the handle and renders
 // the records of that source node.
 #include "host/class_id.h"
+#include "host/strings.h"
 #include "win/windows.h"
 
 class ILayer;
@@ -13,7 +14,7 @@ class Object;
 namespace verrandor {
 
 inline constexpr int MAX_RENDER_NODES = 1000;
-inline constexpr const char* kRenderLayerName = "VerrandorRenderLayer6437";
+inline constexpr const MCHAR* kRenderLayerName = _M("VerrandorRenderLayer6437");
 
 struct RenderNodeList {
   INode* renderNodes[MAX_RENDER_NODES];
@@ -26,7 +27,7 @@ struct RenderNodeList {
   // whenever it is needed, and the layer is looked up again by name, so neither outlives the
   // scene it belongs to.
   ILayer* layer;
-  const char* layerName;
+  const MCHAR* layerName;
   // The connector object's class; (0xffffffff, 0xffffffff) until a render has chosen one.
   Class_ID connectorClass;
 };

@@ -6,6 +6,7 @@
 
 #include "host/inode.h"
 #include "host/interface.h"
+#include "host/mstr.h"
 #include "lists/list_box.h"
 #include "lists/list_box_classes.h"
 #include "lists/list_view_parts.h"
@@ -171,7 +172,7 @@ void PaintRowCell(HDC dc, INode* node, int y, bool selected, COLORREF outline) {
   SetDCPenColor(dc, kBlack);
   SetDCBrushColor(dc, node->GetWireColor());
   Rectangle(dc, 2, y + 2, 9, y + 14);
-  DrawText(dc, 11, y + 1, node->GetName());
+  DrawText(dc, 11, y + 1, Utf8String(node->GetName()).c_str());
 }
 
 const ListBoxWindowClass kListBoxWindowClasses[4] = {

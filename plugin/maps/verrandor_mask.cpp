@@ -8,7 +8,7 @@
 namespace verrandor {
 
 namespace {
-MSTR MultTextureName(int number) { return _M("MultTexture") + std::to_string(number); }
+MSTR MultTextureName(int number) { return _M("MultTexture") + HostString(std::to_string(number)); }
 }  // namespace
 
 VerrandorMask::VerrandorMask() { GetVerrandorMaskDesc()->MakeAutoParamBlocks(this); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "host/mstr.h"
 #include "maps/verrandor_mask.h"
 #include "plugin/class_ids.h"
 
@@ -13,19 +14,19 @@ constexpr MapID kBaseParamMap = 0;
 
 // The internal names "Texture1", "Use1", "Inv1" ... "Inv8", which the declarations point at.
 struct ParamNames {
-  std::string texture[kMaskTextures], use[kMaskTextures], invert[kMaskTextures];
+  MSTR texture[kMaskTextures], use[kMaskTextures], invert[kMaskTextures];
   ParamNames() {
     for (int k = 1; k <= kMaskTextures; ++k) {
-      texture[k - 1] = "Texture" + std::to_string(k);
-      use[k - 1] = "Use" + std::to_string(k);
-      invert[k - 1] = "Inv" + std::to_string(k);
+      texture[k - 1] = _M("Texture") + HostString(std::to_string(k));
+      use[k - 1] = _M("Use") + HostString(std::to_string(k));
+      invert[k - 1] = _M("Inv") + HostString(std::to_string(k));
     }
   }
 };
 
 ParamBlockDesc2* MakeVerrandorMaskParamBlockDesc(ClassDesc2* owner, const ParamNames& names) {
-  const ParamBlockHeader header{0, "parameters", owner, P_AUTO_CONSTRUCT | P_AUTO_UI, 0, 0};
-  std::vector<ParamRollout> rollouts{{kBaseParamMap, kMaskDialog, "Base Param", 0, nullptr}};
+  const ParamBlockHeader header{0, _M("parameters"), owner, P_AUTO_CONSTRUCT | P_AUTO_UI, 0, 0};
+  std::vector<ParamRollout> rollouts{{kBaseParamMap, kMaskDialog, _M("Base Param"), 0, nullptr}};
   std::vector<ParamDef> params;
   for (int k = 1; k <= kMaskTextures; ++k) {
     const int row = 3 * (k - 1);

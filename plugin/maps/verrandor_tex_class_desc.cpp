@@ -23,26 +23,26 @@ ParamControl AmountSpinners() {
 }
 
 ParamBlockDesc2* MakeVerrandorTexParamBlockDesc(ClassDesc2* owner) {
-  const ParamBlockHeader header{0, "parameters", owner, P_AUTO_CONSTRUCT | P_AUTO_UI, 0, 0};
-  std::vector<ParamRollout> rollouts{{kBaseParamMap, kTexDialog, "Base Param", 0, nullptr}};
+  const ParamBlockHeader header{0, _M("parameters"), owner, P_AUTO_CONSTRUCT | P_AUTO_UI, 0, 0};
+  std::vector<ParamRollout> rollouts{{kBaseParamMap, kTexDialog, _M("Base Param"), 0, nullptr}};
   // Track view shows "Mix Value" under the display name "Amount8".
   std::vector<ParamDef> params{
-      {.id = kTexColor, .internalName = "Color", .type = TYPE_RGBA_TAB, .tabSize = kColorExpColors,
-       .flags = P_ANIMATABLE, .defaultValue = Color(), .localName = "Color1", .control = ColorSwatches()},
-      {.id = kTexAmount, .internalName = "Amount", .type = TYPE_FLOAT_TAB, .tabSize = kColorExpColors,
-       .flags = P_ANIMATABLE, .defaultValue = 0.0f, .range = ParamRange(0.0f, 100.0f), .localName = "Amount1",
+      {.id = kTexColor, .internalName = _M("Color"), .type = TYPE_RGBA_TAB, .tabSize = kColorExpColors,
+       .flags = P_ANIMATABLE, .defaultValue = Color(), .localName = _M("Color1"), .control = ColorSwatches()},
+      {.id = kTexAmount, .internalName = _M("Amount"), .type = TYPE_FLOAT_TAB, .tabSize = kColorExpColors,
+       .flags = P_ANIMATABLE, .defaultValue = 0.0f, .range = ParamRange(0.0f, 100.0f), .localName = _M("Amount1"),
        .control = AmountSpinners()},
-      {.id = kTexSeed, .internalName = "Seed", .type = TYPE_INT, .flags = P_ANIMATABLE, .defaultValue = 12345,
-       .range = ParamRange(0, 65535), .localName = "Seed", .control = Spinner(1090, 1091)},
-      {.id = kTexUseObjectColor, .internalName = "Use_Object_Color", .type = TYPE_BOOL, .defaultValue = 0,
+      {.id = kTexSeed, .internalName = _M("Seed"), .type = TYPE_INT, .flags = P_ANIMATABLE, .defaultValue = 12345,
+       .range = ParamRange(0, 65535), .localName = _M("Seed"), .control = Spinner(1090, 1091)},
+      {.id = kTexUseObjectColor, .internalName = _M("Use_Object_Color"), .type = TYPE_BOOL, .defaultValue = 0,
        .control = CheckBox(1114)},
-      {.id = kTexMixWithRnd, .internalName = "Mix_with_Rnd", .type = TYPE_BOOL, .defaultValue = 0,
+      {.id = kTexMixWithRnd, .internalName = _M("Mix_with_Rnd"), .type = TYPE_BOOL, .defaultValue = 0,
        .control = CheckBox(1115)},
-      {.id = kTexMixContrast, .internalName = "Mix_Contrast", .type = TYPE_FLOAT, .flags = P_ANIMATABLE,
-       .defaultValue = 1.0f, .range = ParamRange(0.01f, 1000.0f), .localName = "Mix Contrast",
+      {.id = kTexMixContrast, .internalName = _M("Mix_Contrast"), .type = TYPE_FLOAT, .flags = P_ANIMATABLE,
+       .defaultValue = 1.0f, .range = ParamRange(0.01f, 1000.0f), .localName = _M("Mix Contrast"),
        .control = Spinner(1092, 1109)},
-      {.id = kTexMixValue, .internalName = "Mix Value", .type = TYPE_FLOAT, .flags = P_ANIMATABLE,
-       .defaultValue = 0.5f, .range = ParamRange(0.0f, 1.0f), .localName = "Amount8", .control = Spinner(1110, 1111)},
+      {.id = kTexMixValue, .internalName = _M("Mix Value"), .type = TYPE_FLOAT, .flags = P_ANIMATABLE,
+       .defaultValue = 0.5f, .range = ParamRange(0.0f, 1.0f), .localName = _M("Amount8"), .control = Spinner(1110, 1111)},
   };
   return new ParamBlockDesc2(header, std::move(rollouts), std::move(params));
 }

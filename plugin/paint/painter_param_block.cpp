@@ -15,12 +15,12 @@ const ParamControl kNoControl{};
 
 std::vector<ParamRollout> Rollouts() {
   return {
-      {kPainterMapObjects, 147, "Paint Objects", 0, nullptr},
-      {kPainterMapSurfaces, 148, "Surfaces", 0, nullptr},
-      {kPainterMapRotate, 149, "Rotate", 0, nullptr},
-      {kPainterMapScale, 150, "Scale", 0, nullptr},
-      {kPainterMapAnimation, 151, "Animation", 0, nullptr},
-      {kPainterMapPreview, 146, "Preview", 0, nullptr},
+      {kPainterMapObjects, 147, _M("Paint Objects"), 0, nullptr},
+      {kPainterMapSurfaces, 148, _M("Surfaces"), 0, nullptr},
+      {kPainterMapRotate, 149, _M("Rotate"), 0, nullptr},
+      {kPainterMapScale, 150, _M("Scale"), 0, nullptr},
+      {kPainterMapAnimation, 151, _M("Animation"), 0, nullptr},
+      {kPainterMapPreview, 146, _M("Preview"), 0, nullptr},
   };
 }
 
@@ -30,37 +30,37 @@ std::vector<ParamRollout> Rollouts() {
 std::vector<ParamDef> Params() {
   const int N = kPainterTableSize;
   return {
-      {kPainterIsOn, "PainterIsOn", TYPE_BOOL, 0, 0, 1, {}, "VerrandorPainter Is On", kPainterMapObjects, CheckBox(1096)},
-      {kPainterObjects, "Scatter_Object", TYPE_INODE_TAB, N, kTableFlags, {}, {}, nullptr, kPainterMapObjects, kNoControl},
-      {kPainterObjectPercent, "Scatter_Object_Percent", TYPE_FLOAT_TAB, N, kTableFlags, 1.0, Range(0.01, 100), nullptr, kPainterMapObjects, kNoControl},
-      {kPainterCollisionRate, "Scatter_Object_Percent", TYPE_FLOAT_TAB, N, kTableFlags, 1.0, Range(0.01, 100), nullptr, kPainterMapObjects, kNoControl},
-      {kPainterBrushRadius, "Brush_Radius", TYPE_FLOAT, 0, ANIM, 50.0, Range(0.0001, 100000), nullptr, kPainterMapObjects, Spinner(1186, 1187)},
-      {kPainterBrushSoftness, "Brush_Softness", TYPE_FLOAT, 0, ANIM, 1.0, Range(0.01, 4), nullptr, kPainterMapObjects, Spinner(1189, 1190)},
-      {kPainterBrushIntensity, "Brush_Intensity", TYPE_FLOAT, 0, ANIM, 1.0, Range(0.0001, 100000), nullptr, kPainterMapObjects, Spinner(1192, 1193)},
-      {kPainterSurfaces, "Scatter_Surface", TYPE_INODE_TAB, N, kTableFlags, {}, {}, nullptr, kPainterMapSurfaces, kNoControl},
-      {kPainterRandomRotate, "Random_Rotate", TYPE_FLOAT_TAB, 3, ANIM, 0.0, Range(0, 360), nullptr, kPainterMapRotate, Spinners({{1071, 1072}, {1075, 1076}, {1077, 1078}})},
-      {kPainterUseNormal, "Use_Normal", TYPE_FLOAT, 0, ANIM, 0.0, Range(0, 10), nullptr, kPainterMapRotate, Spinner(1079, 1080)},
-      {kPainterZRecovery, "Z_Recovery", TYPE_FLOAT, 0, ANIM, 0.0, Range(0, 10), nullptr, kPainterMapRotate, Spinner(1081, 1082)},
-      {kPainterBaseScale, "Base_Scale", TYPE_FLOAT_TAB, 2, ANIM, 100.0, Range(0, 10000000), nullptr, kPainterMapScale, Spinners({{1067, 1068}, {1069, 1070}})},
-      {kPainterRandomScale1, "Random_Scale1", TYPE_FLOAT_TAB, 3, ANIM, 100.0, Range(0, 100000000), nullptr, kPainterMapScale, Spinners({{1109, 1118}, {1121, 1122}, {1125, 1126}})},
-      {kPainterRandomScale2, "Random_Scale2", TYPE_FLOAT_TAB, 3, ANIM, 100.0, Range(0, 100000000), nullptr, kPainterMapScale, Spinners({{1119, 1120}, {1123, 1124}, {1127, 1128}})},
-      {kPainterAnimationSamples, "Animation_Samples", TYPE_INT, 0, 0, 1, Range(1, 100), nullptr, kPainterMapAnimation, Spinner(1104, 1105)},
-      {kPainterAnimationSpeed, "Animation_Speed", TYPE_FLOAT, 0, 0, 1.0, Range(0.000001, 1000000), nullptr, kPainterMapAnimation, Spinner(1106, 1107)},
-      {kPainterAnimationType, "Animation_Type", TYPE_INT, 0, 0, 1, Range(0, 2), nullptr, kPainterMapAnimation, RadioButtons({1116, 1117, 1118})},
-      {kPainterEnableFractionalFrame, "Enable_Fractional_Frame", TYPE_BOOL, 0, 0, 0, {}, nullptr, kPainterMapAnimation, CheckBox(1108)},
+      {kPainterIsOn, _M("PainterIsOn"), TYPE_BOOL, 0, 0, 1, {}, _M("VerrandorPainter Is On"), kPainterMapObjects, CheckBox(1096)},
+      {kPainterObjects, _M("Scatter_Object"), TYPE_INODE_TAB, N, kTableFlags, {}, {}, nullptr, kPainterMapObjects, kNoControl},
+      {kPainterObjectPercent, _M("Scatter_Object_Percent"), TYPE_FLOAT_TAB, N, kTableFlags, 1.0, Range(0.01, 100), nullptr, kPainterMapObjects, kNoControl},
+      {kPainterCollisionRate, _M("Scatter_Object_Percent"), TYPE_FLOAT_TAB, N, kTableFlags, 1.0, Range(0.01, 100), nullptr, kPainterMapObjects, kNoControl},
+      {kPainterBrushRadius, _M("Brush_Radius"), TYPE_FLOAT, 0, ANIM, 50.0, Range(0.0001, 100000), nullptr, kPainterMapObjects, Spinner(1186, 1187)},
+      {kPainterBrushSoftness, _M("Brush_Softness"), TYPE_FLOAT, 0, ANIM, 1.0, Range(0.01, 4), nullptr, kPainterMapObjects, Spinner(1189, 1190)},
+      {kPainterBrushIntensity, _M("Brush_Intensity"), TYPE_FLOAT, 0, ANIM, 1.0, Range(0.0001, 100000), nullptr, kPainterMapObjects, Spinner(1192, 1193)},
+      {kPainterSurfaces, _M("Scatter_Surface"), TYPE_INODE_TAB, N, kTableFlags, {}, {}, nullptr, kPainterMapSurfaces, kNoControl},
+      {kPainterRandomRotate, _M("Random_Rotate"), TYPE_FLOAT_TAB, 3, ANIM, 0.0, Range(0, 360), nullptr, kPainterMapRotate, Spinners({{1071, 1072}, {1075, 1076}, {1077, 1078}})},
+      {kPainterUseNormal, _M("Use_Normal"), TYPE_FLOAT, 0, ANIM, 0.0, Range(0, 10), nullptr, kPainterMapRotate, Spinner(1079, 1080)},
+      {kPainterZRecovery, _M("Z_Recovery"), TYPE_FLOAT, 0, ANIM, 0.0, Range(0, 10), nullptr, kPainterMapRotate, Spinner(1081, 1082)},
+      {kPainterBaseScale, _M("Base_Scale"), TYPE_FLOAT_TAB, 2, ANIM, 100.0, Range(0, 10000000), nullptr, kPainterMapScale, Spinners({{1067, 1068}, {1069, 1070}})},
+      {kPainterRandomScale1, _M("Random_Scale1"), TYPE_FLOAT_TAB, 3, ANIM, 100.0, Range(0, 100000000), nullptr, kPainterMapScale, Spinners({{1109, 1118}, {1121, 1122}, {1125, 1126}})},
+      {kPainterRandomScale2, _M("Random_Scale2"), TYPE_FLOAT_TAB, 3, ANIM, 100.0, Range(0, 100000000), nullptr, kPainterMapScale, Spinners({{1119, 1120}, {1123, 1124}, {1127, 1128}})},
+      {kPainterAnimationSamples, _M("Animation_Samples"), TYPE_INT, 0, 0, 1, Range(1, 100), nullptr, kPainterMapAnimation, Spinner(1104, 1105)},
+      {kPainterAnimationSpeed, _M("Animation_Speed"), TYPE_FLOAT, 0, 0, 1.0, Range(0.000001, 1000000), nullptr, kPainterMapAnimation, Spinner(1106, 1107)},
+      {kPainterAnimationType, _M("Animation_Type"), TYPE_INT, 0, 0, 1, Range(0, 2), nullptr, kPainterMapAnimation, RadioButtons({1116, 1117, 1118})},
+      {kPainterEnableFractionalFrame, _M("Enable_Fractional_Frame"), TYPE_BOOL, 0, 0, 0, {}, nullptr, kPainterMapAnimation, CheckBox(1108)},
       // The default 0 lies below the declared minimum 1; both are kept as declared.
-      {kPainterAnimationOffsetFrom, "Animation_Offset_From", TYPE_INT, 0, 0, 0, Range(1, 10000000), nullptr, kPainterMapAnimation, Spinner(1109, 1110)},
-      {kPainterAnimationOffsetTo, "Animation_Offset_To", TYPE_INT, 0, 0, 16000, Range(1, 10000000), nullptr, kPainterMapAnimation, Spinner(1111, 1112)},
-      {kPainterDummySize, "Dummy_Size", TYPE_FLOAT, 0, ANIM, 10.0, Range(0.0001, 100000), nullptr, kPainterMapPreview, Spinner(1063, 1064)},
-      {kPainterPreviewType, "Preview_Type", TYPE_INT, 0, 0, 2, Range(0, 3), nullptr, kPainterMapPreview, RadioButtons({1087, 1088, 1089, 1090})},
-      {kPainterPreviewPointCount, "Preview_Point_Count", TYPE_FLOAT, 0, ANIM, 10.0, Range(0.001, 1000), nullptr, kPainterMapPreview, Spinner(1075, 1076)},
+      {kPainterAnimationOffsetFrom, _M("Animation_Offset_From"), TYPE_INT, 0, 0, 0, Range(1, 10000000), nullptr, kPainterMapAnimation, Spinner(1109, 1110)},
+      {kPainterAnimationOffsetTo, _M("Animation_Offset_To"), TYPE_INT, 0, 0, 16000, Range(1, 10000000), nullptr, kPainterMapAnimation, Spinner(1111, 1112)},
+      {kPainterDummySize, _M("Dummy_Size"), TYPE_FLOAT, 0, ANIM, 10.0, Range(0.0001, 100000), nullptr, kPainterMapPreview, Spinner(1063, 1064)},
+      {kPainterPreviewType, _M("Preview_Type"), TYPE_INT, 0, 0, 2, Range(0, 3), nullptr, kPainterMapPreview, RadioButtons({1087, 1088, 1089, 1090})},
+      {kPainterPreviewPointCount, _M("Preview_Point_Count"), TYPE_FLOAT, 0, ANIM, 10.0, Range(0.001, 1000), nullptr, kPainterMapPreview, Spinner(1075, 1076)},
   };
 }
 
 }  // namespace
 
 ParamBlockDesc2* MakeVerrandorPainterParamBlockDesc(ClassDesc2* owner) {
-  const ParamBlockHeader header{kPainterBlockID, "parameters", owner, kBlockFlags, 0, 0};
+  const ParamBlockHeader header{kPainterBlockID, _M("parameters"), owner, kBlockFlags, 0, 0};
   return new ParamBlockDesc2(header, Rollouts(), Params());
 }
 

@@ -74,7 +74,7 @@ void VerrandorBaseDlgProc::UpdateControls() {
   if (maskButton != nullptr) maskButton->Enable(any);
   if (probability != nullptr) probability->Enable(any);
   if (!any) {
-    if (maskButton != nullptr) maskButton->SetText("None");
+    if (maskButton != nullptr) maskButton->SetText(_M("None"));
     if (probability != nullptr) probability->SetIndeterminate(TRUE);
     return;
   }
@@ -94,7 +94,7 @@ void VerrandorBaseDlgProc::UpdateControls() {
     else
       probability->SetIndeterminate(TRUE);
   }
-  if (maskButton != nullptr) maskButton->SetText(!sameMask ? "" : mask != nullptr ? mask->GetName().data() : "None");
+  if (maskButton != nullptr) maskButton->SetText(!sameMask ? _M("") : mask != nullptr ? mask->GetName().data() : _M("None"));
   CheckDlgButton(dialog, kMaskOnCheckBox, sameMaskOn && maskOn ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -112,7 +112,7 @@ void VerrandorBaseDlgProc::ResetSettings() {
     theHold.Begin();
     object->pblock->ResetAll(TRUE, TRUE);
     object->pblock->SetValue(kUIVersion, 0, kCurrentUIVersion);
-    theHold.Accept("Reset Settings");
+    theHold.Accept(_M("Reset Settings"));
     Interval valid = FOREVER;
     ComputePreviewInstances(*object, 0, valid);
   }

@@ -14,6 +14,7 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/matrix3.h"
+#include "host/mstr.h"
 #include "paint/verrandor_painter.h"
 #include "plugin/class_ids.h"
 #include "plugin/plugin_log.h"
@@ -106,7 +107,7 @@ void CreateInstanceNode(INode* source, const Matrix3& tm, const char* pattern, i
   INode* node = GetCOREInterface()->CreateObjectNode(source->GetObjectRef());
   node->SetNodeTM(t, tm);
   node->SetMtl(source->GetMtl());
-  node->SetName((pattern + std::string(source->GetName()) + "_" + std::to_string(number)).c_str());
+  node->SetName(HostString(pattern + Utf8String(source->GetName()) + "_" + std::to_string(number)).c_str());
 }
 
 void GenerateFromScatters(TimeValue t) {

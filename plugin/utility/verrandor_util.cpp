@@ -1,6 +1,6 @@
 #include "utility/verrandor_util.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "host/inode.h"
 #include "host/interface.h"
@@ -11,8 +11,8 @@
 namespace verrandor {
 
 namespace {
-bool HasPrefix(INode* node, const char* prefix) {
-  return std::strncmp(node->GetName(), prefix, std::strlen(prefix)) == 0;
+bool HasPrefix(INode* node, const MCHAR* prefix) {
+  return std::basic_string_view<MCHAR>(node->GetName()).starts_with(prefix);
 }
 
 void SelectAndRedraw(INode* node) {
@@ -25,7 +25,7 @@ void SelectAndRedraw(INode* node) {
 void VerrandorUtil::BeginEditParams(Interface* ip, IUtil* iu) {
   this->ip = ip;
   this->iu = iu;
-  panelWnd = ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kUtilPanelDialog), VerrandorUtilDlgProc, "Verrandors",
+  panelWnd = ip->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(kUtilPanelDialog), VerrandorUtilDlgProc, _M("Verrandors"),
                                reinterpret_cast<LPARAM>(this), 0, ROLLUP_CAT_STANDARD);
   if (panelWnd == nullptr) return;
   SetWindowLongPtr(panelWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -109,7 +109,7 @@ INT_PTR CALLBACK VerrandorUtilDlgProc(HWND window, UINT message, WPARAM wParam, 
   return 0;
 }
 
-void SelectNodesByPrefix(INode* node, const char* prefix) {
+void SelectNodesByPrefix(INode* node, const MCHAR* prefix) {
   if (node == nullptr) return;
   if (!node->IsRootNode() && HasPrefix(node, prefix)) {
     SelectAndRedraw(node);

@@ -3,6 +3,7 @@
 // scene's scatter and paint objects, selects them, switches the selected ones on or off,
 // selects nodes by a name prefix and generates scene nodes from their instances.
 #include "host/custcont.h"
+#include "host/strings.h"
 #include "host/utilityobj.h"
 #include "utility/scatter_list_box.h"
 
@@ -48,7 +49,7 @@ class VerrandorUtil : public UtilityObj {
   IUtil* iu = nullptr;
   ScatterListBox list;
   HWND panelWnd = nullptr;
-  char namePrefix[kNamePrefixSize] = "Verrandor_";
+  MCHAR namePrefix[kNamePrefixSize] = _M("Verrandor_");
   ICustEdit* nameEdit = nullptr;
 };
 
@@ -58,7 +59,7 @@ INT_PTR CALLBACK VerrandorUtilDlgProc(HWND window, UINT message, WPARAM wParam, 
 // Selects (adding to the selection) every node below `node`, and `node` itself unless it is the
 // root, whose name begins with the prefix (case-sensitive); the children of a selected node
 // are not looked at.
-void SelectNodesByPrefix(INode* node, const char* prefix);
+void SelectNodesByPrefix(INode* node, const MCHAR* prefix);
 
 // The one utility, made on first use.
 VerrandorUtil* GetVerrandorUtil();

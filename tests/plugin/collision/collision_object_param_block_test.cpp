@@ -26,15 +26,15 @@ class CollisionObjectBlock : public ::testing::Test {
 
 TEST_F(CollisionObjectBlock, OneAutomaticRolloutOfTwoParameters) {
   EXPECT_EQ(desc->ID(), 0);
-  EXPECT_STREQ(desc->InternalName(), "parameters");
+  EXPECT_STREQ(desc->InternalName(), _M("parameters"));
   EXPECT_EQ(desc->Flags(), P_AUTO_CONSTRUCT | P_AUTO_UI);
   EXPECT_EQ(desc->RefNo(), 0);
   ASSERT_EQ(desc->RolloutCount(), 1);
   EXPECT_EQ(desc->GetRollout(0).dialogId, 131);
-  EXPECT_STREQ(desc->GetRollout(0).title, "Base Param");
+  EXPECT_STREQ(desc->GetRollout(0).title, _M("Base Param"));
   EXPECT_EQ(desc->Count(), 2);
-  EXPECT_EQ(desc->NameToID("Radius"), kCollisionObjectRadius);
-  EXPECT_EQ(desc->NameToID("Penetration"), kCollisionObjectPenetration);
+  EXPECT_EQ(desc->NameToID(_M("Radius")), kCollisionObjectRadius);
+  EXPECT_EQ(desc->NameToID(_M("Penetration")), kCollisionObjectPenetration);
   EXPECT_TRUE(GetCOREInterface()->Log()->Entries().empty()) << "the declaration is well formed";
 }
 

@@ -73,10 +73,10 @@ TEST_F(CollisionObjectTest, HostQueries) {
   VerrandorCollision* object = MakeCollision();
   MSTR name;
   object->GetClassName(name);
-  EXPECT_EQ(name, "VerrandorCollision");
-  EXPECT_STREQ(object->GetObjectName(), "VerrandorCollision");
+  EXPECT_EQ(Utf8String(name), "VerrandorCollision");
+  EXPECT_STREQ(object->GetObjectName(), _M("VerrandorCollision"));
   object->InitNodeName(name);
-  EXPECT_EQ(name, "VerrandorCollision_");
+  EXPECT_EQ(Utf8String(name), "VerrandorCollision_");
   EXPECT_EQ(object->SuperClassID(), GEOMOBJECT_CLASS_ID);
   EXPECT_EQ(object->ClassID(), VERRANDOR_COLLISION_CLASS_ID);
   ASSERT_NE(object->pblock, nullptr);
@@ -86,7 +86,7 @@ TEST_F(CollisionObjectTest, HostQueries) {
   for (int i : {0, 1, -1}) {
     EXPECT_EQ(object->GetReference(i), object->pblock) << i;
     EXPECT_EQ(object->SubAnim(i), object->pblock) << i;
-    EXPECT_EQ(object->SubAnimName(i), "VerrandorCollision") << i;
+    EXPECT_EQ(Utf8String(object->SubAnimName(i)), "VerrandorCollision") << i;
   }
   EXPECT_EQ(object->GetParamBlock(0), object->pblock);
   EXPECT_EQ(object->GetParamBlockByID(0), object->pblock);
@@ -108,9 +108,9 @@ TEST_F(CollisionObjectTest, ClassDescriptorIsLibraryEntryOne) {
   ASSERT_EQ(desc, GetVerrandorCollisionDesc());
   EXPECT_EQ(LibClassDesc(1), desc) << "one descriptor for the process";
   EXPECT_TRUE(desc->IsPublic());
-  EXPECT_STREQ(desc->ClassName(), "VXCollision");
-  EXPECT_STREQ(GetVerrandorCollisionDesc()->InternalName(), "VXCollision");
-  EXPECT_STREQ(desc->Category(), "Verrandor");
+  EXPECT_STREQ(desc->ClassName(), _M("VXCollision"));
+  EXPECT_STREQ(GetVerrandorCollisionDesc()->InternalName(), _M("VXCollision"));
+  EXPECT_STREQ(desc->Category(), _M("Verrandor"));
   EXPECT_EQ(desc->SuperClassID(), GEOMOBJECT_CLASS_ID);
   EXPECT_EQ(desc->ClassID(), VERRANDOR_COLLISION_CLASS_ID);
   EXPECT_EQ(GetVerrandorCollisionDesc()->GetParamBlockDescByID(0),

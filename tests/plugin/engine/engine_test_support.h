@@ -236,7 +236,7 @@ class EngineTest : public FreshHost {
   template <typename T>
   static void Set(Texmap* map, const char* name, T value) {
     IParamBlock2* block = map->GetParamBlock(0);
-    const ParamID id = block->GetDesc()->NameToID(name);
+    const ParamID id = block->GetDesc()->NameToID(HostString(name).c_str());
     ASSERT_GE(id, 0) << name;
     block->SetValue(id, 0, value);
   }

@@ -228,7 +228,7 @@ class KeptTargetTest : public PreparedTargetTest {
 
   void SetGradient(const char* name, const Color& value) {
     IParamBlock2* params = gradient->GetParamBlock(0);
-    ASSERT_TRUE(params->SetValue(params->GetDesc()->NameToID(name), 0, value)) << name;
+    ASSERT_TRUE(params->SetValue(params->GetDesc()->NameToID(HostString(name).c_str()), 0, value)) << name;
   }
 
   // The records of a render computation at t, and how many conversions it took.

@@ -84,7 +84,7 @@ class RenderHandOff : public FreshHost {
     auto* object = static_cast<Object*>(core->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
     for (int param : {kBoxLength, kBoxWidth, kBoxHeight}) object->GetParamBlock(0)->SetValue(param, 0, size);
     INode* node = core->CreateObjectNode(object);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     return node;
   }
   INode* Ground(float size) {
@@ -116,9 +116,9 @@ class RenderHandOff : public FreshHost {
   }
 
   Interface* core = GetCOREInterface();
-  HostRendererClassDesc vray{"V-Ray Adv 2.30.01", VRAY_RENDERER_CLASS_ID};
-  HostRendererClassDesc vrayAlt{"V-Ray RT", VRAY_ALT_RENDERER_CLASS_ID};
-  HostRendererClassDesc mentalRay{"mental ray Renderer", MENTALRAY_RENDERER_CLASS_ID};
+  HostRendererClassDesc vray{_M("V-Ray Adv 2.30.01"), VRAY_RENDERER_CLASS_ID};
+  HostRendererClassDesc vrayAlt{_M("V-Ray RT"), VRAY_ALT_RENDERER_CLASS_ID};
+  HostRendererClassDesc mentalRay{_M("mental ray Renderer"), MENTALRAY_RENDERER_CLASS_ID};
   ConnectorClassDesc lumivane{LUMIVANE_CLASS_ID};
   ConnectorClassDesc noctivane{NOCTIVANE_CLASS_ID};
 };
@@ -245,8 +245,8 @@ TEST_F(RenderHandOff, ARenderNodeStandsForItsSourceNode) {
   const std::vector<INode*> nodes = RenderNodes();
   ASSERT_EQ(nodes.size(), 2u);
   INode* node = nodes[0];
-  EXPECT_STREQ(node->GetName(), "-2147483647") << "the handle 0x80000001 printed with %d";
-  EXPECT_STREQ(nodes[1]->GetName(), std::to_string(plain->GetHandle()).c_str());
+  EXPECT_STREQ(node->GetName(), _M("-2147483647")) << "the handle 0x80000001 printed with %d";
+  EXPECT_EQ(Utf8String(nodes[1]->GetName()), std::to_string(plain->GetHandle()));
   EXPECT_EQ(node->GetObjectRef()->SuperClassID(), GEOMOBJECT_CLASS_ID);
   EXPECT_EQ(node->GetMtl(), material);
   EXPECT_EQ(nodes[1]->GetMtl(), nullptr) << "no material stays none";

@@ -45,7 +45,7 @@ class ScatterProxyInterface : public FreshHost {
   INode* MakeNode(Class_ID classId, const char* name) {
     auto* object = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, classId));
     INode* node = GetCOREInterface()->CreateObjectNode(object);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     return node;
   }
   // A plane with a box scattered over it.

@@ -245,5 +245,19 @@ TEST_F(ListWindowTest, AtMostTenRowsShowFromTheScrollPosition) {
   EXPECT_EQ(names.back(), "Source11");
 }
 
+// A name beyond ASCII is drawn as it is, in every build's host characters.
+TEST_F(ListWindowTest, ARowDrawsANameBeyondAsciiIntact) {
+  const std::string name = "Fichte ÄÖÜ 松";
+  std::vector<INode*> nodes = Sources({0, 1});
+  nodes[1]->SetName(HostString(name).c_str());
+  HWND window = MakeList("ObjectListBoxView", list);
+  list.FillFromParamBlock(scatter->pblock, kScatterObjectsNodeList);
+  Paint(window);
+  std::vector<std::string> drawn;
+  for (const auto& call : win_testing::GetPaintRecord(window))
+    if (call.kind == win_testing::GdiCall::kText && call.rect.left == 11) drawn.push_back(call.text);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"Source0", name}));
+}
+
 }  // namespace
 }  // namespace verrandor

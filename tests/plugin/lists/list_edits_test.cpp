@@ -13,9 +13,9 @@ constexpr ParamID kNodes = 1;
 constexpr ParamID kPercents = 2;
 
 OwnerClassDesc refillingOwner;
-ParamBlockDesc2 refillingBlockDesc({0, "Refilling", &refillingOwner, 0, 0, 0}, {},
-                                   {{kNodes, "Nodes", TYPE_INODE_TAB, kMaxSourceObjects},
-                                    {kPercents, "Percents", TYPE_FLOAT_TAB, kMaxSourceObjects}});
+ParamBlockDesc2 refillingBlockDesc({0, _M("Refilling"), &refillingOwner, 0, 0, 0}, {},
+                                   {{kNodes, _M("Nodes"), TYPE_INODE_TAB, kMaxSourceObjects},
+                                    {kPercents, _M("Percents"), TYPE_FLOAT_TAB, kMaxSourceObjects}});
 
 // A table owner that refills its list whenever the table changes.
 class RefillingOwner : public ReferenceMaker {
@@ -70,12 +70,12 @@ TEST_F(SelectedRowEdits, TheEditWritesTheEntriesSelectedWhenItStartsWhateverTheR
   owner->list.rows[1].selected = 1;
   theHold.ResetAll();
   const int refillsBefore = owner->refills;
-  WriteSelectedRows(owner->block, &owner->list, kNodes, static_cast<INode*>(nullptr), "Delete Objects");
+  WriteSelectedRows(owner->block, &owner->list, kNodes, static_cast<INode*>(nullptr), _M("Delete Objects"));
   EXPECT_GT(owner->refills, refillsBefore) << "the writes refilled the list";
   EXPECT_EQ(Filled(), (std::vector<int>{2, 3}));
   EXPECT_TRUE(Selected(owner->list).empty()) << "the remaining rows keep their own marks";
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(theHold.UndoName(0), "Delete Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Delete Objects");
   theHold.Undo();
   EXPECT_EQ(Filled(), (std::vector<int>{0, 1, 2, 3})) << "one step takes both writes back";
 }

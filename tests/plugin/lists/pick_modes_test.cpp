@@ -63,7 +63,7 @@ TEST_F(BaseParamPicking, EachPickAddsTheNodeAndSelectsTheRowOfItsEntryUntilARigh
   EXPECT_EQ(Selected(Rows()), (std::vector<int>{1, 3})) << "each pick stays selected";
   EXPECT_EQ(Rows().anchor, 3);
   EXPECT_EQ(theHold.UndoCount(), 2);
-  EXPECT_EQ(theHold.UndoName(0), "Add Object");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Add Object");
 
   EXPECT_FALSE(ClickOver(500, 500)) << "empty space";
   EXPECT_FALSE(ClickOver(300, 0)) << "a scatter object cannot be a source";
@@ -105,7 +105,7 @@ TEST_F(BaseParamPicking, AddObjectsByListOffersHiddenNodesAddsAllOrNothingAndSel
   Box("Hidden")->Hide(TRUE);
   Box("Shown");
   core->CreateObjectNode(static_cast<Object*>(core->CreateInstance(SHAPE_CLASS_ID, splineShapeClassID)))
-      ->SetName("Spline");
+      ->SetName(_M("Spline"));
   Open();
   Rows().ClickRow(0, false, false);
   host_testing::SetHitByNameChoice({"Hidden", "Shown"});
@@ -118,7 +118,7 @@ TEST_F(BaseParamPicking, AddObjectsByListOffersHiddenNodesAddsAllOrNothingAndSel
   EXPECT_TRUE(shown.preselected.empty());
   EXPECT_EQ(Selected(Rows()), (std::vector<int>{10, 11})) << "only the new rows";
   EXPECT_EQ(GetScrollPos(list, SB_VERT), 2) << "scrolled to the last rows";
-  EXPECT_EQ(theHold.UndoName(0), "Add Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Add Objects");
 
   std::vector<int> more(kMaxSourceObjects - 13);
   for (int i = 0; i < static_cast<int>(more.size()); ++i) more[i] = i + 12;
@@ -151,7 +151,7 @@ TEST_F(BaseParamPicking, DeleteRemovesTheSelectedRowsAndClearsTheSelection) {
   EXPECT_EQ(Entries(), (std::vector<int>{0, 2}));
   EXPECT_EQ(Rows().rowCount, 2);
   EXPECT_TRUE(Selected(Rows()).empty());
-  EXPECT_EQ(theHold.UndoName(0), "Delete Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Delete Objects");
 }
 
 TEST_F(BaseParamPicking, ADeleteLeavesNoRowSelectedSoTheNextDeleteRemovesNothingUnchosen) {
@@ -166,14 +166,14 @@ TEST_F(BaseParamPicking, ADeleteLeavesNoRowSelectedSoTheNextDeleteRemovesNothing
   theHold.ResetAll();
   Press(kDeleteObjectsButton);
   EXPECT_EQ(Entries(), std::vector<int>{2}) << "nothing selected, nothing deleted";
-  EXPECT_EQ(theHold.UndoName(0), "Delete Objects") << "an empty step";
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Delete Objects") << "an empty step";
 }
 
 // An object of the host's mental ray proxy class, which cannot become a mesh.
 class MentalRayProxy : public GeomObject {
  public:
   Class_ID ClassID() override { return MENTALRAY_PROXY_CLASS_ID; }
-  void GetClassName(MSTR& name) override { name = "mr Proxy"; }
+  void GetClassName(MSTR& name) override { name = _M("mr Proxy"); }
   int CanConvertToType(Class_ID) override { return 0; }
 };
 
@@ -200,18 +200,18 @@ TEST_F(SourceListTest, TheFiltersTakeMeshesAndRefuseWhatCannotBecomeOne) {
 // A stand-in for the paint object: its surface table in a block of the paint object's layout.
 constexpr ParamID kSurfaceTable = 4;
 OwnerClassDesc painterOwner;
-ParamBlockDesc2 painterBlockDesc({0, "Painter", &painterOwner, 0, 0, 0}, {},
-                                 {{1, "Scatter_Object", TYPE_INODE_TAB, kMaxSourceObjects},
-                                  {2, "Scatter_Object_Percent", TYPE_FLOAT_TAB, kMaxSourceObjects},
-                                  {3, "Collision_Rate", TYPE_FLOAT_TAB, kMaxSourceObjects},
-                                  {kSurfaceTable, "Scatter_Surface", TYPE_INODE_TAB, kMaxSourceObjects}});
+ParamBlockDesc2 painterBlockDesc({0, _M("Painter"), &painterOwner, 0, 0, 0}, {},
+                                 {{1, _M("Scatter_Object"), TYPE_INODE_TAB, kMaxSourceObjects},
+                                  {2, _M("Scatter_Object_Percent"), TYPE_FLOAT_TAB, kMaxSourceObjects},
+                                  {3, _M("Collision_Rate"), TYPE_FLOAT_TAB, kMaxSourceObjects},
+                                  {kSurfaceTable, _M("Scatter_Surface"), TYPE_INODE_TAB, kMaxSourceObjects}});
 
 class PainterDouble : public VerrandorBaseObject, public SurfaceListOwner {
  public:
   PainterDouble() { ReplaceReference(0, CreateParameterBlock2(&painterBlockDesc)); }
   ~PainterDouble() override { DeleteAllRefs(); }
   Class_ID ClassID() override { return VERRANDOR_PAINTER_CLASS_ID; }
-  void GetClassName(MSTR& name) override { name = "PainterDouble"; }
+  void GetClassName(MSTR& name) override { name = _M("PainterDouble"); }
   int NumRefs() override { return 1; }
   RefTargetHandle GetReference(int) override { return block; }
   void SetReference(int, RefTargetHandle target) override { block = static_cast<IParamBlock2*>(target); }
@@ -226,7 +226,7 @@ class PainterDouble : public VerrandorBaseObject, public SurfaceListOwner {
     for (int i = 0; i < kMaxSourceObjects; ++i)
       if (block->GetINode(kSurfaceTable, 0, i) == nullptr) {
         block->SetValue(kSurfaceTable, 0, node, i);
-        theHold.Accept("Add Object");
+        theHold.Accept(_M("Add Object"));
         return TRUE;
       }
     theHold.Cancel();
@@ -260,7 +260,7 @@ TEST_F(SourceListTest, TheSurfaceModeAddsSurfacesThroughThePaintObjectAndLeavesO
   core->SetPickMode(mode);
   EXPECT_FALSE(IsWindowEnabled(dialog.list.hwnd));
   EXPECT_TRUE(host_testing::ClickViewport(IPoint2(100, 0)));
-  EXPECT_EQ(dialog.painter.block->GetINode(kSurfaceTable, 0, 0), core->GetINodeByName("Ground"));
+  EXPECT_EQ(dialog.painter.block->GetINode(kSurfaceTable, 0, 0), core->GetINodeByName(_M("Ground")));
   EXPECT_EQ(Selected(dialog.list), std::vector<int>{0});
   EXPECT_EQ(dialog.controlUpdates, 0);
   InvalidateRect(dialog.list.hwnd, nullptr, TRUE);

@@ -36,7 +36,7 @@ class SourceListTest : public FreshHost {
     win_testing::ReleaseAllKeys();
     scatter = new Verrandor(1);
     scatterNode = core->CreateObjectNode(scatter);
-    scatterNode->SetName("Scatter");
+    scatterNode->SetName(_M("Scatter"));
   }
   void TearDown() override {
     win_testing::ReleaseAllKeys();
@@ -49,7 +49,7 @@ class SourceListTest : public FreshHost {
     box->GetParamBlock(0)->SetValue(kBoxLength, 0, size);
     box->GetParamBlock(0)->SetValue(kBoxWidth, 0, size);
     INode* node = core->CreateObjectNode(box);
-    node->SetName(name.c_str());
+    node->SetName(HostString(name).c_str());
     node->SetNodeTM(0, TransMatrix(Point3(x, y, 0.0f)));
     return node;
   }

@@ -40,15 +40,15 @@ void ExpectDeclared(const ParamBlockDesc2& desc, const std::vector<Declared>& ex
     SCOPED_TRACE(e.internalName);
     const ParamDef& def = desc.GetParamDefByIndex(static_cast<int>(i));
     EXPECT_EQ(def.id, e.id);
-    EXPECT_STREQ(def.internalName, e.internalName.c_str());
-    EXPECT_EQ(desc.NameToID(e.internalName.c_str()), e.id);
+    EXPECT_EQ(Utf8String(def.internalName), e.internalName);
+    EXPECT_EQ(desc.NameToID(HostString(e.internalName).c_str()), e.id);
     EXPECT_EQ(def.type, e.type);
     EXPECT_EQ(def.tabSize, e.tabSize);
     EXPECT_EQ((def.flags & P_ANIMATABLE) != 0, e.animatable);
     if (e.localName == nullptr)
       EXPECT_EQ(def.localName, nullptr);
     else
-      EXPECT_STREQ(def.localName, e.localName);
+      EXPECT_EQ(Utf8String(def.localName), e.localName);
     EXPECT_EQ(def.defaultValue.x, e.defaultValue.x);
     EXPECT_EQ(def.defaultValue.y, e.defaultValue.y);
     EXPECT_EQ(def.defaultValue.z, e.defaultValue.z);
@@ -69,13 +69,13 @@ void ExpectDeclared(const ParamBlockDesc2& desc, const std::vector<Declared>& ex
 // The block header and its one rollout; every control the block declares is on the dialog.
 void ExpectBlockAndDialog(const ParamBlockDesc2& desc, ClassDesc2* owner, int dialogId) {
   EXPECT_EQ(desc.ID(), 0);
-  EXPECT_STREQ(desc.InternalName(), "parameters");
+  EXPECT_STREQ(desc.InternalName(), _M("parameters"));
   EXPECT_EQ(desc.ClassDescriptor(), owner);
   EXPECT_EQ(desc.Flags(), P_AUTO_CONSTRUCT | P_AUTO_UI);
   EXPECT_EQ(desc.RefNo(), 0);
   ASSERT_EQ(desc.RolloutCount(), 1);
   EXPECT_EQ(desc.GetRollout(0).dialogId, dialogId);
-  EXPECT_STREQ(desc.GetRollout(0).title, "Base Param");
+  EXPECT_STREQ(desc.GetRollout(0).title, _M("Base Param"));
   const DialogTemplate* dialog = FindDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(dialogId));
   ASSERT_NE(dialog, nullptr);
   for (int i = 0; i < desc.Count(); ++i)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace map_test {
 class SolidMap : public Texmap {
  public:
   explicit SolidMap(AColor color = AColor(1, 1, 1, 1), float mono = 1.0f) : color(color), mono(mono) {}
-  void GetClassName(MSTR& name) override { name = "Solid"; }
+  void GetClassName(MSTR& name) override { name = _M("Solid"); }
   AColor EvalColor(ShadeContext&) override {
     ++evaluations;
     return color;
@@ -75,11 +76,15 @@ inline MrShaderDeclaration ShippedShaderDeclaration(const std::string& name) {
     if (!mr::ReadDeclarationFile(NOCTIVANE_DECLARATION_FILE, read, error)) ADD_FAILURE() << error;
     return read;
   }();
-  MrShaderDeclaration declaration{name.c_str(), {}};
+  // The parameter names in host strings, kept for the declarations that point at them.
+  static std::deque<MSTR> parameterNames;
+  MrShaderDeclaration declaration{HostString(name), {}};
   for (const mr::ShaderDeclaration& read : shipped) {
     if (read.name != name) continue;
-    for (const mr::DeclaredParam& parameter : read.parameters)
-      declaration.parameters.push_back({parameter.name.c_str(), BlockTypeOf(parameter)});
+    for (const mr::DeclaredParam& parameter : read.parameters) {
+      parameterNames.push_back(HostString(parameter.name));
+      declaration.parameters.push_back({parameterNames.back().c_str(), BlockTypeOf(parameter)});
+    }
     return declaration;
   }
   ADD_FAILURE() << "the declaration file lacks " << name;

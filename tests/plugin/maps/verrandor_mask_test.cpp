@@ -122,11 +122,11 @@ TEST_F(VerrandorMaskTest, TexturesAreReferencesOneToEight) {
   EXPECT_EQ(mask->NumSubs(), 9);
   EXPECT_EQ(mask->NumSubTexmaps(), 8);
   EXPECT_EQ(mask->SubAnim(3), third);
-  EXPECT_EQ(mask->SubAnimName(0), "Pr");
-  EXPECT_EQ(mask->SubAnimName(1), "MultTexture1");
-  EXPECT_EQ(mask->SubAnimName(8), "MultTexture8");
-  EXPECT_EQ(mask->GetSubTexmapSlotName(0), "MultTexture1");
-  EXPECT_EQ(mask->GetSubTexmapSlotName(7), "MultTexture8");
+  EXPECT_EQ(Utf8String(mask->SubAnimName(0)), "Pr");
+  EXPECT_EQ(Utf8String(mask->SubAnimName(1)), "MultTexture1");
+  EXPECT_EQ(Utf8String(mask->SubAnimName(8)), "MultTexture8");
+  EXPECT_EQ(Utf8String(mask->GetSubTexmapSlotName(0)), "MultTexture1");
+  EXPECT_EQ(Utf8String(mask->GetSubTexmapSlotName(7)), "MultTexture8");
   EXPECT_EQ(mask->SubTexmapOn(5), 1);
   EXPECT_EQ(mask->GetInterface(IMRSHADERTRANSLATION_INTERFACE_ID), static_cast<imrShaderTranslation*>(mask));
 
@@ -142,10 +142,10 @@ TEST_F(VerrandorMaskTest, TexturesAreReferencesOneToEight) {
 TEST_F(VerrandorMaskTest, ACloneClonesItsTextures) {
   SolidMap* texture = Texture(2, AColor(0.5f, 0.5f, 0.5f, 1));
   SetFlags(2, true, true);
-  mask->SetName("Blend");
+  mask->SetName(_M("Blend"));
   RemapDir remap;
   auto* clone = static_cast<VerrandorMask*>(mask->Clone(remap));
-  EXPECT_EQ(clone->GetName(), "Blend");
+  EXPECT_EQ(Utf8String(clone->GetName()), "Blend");
   ASSERT_NE(clone->GetSubTexmap(1), nullptr);
   EXPECT_NE(clone->GetSubTexmap(1), texture);
   EXPECT_EQ(static_cast<SolidMap*>(clone->GetSubTexmap(1))->color, texture->color);
@@ -163,7 +163,7 @@ TEST_F(VerrandorMaskTest, TranslatesToTheShaderVerrandorMaskWithEverySlot) {
   Interval valid = FOREVER;
   imrShader* shader = translator.Translate(*mask, 0, valid);
   ASSERT_NE(shader, nullptr);
-  EXPECT_STREQ(shader->GetName(), "VerrandorMask  (VerrandorMask)");
+  EXPECT_STREQ(shader->GetName(), _M("VerrandorMask  (VerrandorMask)"));
   IParamBlock2* b = shader->GetParametersParamBlock();
   EXPECT_EQ(b->GetTexmap(0), first);
   EXPECT_EQ(b->GetTexmap(3), nullptr);
@@ -214,7 +214,7 @@ TEST_F(VerrandorMaskTest, AMaterialsMaskKeepsItsTexturesInAScene) {
   material->GetParamBlock(0)->SetValue(kStandardMtlDiffuseMap, 0, static_cast<Texmap*>(mask));
   auto* box = static_cast<Object*>(GetCOREInterface()->CreateInstance(GEOMOBJECT_CLASS_ID, kBoxObjectClassID));
   INode* node = GetCOREInterface()->CreateObjectNode(box);
-  node->SetName("Crate");
+  node->SetName(_M("Crate"));
   node->SetMtl(material);
   mask = new VerrandorMask;  // the scene holds the first one; TearDown deletes this one
 
@@ -222,7 +222,7 @@ TEST_F(VerrandorMaskTest, AMaterialsMaskKeepsItsTexturesInAScene) {
   std::string error;
   ASSERT_TRUE(SaveScene(isave, error)) << error;
   ASSERT_TRUE(LoadScene(isave.Data(), error)) << error;
-  INode* loaded = GetCOREInterface()->GetINodeByName("Crate");
+  INode* loaded = GetCOREInterface()->GetINodeByName(_M("Crate"));
   ASSERT_NE(loaded, nullptr);
   auto* loadedMask =
       dynamic_cast<VerrandorMask*>(loaded->GetMtl()->GetParamBlock(0)->GetTexmap(kStandardMtlDiffuseMap));

@@ -59,19 +59,19 @@ TEST_F(VerrandorTexTest, TheClassDescriptorsOfBothMaps) {
               {3, GetVerrandorTexDesc(), "VerrandorTexture", VERRANDOR_TEX_CLASS_ID}};
   for (const auto& m : maps) {
     EXPECT_EQ(LibClassDesc(m.entry), m.desc) << m.name;
-    EXPECT_STREQ(m.desc->ClassName(), m.name);
-    EXPECT_STREQ(m.desc->InternalName(), m.name);
-    EXPECT_STREQ(m.desc->Category(), "");
+    EXPECT_EQ(Utf8String(m.desc->ClassName()), m.name);
+    EXPECT_EQ(Utf8String(m.desc->InternalName()), m.name);
+    EXPECT_STREQ(m.desc->Category(), _M(""));
     EXPECT_EQ(m.desc->SuperClassID(), TEXMAP_CLASS_ID);
     EXPECT_EQ(m.desc->ClassID(), m.id);
     EXPECT_EQ(m.desc->HInstance(), ModuleHandle());
     EXPECT_STREQ(m.desc->GetInterfaceInternalName(IMTLRENDER_COMPATIBILITY_MTLBASE_INTERFACEID),
-                 "IMtlRender_Compability_MtlBase");
+                 _M("IMtlRender_Compability_MtlBase"));
     auto* made = static_cast<Texmap*>(static_cast<Animatable*>(m.desc->Create(FALSE)));
     EXPECT_EQ(made->ClassID(), m.id);
     MSTR className;
     made->GetClassName(className);
-    EXPECT_EQ(className, m.name);
+    EXPECT_EQ(Utf8String(className), m.name);
     made->DeleteThis();
     EXPECT_EQ(m.desc->IsPublic(), 1);
     host_testing::SetAppID(5);
@@ -83,16 +83,16 @@ TEST_F(VerrandorTexTest, TheClassDescriptorsOfBothMaps) {
 // A renderer class that declares which materials and maps it takes.
 class DecidingRendererDesc : public HostRendererClassDesc, public BaseInterface {
  public:
-  DecidingRendererDesc() : HostRendererClassDesc("Deciding", Class_ID(0x99, 0x98)) {}
+  DecidingRendererDesc() : HostRendererClassDesc(_M("Deciding"), Class_ID(0x99, 0x98)) {}
   BaseInterface* GetInterface(Interface_ID id) override {
     return id == IMTLRENDER_COMPATIBILITY_RENDERER_INTERFACEID ? this : nullptr;
   }
 };
 
 TEST_F(VerrandorTexTest, WhichRenderersTheMapsWorkWith) {
-  HostRendererClassDesc mentalRay("mental ray", kMentalRayRendererClassID);
-  HostRendererClassDesc scanline("Default Scanline Renderer", kScanlineRendererClassID);
-  HostRendererClassDesc vray("V-Ray Adv 2.30.01", kVRayRendererClassID);
+  HostRendererClassDesc mentalRay(_M("mental ray"), kMentalRayRendererClassID);
+  HostRendererClassDesc scanline(_M("Default Scanline Renderer"), kScanlineRendererClassID);
+  HostRendererClassDesc vray(_M("V-Ray Adv 2.30.01"), kVRayRendererClassID);
   DecidingRendererDesc deciding;
   const struct {
     ClassDesc* renderer;
@@ -122,10 +122,10 @@ TEST_F(VerrandorTexTest, ANewMapBlendsGreenAndBrown) {
   EXPECT_EQ(p.mixWithRnd, 0);
   // Track view shows "Mix Value" under another parameter's name.
   const ParamBlockDesc2* desc = GetVerrandorTexParamBlockDesc();
-  EXPECT_STREQ(desc->GetParamDef(kTexMixValue)->internalName, "Mix Value");
-  EXPECT_STREQ(desc->GetParamDef(kTexMixValue)->localName, "Amount8");
+  EXPECT_STREQ(desc->GetParamDef(kTexMixValue)->internalName, _M("Mix Value"));
+  EXPECT_STREQ(desc->GetParamDef(kTexMixValue)->localName, _M("Amount8"));
   EXPECT_EQ(desc->GetRollout(0).dialogId, kTexDialog);
-  EXPECT_STREQ(desc->GetRollout(0).title, "Base Param");
+  EXPECT_STREQ(desc->GetRollout(0).title, _M("Base Param"));
 }
 
 TEST_F(VerrandorTexTest, UpdateReadsTheParametersAtItsTime) {
@@ -190,8 +190,8 @@ TEST_F(VerrandorTexTest, ReferencesSubAnimsAndInterfaces) {
   EXPECT_EQ(map->GetReference(1), nullptr);
   EXPECT_EQ(map->NumSubs(), 1);
   EXPECT_EQ(map->SubAnim(0), map->pblock);
-  EXPECT_EQ(map->SubAnimName(0), "Pr");
-  EXPECT_EQ(map->SubAnimName(1), "");
+  EXPECT_EQ(Utf8String(map->SubAnimName(0)), "Pr");
+  EXPECT_EQ(Utf8String(map->SubAnimName(1)), "");
   EXPECT_EQ(map->GetParamBlockByID(0), map->pblock);
   EXPECT_EQ(map->GetParamBlockByID(1), nullptr);
   EXPECT_EQ(map->GetInterface(IMRSHADERTRANSLATION_INTERFACE_ID), static_cast<imrShaderTranslation*>(map));
@@ -204,11 +204,11 @@ TEST_F(VerrandorTexTest, ReferencesSubAnimsAndInterfaces) {
 }
 
 TEST_F(VerrandorTexTest, ACloneHasABlockOfItsOwnWithTheSameValues) {
-  map->SetName("Leaves");
+  map->SetName(_M("Leaves"));
   map->pblock->SetValue(kTexSeed, 0, 77);
   RemapDir remap;
   auto* clone = static_cast<VerrandorTex*>(map->Clone(remap));
-  EXPECT_EQ(clone->GetName(), "Leaves");
+  EXPECT_EQ(Utf8String(clone->GetName()), "Leaves");
   ASSERT_NE(clone->pblock, map->pblock);
   EXPECT_EQ(clone->pblock->GetInt(kTexSeed), 77);
   EXPECT_EQ(clone->pblock->GetColor(kTexColor, 0, 1), Color(0.7f, 0.5f, 0.2f));
@@ -222,7 +222,7 @@ TEST_F(VerrandorTexTest, TranslatesToTheShaderVerrandorTexture) {
   Interval valid = FOREVER;
   EXPECT_EQ(translator.Translate(*map, 0, valid), nullptr) << "the shader library is not declared";
   translator.Declare(map_test::TextureShaderDeclaration());
-  map->SetName("Bark");
+  map->SetName(_M("Bark"));
   AnimateOn();
   map->pblock->SetValue(kTexMixContrast, 3200, 3.0f);
   AnimateOff();
@@ -230,7 +230,7 @@ TEST_F(VerrandorTexTest, TranslatesToTheShaderVerrandorTexture) {
   map->pblock->SetValue(kTexColor, 0, Color(0.1f, 0.2f, 0.3f), 7);
   imrShader* shader = translator.Translate(*map, 1600, valid);
   ASSERT_NE(shader, nullptr);
-  EXPECT_STREQ(shader->GetName(), "VerrandorTexture Bark (VerrandorTexture)");
+  EXPECT_STREQ(shader->GetName(), _M("VerrandorTexture Bark (VerrandorTexture)"));
   IParamBlock2* b = shader->GetParametersParamBlock();
   ASSERT_EQ(b->Count(0), 8);
   ASSERT_EQ(b->Count(1), 8);

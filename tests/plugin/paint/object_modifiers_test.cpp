@@ -64,7 +64,7 @@ class ObjectModifiersTest : public PainterTest {
                       const std::string& name) {
     ASSERT_TRUE(SameRecords(Instances(*painter), after)) << name;
     ASSERT_GE(theHold.UndoCount(), 1) << name;
-    EXPECT_EQ(theHold.UndoName(0), name);
+    EXPECT_EQ(Utf8String(theHold.UndoName(0)), name);
     theHold.Undo();
     EXPECT_TRUE(SameRecords(Instances(*painter), before)) << name << ": undo";
     theHold.Redo();

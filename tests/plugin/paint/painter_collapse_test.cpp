@@ -39,7 +39,7 @@ class CollapseTest : public PainterTest {
   static Mtl* Standard(const char* name) {
     auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
-    material->SetName(name);
+    material->SetName(HostString(name));
     return material;
   }
   // Collapses the painter; the mesh of the node it made, or null when it made none.
@@ -107,8 +107,8 @@ TEST_F(CollapseTest, EveryInstanceCopiesItsSourceInWorldSpaceWithMaterialsAndMap
   INode* multiSource = MakeTriangles(5, {0, 1, 2, 4, 1003});
   MultiMtl* multi = NewDefaultMultiMtl();
   multi->SetNumSubMtls(3);
-  multi->SetSubMtlAndName(0, red, "a");
-  multi->SetSubMtlAndName(1, green, "b");  // slot 2 stays empty
+  multi->SetSubMtlAndName(0, red, _M("a"));
+  multi->SetSubMtlAndName(1, green, _M("b"));  // slot 2 stays empty
   multiSource->SetMtl(multi);
   SetSources(*painter, {{0, plane}, {1, box}, {2, multiSource}, {3, MakeTriangles(1)}});
   painter->pblock->SetValue(kPainterObjects, 0, static_cast<INode*>(nullptr), 3);  // no node since the refresh
@@ -147,7 +147,7 @@ TEST_F(CollapseTest, EveryInstanceCopiesItsSourceInWorldSpaceWithMaterialsAndMap
   ASSERT_EQ(material->NumSubMtls(), 2);
   EXPECT_EQ(material->GetSubMtl(0), red);
   EXPECT_EQ(material->GetSubMtl(1), green);
-  EXPECT_EQ(material->GetSubMtlSlotName(1), "Green");
+  EXPECT_EQ(Utf8String(material->GetSubMtlSlotName(1)), "Green");
 
   // Channel 1 carries the planes' UVs; the box's and triangles' faces map to (0, 0, 0).
   ASSERT_TRUE(mesh->mapSupport(1));
@@ -205,7 +205,7 @@ TEST_F(CollapseTest, ASlotWithoutInstancesStillGivesItsMaterial) {
   auto* material = dynamic_cast<MultiMtl*>(collapsedNode->GetMtl());
   ASSERT_NE(material, nullptr);
   ASSERT_EQ(material->NumSubMtls(), 2);
-  EXPECT_EQ(material->GetSubMtlSlotName(0), "Moss");
+  EXPECT_EQ(Utf8String(material->GetSubMtlSlotName(0)), "Moss");
   EXPECT_EQ(material->GetSubMtl(1), stone);
   EXPECT_EQ(mesh->faces()[0].getMatID(), 1);
   EXPECT_EQ(mesh->faces()[1].getMatID(), 1);

@@ -92,7 +92,7 @@ TEST_F(PainterInstancesTest, DeleteRemovesTheSelectedVisibleInstancesAsAnUndoabl
   painter->DeleteSelectedInstances();
   EXPECT_EQ(Randoms(), (std::vector<int>{101, 102, 104})) << "hidden ones stay, order kept";
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(theHold.UndoName(0), "Delete");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Delete");
 
   theHold.Undo();
   ASSERT_EQ(painter->instanceCount, 5);
@@ -106,7 +106,7 @@ TEST_F(PainterInstancesTest, DeleteRemovesTheSelectedVisibleInstancesAsAnUndoabl
   painter->DeleteSelectedInstances();
   EXPECT_EQ(painter->instanceCount, 5);
   ASSERT_EQ(theHold.UndoCount(), 1) << "a Delete of nothing still records its step";
-  EXPECT_EQ(theHold.UndoName(0), "Delete");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Delete");
 
   DeleteModifier pending(painter);
   pendingModifier = &pending;

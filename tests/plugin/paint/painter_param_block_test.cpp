@@ -30,7 +30,7 @@ class PainterBlock : public ::testing::Test {
 
 TEST_F(PainterBlock, BlockFiveWithSixOpenRollouts) {
   EXPECT_EQ(desc->ID(), 5);
-  EXPECT_STREQ(desc->InternalName(), "parameters");
+  EXPECT_STREQ(desc->InternalName(), _M("parameters"));
   EXPECT_EQ(desc->Flags(), 0x26);
   EXPECT_EQ(desc->RefNo(), 0);
   EXPECT_EQ(desc->ClassDescriptor(), &owner);
@@ -43,7 +43,7 @@ TEST_F(PainterBlock, BlockFiveWithSixOpenRollouts) {
   for (int map = 0; map < 6; ++map) {
     EXPECT_EQ(desc->GetRollout(map).map, map);
     EXPECT_EQ(desc->GetRollout(map).dialogId, rollouts[map].dialog);
-    EXPECT_STREQ(desc->GetRollout(map).title, rollouts[map].title);
+    EXPECT_EQ(Utf8String(desc->GetRollout(map).title), rollouts[map].title);
     EXPECT_EQ(desc->GetRollout(map).flags, 0) << "all open";
     EXPECT_EQ(desc->GetRollout(map).dlgProc, nullptr);
   }
@@ -89,13 +89,13 @@ TEST_F(PainterBlock, ParametersInDeclarationOrderWithTheirDefaultsRangesAndMaps)
     const ParamDef& def = desc->GetParamDefByIndex(index);
     SCOPED_TRACE(p.name);
     EXPECT_EQ(def.id, p.id);
-    EXPECT_STREQ(def.internalName, p.name);
+    EXPECT_EQ(Utf8String(def.internalName), p.name);
     EXPECT_EQ(def.type, p.type);
     EXPECT_EQ(def.tabSize, p.tabSize);
     EXPECT_EQ(def.flags, p.flags);
     EXPECT_EQ(def.map, p.map);
     if (p.id == 0)
-      EXPECT_STREQ(def.localName, "VerrandorPainter Is On");
+      EXPECT_STREQ(def.localName, _M("VerrandorPainter Is On"));
     else
       EXPECT_EQ(def.localName, nullptr);
     if (p.low != p.high) {
@@ -112,7 +112,7 @@ TEST_F(PainterBlock, ParametersInDeclarationOrderWithTheirDefaultsRangesAndMaps)
 }
 
 TEST_F(PainterBlock, ProbabilityAndCollisionRateShareANameAndAreToldApartById) {
-  EXPECT_EQ(desc->NameToID("Scatter_Object_Percent"), kPainterObjectPercent) << "the name finds the first";
+  EXPECT_EQ(desc->NameToID(_M("Scatter_Object_Percent")), kPainterObjectPercent) << "the name finds the first";
   block->SetValue(kPainterObjectPercent, 0, 40.0f, 7);
   block->SetValue(kPainterCollisionRate, 0, 60.0f, 7);
   EXPECT_FLOAT_EQ(block->GetFloat(kPainterObjectPercent, 0, 7), 40.0f);

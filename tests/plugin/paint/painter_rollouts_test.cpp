@@ -153,7 +153,7 @@ TEST_F(PainterRollouts, EnterInASpinnerWritesOneEditObjectsStepOnTheSelectedRows
     EXPECT_FLOAT_EQ(Entry(c.table, 2), 600.0f);
     EXPECT_FLOAT_EQ(Entry(c.table, 1), untouched);
     ASSERT_EQ(theHold.UndoCount(), 1);
-    EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Edit Objects");
+    EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Edit Objects");
     EXPECT_FALSE(spinner->IsIndeterminate());
     // The list shows the new values, and follows the undo too.
     const ListRow* row = proc->listBox.GetRow(0);

@@ -79,9 +79,10 @@ class PainterSubObjectsTest : public PainterTest {
       if (painter->instances[i].selected) out.push_back(i);
     return out;
   }
-  std::vector<MSTR> UndoNames() const {
-    std::vector<MSTR> names;
-    for (int i = theHold.UndoCount() - 1; i >= 0; --i) names.push_back(theHold.UndoName(i));
+  // In UTF-8, newest first.
+  std::vector<std::string> UndoNames() const {
+    std::vector<std::string> names;
+    for (int i = theHold.UndoCount() - 1; i >= 0; --i) names.push_back(Utf8String(theHold.UndoName(i)));
     return names;
   }
   // A stroke of this painter pending, owned by the test.
@@ -196,7 +197,7 @@ TEST_F(PainterSubObjectsTest, TheHostGetsTheModesInTransformOrder) {
   EXPECT_NE(dynamic_cast<UScaleModBoxCMode*>(modes.uscale), nullptr);
   EXPECT_NE(dynamic_cast<SquashModBoxCMode*>(modes.squash), nullptr);
   EXPECT_NE(dynamic_cast<SelectModBoxCMode*>(modes.select), nullptr);
-  EXPECT_STREQ(painter->GetSubObjType(0)->GetName(), "Objects");
+  EXPECT_STREQ(painter->GetSubObjType(0)->GetName(), _M("Objects"));
   EXPECT_EQ(painter->GetSubObjType(-1), painter->GetSubObjType(0));
   core->SetSubObjectLevel(0);
   EXPECT_EQ(painter->GetSubObjType(-1), nullptr);
@@ -210,7 +211,7 @@ TEST_F(PainterSubObjectsTest, AMoveOfRunningTotalsIsOneTransformStepThatUndoes) 
     const Point3 expected = Position(k) + (k == 1 || k == 3 ? Point3(15, 0, 0) : Point3());
     EXPECT_LT((painter->instances[k].tm.GetTrans() - expected).Length(), 1e-4f) << k;
   }
-  EXPECT_EQ(UndoNames(), (std::vector<MSTR>{"Transform"}));
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Transform"}));
   EXPECT_EQ(pendingModifier, nullptr);
   EXPECT_FALSE(core->AxisTripodsLocked());
   theHold.Undo();
@@ -228,7 +229,7 @@ TEST_F(PainterSubObjectsTest, RotationsAndScalesAboutEachInstancesOwnAxisKeepPos
   ASSERT_TRUE(host_testing::DragScaleSubObjects({{2, 2, 2}}));
   EXPECT_TRUE(Near(painter->instances[2].tm,
                    ScaleMatrix(Point3(2, 2, 2)) * RotateZMatrix(kPi * 1.5f) * TransMatrix(Position(2))));
-  EXPECT_EQ(UndoNames(), (std::vector<MSTR>{"Transform", "Transform"}));
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Transform", "Transform"}));
 }
 
 TEST_F(PainterSubObjectsTest, CancelledOrAxislessTransformsLeaveEveryInstance) {
@@ -276,7 +277,7 @@ TEST_F(PainterSubObjectsTest, TransformsEndSafelyAfterTheRolloutsClosed) {
     host_testing::OpenModifyPanel(painter);
     core->SetSubObjectLevel(1);
   }
-  EXPECT_EQ(UndoNames(), (std::vector<MSTR>{"Transform"}));
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Transform"}));
 }
 
 TEST_F(PainterSubObjectsTest, TheMovedInstancesAreDrawnMovedWhateverTheirFlagsBecome) {
@@ -326,7 +327,7 @@ TEST_F(PainterSubObjectsTest, CloneMovesTheCopiesAndKeepsItsStepWhenCancelled) {
     EXPECT_LT((painter->instances[1].tm.GetTrans() - Position(1)).Length(), 1e-4f);
     EXPECT_LT((painter->instances[5].tm.GetTrans() - (Position(1) + Point3(0, cancel ? 0 : 50, 0))).Length(), 1e-4f);
     EXPECT_LT((painter->instances[6].tm.GetTrans() - Position(4)).Length(), 1e-4f) << "hidden: never moved";
-    EXPECT_EQ(UndoNames(), cancel ? (std::vector<MSTR>{"Copy"}) : (std::vector<MSTR>{"Copy", "Transform"}));
+    EXPECT_EQ(UndoNames(), cancel ? (std::vector<std::string>{"Copy"}) : (std::vector<std::string>{"Copy", "Transform"}));
   }
 }
 
@@ -338,13 +339,13 @@ TEST_F(PainterSubObjectsTest, TheDeleteKeyDeletesTheSelectedShownInstances) {
   ASSERT_EQ(painter->instanceCount, 4);
   EXPECT_LT((painter->instances[1].tm.GetTrans() - Position(2)).Length(), 1e-4f);
   EXPECT_TRUE(painter->instances[3].hidden) << "the hidden one stays";
-  EXPECT_EQ(UndoNames(), (std::vector<MSTR>{"Delete"}));
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Delete"}));
   theHold.Undo();
   EXPECT_TRUE(SameRecords(Instances(*painter), before));
   Select({});
   EXPECT_TRUE(host_testing::PressDeleteKey());
   EXPECT_EQ(painter->instanceCount, 5);
-  EXPECT_EQ(UndoNames(), (std::vector<MSTR>{"Delete"})) << "an empty delete is still a step";
+  EXPECT_EQ(UndoNames(), (std::vector<std::string>{"Delete"})) << "an empty delete is still a step";
 }
 
 TEST_F(PainterSubObjectsTest, TheDeleteKeyNeverReachesAPainterThatLeft) {

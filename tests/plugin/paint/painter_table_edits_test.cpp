@@ -30,7 +30,7 @@ class PainterTableTest : public PainterTest {
   void Fill(ParamID table, int count) {
     for (int i = 0; i < count; ++i) block->SetValue(table, 0, nodes[0], i);
   }
-  static MSTR LastStep() { return theHold.UndoCount() > 0 ? theHold.UndoName(0) : MSTR("(none)"); }
+  static std::string LastStep() { return theHold.UndoCount() > 0 ? Utf8String(theHold.UndoName(0)) : "(none)"; }
 
   VerrandorPainter* painter = nullptr;
   IParamBlock2* block = nullptr;

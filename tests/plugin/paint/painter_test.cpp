@@ -20,9 +20,9 @@ TEST_F(PainterTest, HostQueries) {
   VerrandorPainter* painter = MakePainter();
   MSTR name;
   painter->GetClassName(name);
-  EXPECT_EQ(name, "VerrandorPainter");
+  EXPECT_EQ(Utf8String(name), "VerrandorPainter");
   painter->InitNodeName(name);
-  EXPECT_EQ(name, "VerrandorPainter_");
+  EXPECT_EQ(Utf8String(name), "VerrandorPainter_");
   EXPECT_EQ(painter->SuperClassID(), GEOMOBJECT_CLASS_ID);
   EXPECT_EQ(painter->ClassID(), VERRANDOR_PAINTER_CLASS_ID);
   ASSERT_NE(painter->pblock, nullptr);
@@ -33,7 +33,7 @@ TEST_F(PainterTest, HostQueries) {
   for (int i : {0, 1, -1}) {
     EXPECT_EQ(painter->GetReference(i), painter->pblock) << i;
     EXPECT_EQ(painter->SubAnim(i), painter->pblock) << i;
-    EXPECT_EQ(painter->SubAnimName(i), "VerrandorPainter") << i;
+    EXPECT_EQ(Utf8String(painter->SubAnimName(i)), "VerrandorPainter") << i;
     EXPECT_EQ(painter->GetParamBlock(i), painter->pblock) << i;
   }
   EXPECT_EQ(painter->GetParamBlockByID(5), painter->pblock);
@@ -55,9 +55,9 @@ TEST_F(PainterTest, ClassDescriptorIsLibraryEntryFive) {
   ClassDesc* desc = LibClassDesc(5);
   ASSERT_EQ(desc, GetVerrandorPainterDesc());
   EXPECT_TRUE(desc->IsPublic());
-  EXPECT_STREQ(desc->ClassName(), "VerrandorPainter");
-  EXPECT_STREQ(GetVerrandorPainterDesc()->InternalName(), "VerrandorPainter");
-  EXPECT_STREQ(desc->Category(), "Verrandor");
+  EXPECT_STREQ(desc->ClassName(), _M("VerrandorPainter"));
+  EXPECT_STREQ(GetVerrandorPainterDesc()->InternalName(), _M("VerrandorPainter"));
+  EXPECT_STREQ(desc->Category(), _M("Verrandor"));
   EXPECT_EQ(desc->SuperClassID(), GEOMOBJECT_CLASS_ID);
   EXPECT_EQ(desc->ClassID(), VERRANDOR_PAINTER_CLASS_ID);
   EXPECT_EQ(GetVerrandorPainterDesc()->GetParamBlockDescByID(5), GetVerrandorPainterParamBlockDesc());

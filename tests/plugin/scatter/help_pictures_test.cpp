@@ -59,8 +59,8 @@ class HelpPictures : public SourceListTest {
 
 TEST_F(HelpPictures, HidingMovesTheControlsBelowUpAndShowingAgainPutsEverythingBack) {
   // The object's About page, and another plug-in's page with the same layout.
-  const HWND panel = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPanel), nullptr, "About");
-  const HWND otherPanel = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPanel), nullptr, "Other");
+  const HWND panel = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPanel), nullptr, _M("About"));
+  const HWND otherPanel = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kPanel), nullptr, _M("Other"));
   ASSERT_NE(panel, nullptr);
   scatter->aboutRollup = panel;
   IRollupWindow* rollup = core->GetCommandPanelRollup();
@@ -134,7 +134,7 @@ class HelpPicturesInThePanel : public HelpPictures {
     HelpPictures::TearDown();
   }
   void Open() {
-    other = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kOtherPage), nullptr, "Other");
+    other = core->AddRollupPage(nullptr, MAKEINTRESOURCE(kOtherPage), nullptr, _M("Other"));
     scatter->BeginEditParams(core, 0, nullptr);
     opened = true;
   }
@@ -271,7 +271,7 @@ TEST_F(HelpPictures, EveryRolloutsTemplateHidesItsPicturesCleanlyAndShowsThemAga
     ASSERT_NE(dialog, nullptr) << id;
     SCOPED_TRACE(dialog->title);
     // In the command panel as the object's page, so that the relayout takes it for one of its own.
-    const HWND panel = core->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(id), nullptr, dialog->title);
+    const HWND panel = core->AddRollupPage(ModuleHandle(), MAKEINTRESOURCE(id), nullptr, HostString(dialog->title).c_str());
     ASSERT_NE(panel, nullptr);
     std::vector<HWND> children;
     EnumChildWindows(panel, AppendChild, reinterpret_cast<LPARAM>(&children));

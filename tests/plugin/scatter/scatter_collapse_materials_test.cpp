@@ -22,7 +22,7 @@ class ScatterCollapseMaterialsTest : public PainterTest {
   static Mtl* Standard(const char* name) {
     auto* material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
-    material->SetName(name);
+    material->SetName(HostString(name));
     return material;
   }
 };

@@ -32,7 +32,7 @@ class ScatterCollapseTest : public PainterTest {
     plane = MakePlane(1, 1, 1, TransMatrix(Point3(30, 0, -300)));
     material = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
-    material->SetName("Stone");
+    material->SetName(_M("Stone"));
     box->SetMtl(material);
     plane->SetMtl(material);
     scatter = new Verrandor(1);
@@ -111,7 +111,7 @@ TEST_F(ScatterCollapseTest, EverySurvivingInstanceIsCopiedInWorldSpaceEntryByEnt
   ASSERT_NE(multi, nullptr);
   ASSERT_EQ(multi->NumSubMtls(), 1);
   EXPECT_EQ(multi->GetSubMtl(0), material);
-  EXPECT_EQ(multi->GetSubMtlSlotName(0), "Stone");
+  EXPECT_EQ(Utf8String(multi->GetSubMtlSlotName(0)), "Stone");
   ASSERT_TRUE(mesh.mapSupport(1));
   EXPECT_EQ(mesh.getNumMapVerts(1), planeVerts + (boxMesh.mapSupport(1) ? boxMesh.getNumMapVerts(1) * static_cast<int>(boxTms.size()) : 0));
 }

@@ -24,7 +24,7 @@ class SourceListEdits : public SourceListTest {
     std::string text;
     for (int i : Entries()) {
       Texmap* mask = scatter->pblock->GetTexmap(kScatterObjectMask, 0, i);
-      text += std::to_string(i) + ":" + scatter->pblock->GetINode(kScatterObjectsNodeList, 0, i)->GetName() + " " +
+      text += std::to_string(i) + ":" + Utf8String(scatter->pblock->GetINode(kScatterObjectsNodeList, 0, i)->GetName()) + " " +
               std::to_string(static_cast<int>(scatter->pblock->GetFloat(kScatterObjectPercent, 0, i))) +
               (mask ? " mask" : "") + (scatter->pblock->GetInt(kScatterObjectMaskOn, 0, i) ? " on" : " off") + "; ";
     }
@@ -43,10 +43,10 @@ TEST_F(SourceListEdits, EachEditIsOneNamedStepThatUndoesAndRedoes) {
     BOOL result;
     std::string after;
   } cases[] = {
-      {"Add Object", [&] { return scatter->AddObject(core->GetINodeByName("Extra")); }, TRUE,
+      {"Add Object", [&] { return scatter->AddObject(core->GetINodeByName(_M("Extra"))); }, TRUE,
        "0:Source0 100 on; 1:Extra 100 on; 2:Source2 100 on; "},
       {"Add Objects",
-       [&] { return scatter->AddObjects({core->GetINodeByName("Extra"), core->GetINodeByName("Other")}); }, TRUE,
+       [&] { return scatter->AddObjects({core->GetINodeByName(_M("Extra")), core->GetINodeByName(_M("Other"))}); }, TRUE,
        "0:Source0 100 on; 1:Extra 100 on; 2:Source2 100 on; 3:Other 100 on; "},
       {"Delete Objects",
        [&] {
@@ -85,7 +85,7 @@ TEST_F(SourceListEdits, EachEditIsOneNamedStepThatUndoesAndRedoes) {
     EXPECT_EQ(c.edit(), c.result) << c.name;
     EXPECT_EQ(Table(), c.after) << c.name;
     ASSERT_EQ(theHold.UndoCount(), 1) << c.name;
-    EXPECT_EQ(theHold.UndoName(0), c.name);
+    EXPECT_EQ(Utf8String(theHold.UndoName(0)), c.name);
     theHold.Undo();
     EXPECT_EQ(Table(), before) << c.name << " undone";
     theHold.Redo();
@@ -99,7 +99,7 @@ TEST_F(SourceListEdits, AddingFillsTheLowestFreeEntriesAndAFullTableTakesNothing
   EXPECT_TRUE(scatter->AddObject(Box("First")));
   EXPECT_TRUE(scatter->AddObject(Box("Second")));
   EXPECT_EQ(Entries(), (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_STREQ(scatter->pblock->GetINode(kScatterObjectsNodeList, 0, 1)->GetName(), "First");
+  EXPECT_STREQ(scatter->pblock->GetINode(kScatterObjectsNodeList, 0, 1)->GetName(), _M("First"));
   EXPECT_EQ(core->RedrawCount() > 0, true) << "an addition redraws the views";
 
   std::vector<int> all(kMaxSourceObjects - 5);  // entries 4 to 198: 199 stays free
@@ -164,7 +164,7 @@ TEST_F(SourceListEdits, EditsOfSelectedRowsNeedRowsAndWriteEmptyStepsWithoutSele
   SelectRows({});
   scatter->SetSelectedMaskOn(0, &list);
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(theHold.UndoName(0), "Edit Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Edit Objects");
   EXPECT_EQ(scatter->GetSelectedMask(&list), nullptr);
 }
 

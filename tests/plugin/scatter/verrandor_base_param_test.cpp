@@ -38,7 +38,7 @@ class BaseParamRollout : public SourceListTest {
   }
   Texmap* Map(const char* name) {
     auto* map = static_cast<Texmap*>(core->CreateInstance(TEXMAP_CLASS_ID, CHECKER_MAP_CLASS_ID));
-    map->SetName(name);
+    map->SetName(HostString(name));
     return map;
   }
   // Selects exactly these rows, as clicks in the list do.
@@ -112,7 +112,7 @@ TEST_F(BaseParamRollout, EnterInTheProbabilityEditWritesOneStepOnTheSelectedRows
   EXPECT_FLOAT_EQ(scatter->pblock->GetFloat(kScatterObjectPercent, 0, 1), 100.0f);
   EXPECT_FLOAT_EQ(scatter->pblock->GetFloat(kScatterObjectPercent, 0, 2), 25.0f);
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Edit Objects");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Edit Objects");
 
   // Rows that differ: the spinner is indeterminate and a release writes nothing.
   Select({0, 1});
@@ -166,7 +166,7 @@ TEST_F(BaseParamRollout, ResetIsOneStepAndAResetSceneKeepsItsPreviewThroughSaveA
   theHold.ResetAll();
   Command(kResetSettingsButton);
   ASSERT_EQ(theHold.UndoCount(), 1);
-  EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Reset Settings");
+  EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Reset Settings");
   EXPECT_EQ(scatter->pblock->GetInt(kPreviewMode), kPreviewAlways);
 
   scatter->EndEditParams(core, 0, nullptr);

@@ -29,8 +29,8 @@ TEST_F(VerrandorBlock, DeclaresEveryParameterOnce) {
   EXPECT_EQ(desc->GetParamDef(74), nullptr);
   EXPECT_EQ(desc->Flags(), 0x226);
   EXPECT_EQ(desc->Version(), 2);
-  EXPECT_STREQ(desc->InternalName(), "parameters");
-  EXPECT_EQ(desc->NameToID("Pattern Channel"), kPatternChannel);
+  EXPECT_STREQ(desc->InternalName(), _M("parameters"));
+  EXPECT_EQ(desc->NameToID(_M("Pattern Channel")), kPatternChannel);
   EXPECT_EQ(block->Count(kScatterObjectsNodeList), 200);
   EXPECT_EQ(block->Count(kBorderFunc), 3);
   EXPECT_EQ(block->Count(kCameraDensityFunc), 2);
@@ -57,7 +57,7 @@ TEST_F(VerrandorBlock, RolloutsInDeclarationOrder) {
     const ParamRollout& r = desc->GetRollout(i);
     EXPECT_EQ(r.map, expected[i].map);
     EXPECT_EQ(r.dialogId, expected[i].dialog);
-    EXPECT_STREQ(r.title, expected[i].title);
+    EXPECT_EQ(Utf8String(r.title), expected[i].title);
     EXPECT_EQ((r.flags & APPENDROLL_CLOSED) != 0, expected[i].closed) << r.title;
   }
 }
@@ -120,8 +120,8 @@ TEST_F(VerrandorBlock, AnimatableFlagsAndNames) {
   EXPECT_FALSE(desc->GetParamDef(kUsePattern)->flags & P_ANIMATABLE);
   EXPECT_EQ(desc->GetParamDef(kUIVersion)->flags, 0x8020);
   EXPECT_EQ(desc->GetParamDef(kBorderFunc)->flags, 0x40);
-  EXPECT_STREQ(desc->GetParamDef(kUseFOVClipping)->localName, "Use FOV CLipping");
-  EXPECT_STREQ(desc->GetParamDef(kUIVersion)->localName, " ");
+  EXPECT_STREQ(desc->GetParamDef(kUseFOVClipping)->localName, _M("Use FOV CLipping"));
+  EXPECT_STREQ(desc->GetParamDef(kUIVersion)->localName, _M(" "));
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ class DistributionPicks : public RolloutProcs {
       line.AddKnot(SplineKnot::Corner(p));
     line.SetClosed(true);
     INode* node = core->CreateObjectNode(shape);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     return node;
   }
   void Click(HWND dialog, int id) { ASSERT_TRUE(win_testing::ClickWindow(GetDlgItem(dialog, id), 1, 1)); }
@@ -164,12 +164,12 @@ TEST_F(DistributionPicks, APickButtonTakesOnlyItsKindOfNodeSetsItAsOneStepAndSwi
     theHold.ResetAll();
     EXPECT_TRUE(ClickOver(over(c.taken))) << c.button;
     ASSERT_NE(scatter->pblock->GetINode(c.node), nullptr) << c.button;
-    EXPECT_STREQ(scatter->pblock->GetINode(c.node)->GetName(), c.taken);
+    EXPECT_EQ(Utf8String(scatter->pblock->GetINode(c.node)->GetName()), c.taken);
     EXPECT_EQ(Text(distribution, c.button), c.taken);
     EXPECT_FALSE(Pressed(distribution, c.button)) << "the pick ended the mode: " << c.button;
     EXPECT_EQ(core->GetCurPickMode(), nullptr);
     ASSERT_EQ(theHold.UndoCount(), 1) << c.button;
-    EXPECT_EQ(std::string(theHold.UndoName(0).data()), "Parameter Change");
+    EXPECT_EQ(Utf8String(theHold.UndoName(0)), "Parameter Change");
   }
 }
 

@@ -32,11 +32,11 @@ class VerrandorSceneFile : public FreshHost {
   INode* MakeNode(SClass_ID superClass, Class_ID classId, const char* name) {
     auto* object = static_cast<Object*>(GetCOREInterface()->CreateInstance(superClass, classId));
     INode* node = GetCOREInterface()->CreateObjectNode(object);
-    node->SetName(name);
+    node->SetName(HostString(name).c_str());
     return node;
   }
   Verrandor* ScatterOf(const char* nodeName) {
-    INode* node = GetCOREInterface()->GetINodeByName(nodeName);
+    INode* node = GetCOREInterface()->GetINodeByName(HostString(nodeName).c_str());
     return node ? dynamic_cast<Verrandor*>(node->GetObjectRef()) : nullptr;
   }
   std::vector<uint8_t> SaveToMemory() {
@@ -113,7 +113,7 @@ TEST_F(VerrandorSceneFile, EveryParameterSurvivesSaveAndLoad) {
   auto* map = static_cast<Texmap*>(GetCOREInterface()->CreateInstance(TEXMAP_CLASS_ID, CONSTANT_MAP_CLASS_ID));
   ASSERT_NE(map, nullptr);
   auto* original = new Verrandor();
-  GetCOREInterface()->CreateObjectNode(original)->SetName("Scatter");
+  GetCOREInterface()->CreateObjectNode(original)->SetName(_M("Scatter"));
   SetEveryParameter(original->pblock, plane, map);
   const std::vector<uint8_t> file = SaveToMemory();
 
@@ -125,13 +125,13 @@ TEST_F(VerrandorSceneFile, EveryParameterSurvivesSaveAndLoad) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_NE(loaded, original);
   EXPECT_EQ(loaded->previewComputed, 0);
-  ExpectSameParameters(original->pblock, loaded->pblock, GetCOREInterface()->GetINodeByName("Ground"));
+  ExpectSameParameters(original->pblock, loaded->pblock, GetCOREInterface()->GetINodeByName(_M("Ground")));
   kept.reset();
 }
 
 TEST_F(VerrandorSceneFile, LoadingRunsTheMigrationOnce) {
   auto* scatter = new Verrandor();
-  GetCOREInterface()->CreateObjectNode(scatter)->SetName("Scatter");
+  GetCOREInterface()->CreateObjectNode(scatter)->SetName(_M("Scatter"));
   scatter->pblock->SetValue(kUIVersion, 0, 0);
   scatter->pblock->SetValue(kPreviewType, 0, 2);
   std::string error;
@@ -146,10 +146,10 @@ TEST_F(VerrandorSceneFile, LoadingRunsTheMigrationOnce) {
 
 TEST_F(VerrandorSceneFile, BrokenFilesLoadNothing) {
   MakeNode(GEOMOBJECT_CLASS_ID, kPlaneObjectClassID, "Ground");
-  GetCOREInterface()->CreateObjectNode(new Verrandor())->SetName("Scatter");
+  GetCOREInterface()->CreateObjectNode(new Verrandor())->SetName(_M("Scatter"));
   const std::vector<uint8_t> file = SaveToMemory();
   GetCOREInterface()->ResetScene();
-  GetCOREInterface()->CreateObjectNode(new Verrandor())->SetName("Current");
+  GetCOREInterface()->CreateObjectNode(new Verrandor())->SetName(_M("Current"));
 
   for (size_t cut : {size_t(0), size_t(7), file.size() / 3, file.size() / 2, file.size() - 1}) {
     std::string error;
@@ -173,7 +173,7 @@ TEST_F(VerrandorSceneFile, OlderBlockLoadsWithDefaultsAndMigrates) {
   class OldOwner : public ClassDesc2 {
    public:
     void* Create(BOOL) override { return nullptr; }
-    const MCHAR* ClassName() override { return "Old"; }
+    const MCHAR* ClassName() override { return _M("Old"); }
     SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
     Class_ID ClassID() override { return Class_ID(7, 7); }
   } oldOwner;
@@ -181,7 +181,7 @@ TEST_F(VerrandorSceneFile, OlderBlockLoadsWithDefaultsAndMigrates) {
   std::vector<ParamDef> oldParams;
   for (int i = 0; i < current->Count(); ++i)
     if (current->GetParamDefByIndex(i).id < kSplineRule) oldParams.push_back(current->GetParamDefByIndex(i));
-  ParamBlockDesc2 oldDesc({0, "parameters", &oldOwner, 0x226, 1, 0}, {}, oldParams);
+  ParamBlockDesc2 oldDesc({0, _M("parameters"), &oldOwner, 0x226, 1, 0}, {}, oldParams);
   IParamBlock2* oldBlock = CreateParameterBlock2(&oldDesc);
   INode* spline = MakeNode(SHAPE_CLASS_ID, splineShapeClassID, "Path");
   oldBlock->SetValue(kPreviewType, 0, 2);

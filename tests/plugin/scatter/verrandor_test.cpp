@@ -44,15 +44,15 @@ TEST_F(VerrandorTest, HostQueries) {
   Verrandor* scatter = MakeScatter();
   MSTR name;
   scatter->GetClassName(name);
-  EXPECT_EQ(name, "Verrandor");
+  EXPECT_EQ(Utf8String(name), "Verrandor");
   scatter->InitNodeName(name);
-  EXPECT_EQ(name, "Verrandor_");
+  EXPECT_EQ(Utf8String(name), "Verrandor_");
   EXPECT_EQ(scatter->SuperClassID(), GEOMOBJECT_CLASS_ID);
   EXPECT_EQ(scatter->ClassID(), VERRANDOR_CLASS_ID);
   EXPECT_EQ(scatter->NumRefs(), 1);
   EXPECT_EQ(scatter->GetReference(0), scatter->pblock);
   EXPECT_EQ(scatter->SubAnim(0), scatter->pblock);
-  EXPECT_EQ(scatter->SubAnimName(0), "Base Param");
+  EXPECT_EQ(Utf8String(scatter->SubAnimName(0)), "Base Param");
   EXPECT_EQ(scatter->GetParamBlockByID(0), scatter->pblock);
   EXPECT_EQ(scatter->GetParamBlockByID(1), nullptr);
   EXPECT_EQ(scatter->CanConvertToType(Class_ID(9, 0)), 0);
@@ -141,7 +141,7 @@ TEST_F(VerrandorTest, DefaultCurves) {
   };
   ICurveCtl* density = control(kBorderFunc, kBorderDensity);
   ASSERT_NE(density, nullptr);
-  EXPECT_STREQ(density->GetTitle(), "Density Function");
+  EXPECT_STREQ(density->GetTitle(), _M("Density Function"));
   EXPECT_EQ(density->GetYRange(), Point2(-1, 2));
   EXPECT_EQ(density->GetResourceMaker(), scatter);
   ICurve* step = density->GetControlCurve(0);
@@ -153,7 +153,7 @@ TEST_F(VerrandorTest, DefaultCurves) {
       EXPECT_EQ(control(id, entry)->GetControlCurve(0)->GetLookupTableSize(), 1) << id << " " << entry;
   EXPECT_FLOAT_EQ(step->GetValue(0, 0.25f), 0.0f);
   EXPECT_FLOAT_EQ(step->GetValue(0, 0.5f), 1.0f) << "the step at the middle takes the later point";
-  EXPECT_STREQ(control(kBorderFunc, kBorderRotate)->GetTitle(), "Rotate Function");
+  EXPECT_STREQ(control(kBorderFunc, kBorderRotate)->GetTitle(), _M("Rotate Function"));
   EXPECT_FLOAT_EQ(control(kBorderFunc, kBorderRotate)->GetControlCurve(0)->GetValue(0, 0.0f), -90.0f);
   EXPECT_FLOAT_EQ(control(kCameraDensityFunc, kCameraScale)->GetControlCurve(0)->GetValue(0, 0.25f), 0.75f);
 
@@ -239,7 +239,7 @@ TEST_F(VerrandorTest, ParameterEditsUndoAndRedo) {
   Verrandor* scatter = MakeScatter();
   theHold.Begin();
   scatter->pblock->SetValue(kSeed, 0, 42);
-  theHold.Accept("Parameter Change");
+  theHold.Accept(_M("Parameter Change"));
   EXPECT_EQ(scatter->pblock->GetInt(kSeed), 42);
   theHold.Undo();
   EXPECT_EQ(scatter->pblock->GetInt(kSeed), 12345);

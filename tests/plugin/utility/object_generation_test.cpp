@@ -24,7 +24,7 @@ class GenerationTest : public UtilityPanelTest {
     UtilityPanelTest::SetUp();
     surface = MakePlane(100, 100, 10);
     rock = MakeBox(2, 2, 2, TransMatrix(Point3(0, 0, -300)));
-    rock->SetName("Rock");
+    rock->SetName(_M("Rock"));
     stone = static_cast<Mtl*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(GetCOREInterface()->CreateInstance(MATERIAL_CLASS_ID, kStandardMtlClassID))));
     rock->SetMtl(stone);
@@ -56,7 +56,7 @@ class GenerationTest : public UtilityPanelTest {
     std::vector<std::string> names;
     INode* root = GetCOREInterface()->GetRootNode();
     for (int i = 0; i < root->NumberOfChildren(); ++i) {
-      const std::string name = root->GetChildNode(i)->GetName();
+      const std::string name = Utf8String(root->GetChildNode(i)->GetName());
       if (name.rfind(prefix, 0) == 0) names.push_back(name);
     }
     return names;
@@ -122,7 +122,7 @@ TEST_F(GenerationTest, CollisionsRemoveInstancesOfReceivingObjectsLeavingGapsInT
   for (const auto& c : painter_test::kCollisionSwitchCases) {
     SCOPED_TRACE(testing::Message() << "generate " << c.generate << ", receive " << c.receive);
     for (const std::string& name : Named("VerrandorObject_"))
-      GetCOREInterface()->DeleteNode(GetCOREInterface()->GetINodeByName(name.c_str()));
+      GetCOREInterface()->DeleteNode(GetCOREInterface()->GetINodeByName(HostString(name).c_str()));
     scatter->pblock->SetValue(kGenerateCollisions, 0, c.generate);
     scatter->pblock->SetValue(kReceiveCollisions, 0, c.receive);
     GetCOREInterface()->CloseUtility();
@@ -172,7 +172,7 @@ TEST_F(GenerationTest, PaintedInstancesCountOnOneNumberAcrossPainters) {
             (std::vector<std::string>{"VerrandorPainterObject_Rock_0", "VerrandorPainterObject_Rock_1",
                                       "VerrandorPainterObject_Rock_3", "VerrandorPainterObject_Rock_5",
                                       "VerrandorPainterObject_Rock_6"}));
-  INode* last = GetCOREInterface()->GetINodeByName("VerrandorPainterObject_Rock_6");
+  INode* last = GetCOREInterface()->GetINodeByName(_M("VerrandorPainterObject_Rock_6"));
   ASSERT_NE(last, nullptr);
   EXPECT_TRUE(Near(last->GetNodeTM(0), first->sourceSlots[2].offsetTm * TransMatrix(Point3(0, 9, 0))));
   EXPECT_EQ(last->GetObjectRef(), rock->GetObjectRef());
@@ -201,7 +201,7 @@ TEST_F(GenerationTest, APaintedInstanceWhoseTransformIsNotFiniteMakesNoNode) {
 
 TEST_F(GenerationTest, ALongSourceNameIsKeptWhole) {
   const std::string longName(2000, 'x');
-  rock->SetName(longName.c_str());
+  rock->SetName(HostString(longName).c_str());
   VerrandorPainter* painter = nullptr;
   INode* node = MakePainterNode(&painter);
   SetSources(*painter, {{0, rock}});

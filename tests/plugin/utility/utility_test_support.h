@@ -28,7 +28,7 @@ class UtilityPanelTest : public PainterTest {
     win_testing::ReleaseAllKeys();
     util = GetVerrandorUtil();
     // The utility outlives the tests' hosts: its prefix and anchor start over here.
-    std::strcpy(util->namePrefix, "Verrandor_");
+    std::char_traits<MCHAR>::copy(util->namePrefix, _M("Verrandor_"), 11);
     util->list.anchor = -1;
   }
   void TearDown() override {
@@ -63,7 +63,7 @@ class UtilityPanelTest : public PainterTest {
 
   std::vector<std::string> ListedNames() const {
     std::vector<std::string> names;
-    for (INode* node : util->list.Rows()) names.push_back(node->GetName());
+    for (INode* node : util->list.Rows()) names.push_back(Utf8String(node->GetName()));
     return names;
   }
   std::vector<int> SelectedRows() const {
@@ -75,7 +75,7 @@ class UtilityPanelTest : public PainterTest {
   static std::vector<std::string> SelectedNames() {
     std::vector<std::string> names;
     Interface* core = GetCOREInterface();
-    for (int i = 0; i < core->GetSelNodeCount(); ++i) names.push_back(core->GetSelNode(i)->GetName());
+    for (int i = 0; i < core->GetSelNodeCount(); ++i) names.push_back(Utf8String(core->GetSelNode(i)->GetName()));
     std::sort(names.begin(), names.end());
     return names;
   }

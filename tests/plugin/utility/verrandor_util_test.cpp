@@ -19,7 +19,7 @@ TEST_F(UtilityPanelTest, TheDescriptorAndThePageLiveWhileTheUtilityIsOpen) {
   VerrandorUtilClassDesc* desc = GetVerrandorUtilDesc();
   EXPECT_EQ(desc->SuperClassID(), UTILITY_CLASS_ID);
   EXPECT_EQ(desc->ClassID(), VERRANDOR_UTIL_CLASS_ID);
-  EXPECT_STREQ(desc->ClassName(), "VerrandorTools");
+  EXPECT_STREQ(desc->ClassName(), _M("VerrandorTools"));
   EXPECT_EQ(desc->Create(), desc->Create()) << "one utility";
 
   Open();
@@ -190,14 +190,14 @@ TEST_F(UtilityPanelTest, ARightClickSwitchesItsObjectAndTheButtonsSwitchTheSelec
 TEST_F(UtilityPanelTest, SelectObjectsUsesThePrefixLastEntered) {
   INode* scatter = MakeScatterNode();  // Verrandor_001
   INode* generated = MakeBox();
-  generated->SetName("VerrandorObject_Rock_0");
+  generated->SetName(_M("VerrandorObject_Rock_0"));
   INode* parent = MakeBox();
-  parent->SetName("Group");
+  parent->SetName(_M("Group"));
   INode* nested = MakeBox();
-  nested->SetName("Verrandor_nested");
+  nested->SetName(_M("Verrandor_nested"));
   parent->AttachChild(nested);
   INode* inner = MakeBox();
-  inner->SetName("Group inner");
+  inner->SetName(_M("Group inner"));
   generated->AttachChild(inner);
   Open();
   HWND edit = GetDlgItem(panel, kUtilPrefixEdit);
