@@ -35,20 +35,22 @@ void PutChunk(ISave* isave, USHORT id, const T& value) {
   isave->EndChunk();
 }
 
-// A chunk holding a string's characters.
+// A chunk holding a string in UTF-8, whatever the build's host strings, so that a scene saved
+// by one build loads in every other.
 inline void PutStringChunk(ISave* isave, USHORT id, const MSTR& text) {
+  const std::string bytes = Utf8String(text);
   isave->BeginChunk(id);
   ULONG written;
-  isave->Write(text.data(), static_cast<ULONG>(text.size() * sizeof(MCHAR)), &written);
+  isave->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
   isave->EndChunk();
 }
 
 // The rest of the current chunk as a string.
 inline MSTR GetString(ILoad* iload) {
-  MSTR text(iload->CurChunkLength() / sizeof(MCHAR), MCHAR());
+  std::string bytes(iload->CurChunkLength(), '\0');
   ULONG read;
-  iload->Read(text.data(), static_cast<ULONG>(text.size() * sizeof(MCHAR)), &read);
-  return text;
+  iload->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+  return HostString(bytes);
 }
 
 // True when the current chunk holds exactly `bytes`; otherwise fails the reader naming what.
