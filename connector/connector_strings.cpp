@@ -1,6 +1,8 @@
 // The lookup of a connector's strings with LoadString, each into a buffer of its own.
 #include "connector_strings.h"
 
+#include <algorithm>
+
 #include "win/resources.h"
 
 namespace connector {
@@ -8,12 +10,12 @@ namespace connector {
 namespace {
 HINSTANCE moduleHandle = nullptr;
 
-constexpr int kBufferSize = 512;
+constexpr int kLargestBuffer = 512;
 
 // One buffer per string: a string handed out stays as it is while others are looked up.
 struct StringBuffer {
   int id;
-  MCHAR text[kBufferSize];
+  MCHAR text[kLargestBuffer];
 };
 StringBuffer buffers[] = {{IDS_LIBDESCRIPTION, {}}, {IDS_CLASS_NAME, {}}, {IDS_PARAMS, {}}};
 }  // namespace
@@ -24,7 +26,10 @@ void SetModuleHandle(HINSTANCE instance) { moduleHandle = instance; }
 const MCHAR* GetString(int id) {
   if (moduleHandle == nullptr) return nullptr;
   for (StringBuffer& buffer : buffers)
-    if (buffer.id == id) return LoadString(moduleHandle, id, buffer.text, kBufferSize) > 0 ? buffer.text : nullptr;
+    if (buffer.id == id) {
+      const int size = std::clamp(StringBufferChars(), 1, kLargestBuffer);
+      return LoadString(moduleHandle, id, buffer.text, size) > 0 ? buffer.text : nullptr;
+    }
   return nullptr;
 }
 

@@ -17,7 +17,11 @@ void SetModuleHandle(HINSTANCE instance);
 
 // String id of the module's string table, or null when the module handle is not set or the
 // table has no such string. Each string has a buffer of its own, so an answer stays as it is
-// after later lookups.
+// after later lookups; a longer string is cut to the buffer and terminated.
 const MCHAR* GetString(int id);
+
+// The characters of a string buffer, terminator included (at most 512): each connector defines
+// it for its build.
+int StringBufferChars();
 
 }  // namespace connector

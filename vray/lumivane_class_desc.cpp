@@ -3,6 +3,7 @@
 #include <new>
 
 #include "connector_entry.h"
+#include "connector_strings.h"
 #include "lumivane.h"
 #include "lumivane_ids.h"
 #include "scatter_proxy_binding.h"
@@ -21,4 +22,5 @@ LumivaneClassDesc* GetLumivaneClassDesc() {
 
 // What the shared entry points export and bind.
 ClassDesc* connector::TheClassDesc() { return lumivane::GetLumivaneClassDesc(); }
+int connector::StringBufferChars() { return 512; }
 ScatterProxyBinding& connector::TheScatterProxyBinding() { return lumivane::scatterProxy; }

@@ -10,7 +10,7 @@
 #include "host/iparamb2.h"
 #include "host/texmap.h"
 #include "noctivane_ids.h"
-#include "noctivane_strings.h"
+#include "connector_strings.h"
 
 namespace noctivane_connector {
 
@@ -36,12 +36,12 @@ bool SetShaderParameters(IParamBlock2& block, ULONG nodeHandle) {
 Class_ID Noctivane::ClassID() { return NOCTIVANE_CLASS_ID; }
 
 void Noctivane::GetClassName(MSTR& name) {
-  const MCHAR* text = GetString(connector::IDS_CLASS_NAME);
+  const MCHAR* text = connector::GetString(connector::IDS_CLASS_NAME);
   name = text ? text : _M("");
 }
 
 MSTR Noctivane::SubAnimName(int) {
-  const MCHAR* text = GetString(connector::IDS_PARAMS);
+  const MCHAR* text = connector::GetString(connector::IDS_PARAMS);
   return text ? MSTR(text) : MSTR();
 }
 

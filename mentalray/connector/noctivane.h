@@ -12,7 +12,7 @@ namespace noctivane_connector {
 class Noctivane : public connector::ConnectorObject, public imrGeomShaderTranslation {
  public:
   Class_ID ClassID() override;
-  // String 3 and string 4 of the connector's own table (noctivane_strings.h).
+  // String 3 and string 4 of the connector's own table (connector_strings.h).
   void GetClassName(MSTR& name) override;
   MSTR SubAnimName(int i) override;
   using ConnectorObject::GetInterface;

@@ -6,7 +6,7 @@
 #include "connector_strings.h"
 #include "noctivane.h"
 #include "noctivane_ids.h"
-#include "noctivane_strings.h"
+#include "profile/host_profile.h"
 #include "win/resources.h"
 
 namespace noctivane_connector {
@@ -22,8 +22,8 @@ const ResourceRegistration registration(kResources);
 ScatterProxyBinding scatterProxy;
 
 void* NoctivaneClassDesc::Create(BOOL) { return static_cast<Object*>(new (std::nothrow) Noctivane); }
-const MCHAR* NoctivaneClassDesc::ClassName() { return GetString(connector::IDS_CLASS_NAME); }
-const MCHAR* NoctivaneClassDesc::InternalName() { return GetString(connector::IDS_CLASS_NAME); }
+const MCHAR* NoctivaneClassDesc::ClassName() { return connector::GetString(connector::IDS_CLASS_NAME); }
+const MCHAR* NoctivaneClassDesc::InternalName() { return connector::GetString(connector::IDS_CLASS_NAME); }
 Class_ID NoctivaneClassDesc::ClassID() { return NOCTIVANE_CLASS_ID; }
 
 }  // namespace noctivane_connector
@@ -34,3 +34,5 @@ ClassDesc* connector::TheClassDesc() {
   return &desc;
 }
 ScatterProxyBinding& connector::TheScatterProxyBinding() { return noctivane_connector::scatterProxy; }
+// 256 bytes in the 8-bit builds, 512 characters in the wide ones.
+int connector::StringBufferChars() { return static_cast<int>(host_profile::kConnectorStringChars); }

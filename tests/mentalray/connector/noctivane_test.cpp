@@ -253,6 +253,7 @@ TEST_F(NoctivaneTest, LongStringsAreCutToTheBuildsStringBuffer) {
     MSTR text;
     MCHAR repeated;
   } cases[] = {
+      {"LibDescription", connector::GetString(connector::IDS_LIBDESCRIPTION) ? connector::GetString(connector::IDS_LIBDESCRIPTION) : _M(""), _M('1')},
       {"ClassName", desc->ClassName() ? desc->ClassName() : _M(""), _M('3')},
       {"InternalName", desc->InternalName() ? desc->InternalName() : _M(""), _M('3')},
       {"GetClassName", className, _M('3')},
