@@ -185,7 +185,7 @@ miTag WriteMeshObject(Object* object, TimeValue t, miState* state) {
     if (channels[m].supported)
       for (int i = 0; i < channels[m].count; ++i) AddVector(channels[m].verts[i]);
   mesh.SpecifyNormals();
-  MeshSpecifiedNormals* normals = mesh.GetSpecifiedNormals();
+  MeshCornerNormals* normals = mesh.GetSpecifiedNormals();
   normals->SetParent(&mesh);
   normals->CheckNormals();
   for (int i = 0; i < normals->GetNumNormals(); ++i) AddVector(normals->Normal(i));

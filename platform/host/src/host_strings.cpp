@@ -55,7 +55,10 @@ std::string FormatUtf8(const MCHAR* format, va_list args) {
 MSTR HostString(std::string_view utf8) { return MSTR(utf8); }
 std::string Utf8String(std::basic_string_view<MCHAR> text) { return std::string(text); }
 
-std::string FormatUtf8(const MCHAR* format, va_list args) {
+std::string FormatUtf8(const MCHAR* format, va_list args) { return FormatBytes(format, args); }
+#endif
+
+std::string FormatBytes(const char* format, va_list args) {
   std::string text;
   va_list copy;
   va_copy(copy, args);
@@ -67,4 +70,3 @@ std::string FormatUtf8(const MCHAR* format, va_list args) {
   }
   return text;
 }
-#endif

@@ -30,14 +30,7 @@ void LogSys::HostEntry(DWORD type, BOOL dialogue, const char* title, const char*
   if (format != nullptr) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-      text.resize(static_cast<size_t>(length));
-      std::vsnprintf(text.data(), text.size() + 1, format, args);
-    }
+    text = FormatBytes(format, args);
     va_end(args);
   }
   Keep(type, dialogue, title != nullptr ? title : "", std::move(text));

@@ -8,7 +8,7 @@
 
 #include "host/box3.h"
 #include "host/large_blocks.h"
-#include "host/mesh_specified_normals.h"
+#include "host/mesh_corner_normals.h"
 #include "host/point3.h"
 #include "win/windows.h"
 
@@ -117,10 +117,10 @@ class Mesh {
   void Clear();
 
   // The mesh's specified normals: SpecifyNormals makes the mesh keep a set of per-corner
-  // normals (empty until their CheckNormals builds them; see mesh_specified_normals.h);
+  // normals (empty until their CheckNormals builds them; see mesh_corner_normals.h);
   // GetSpecifiedNormals answers them, or null while the mesh specifies none.
   void SpecifyNormals() { normalsSpecified = true; }
-  MeshSpecifiedNormals* GetSpecifiedNormals() { return normalsSpecified ? &specifiedNormals : nullptr; }
+  MeshCornerNormals* GetSpecifiedNormals() { return normalsSpecified ? &specifiedNormals : nullptr; }
 
  private:
   HostArray<Point3> vertArray;
@@ -128,5 +128,5 @@ class Mesh {
   MeshMap maps[MAX_MESHMAPS];
   int numMaps = 2;
   bool normalsSpecified = false;
-  MeshSpecifiedNormals specifiedNormals;
+  MeshCornerNormals specifiedNormals;
 };

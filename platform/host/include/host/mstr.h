@@ -20,6 +20,8 @@ inline std::string Utf8String(const MSTR& text) { return Utf8String(std::basic_s
 // takes a wide argument (%hs and %hc an 8-bit one), as the host's own formatting does.
 #include <cstdarg>
 std::string FormatUtf8(const MCHAR* format, va_list args);
+// The same for an 8-bit format, in every build.
+std::string FormatBytes(const char* format, va_list args);
 
 // Lets the compiler check 8-bit host formats; wide ones it cannot check.
 #if HOST_WIDE_STRINGS

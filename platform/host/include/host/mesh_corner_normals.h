@@ -19,12 +19,12 @@
 
 class Mesh;
 
-class MeshSpecifiedNormals {
+class MeshCornerNormals {
  public:
-  MeshSpecifiedNormals() = default;
+  MeshCornerNormals() = default;
   // A copy keeps the normals but has no parent (it belongs to another mesh).
-  MeshSpecifiedNormals(const MeshSpecifiedNormals& other) : normals(other.normals), corners(other.corners) {}
-  MeshSpecifiedNormals& operator=(const MeshSpecifiedNormals& other) {
+  MeshCornerNormals(const MeshCornerNormals& other) : normals(other.normals), corners(other.corners) {}
+  MeshCornerNormals& operator=(const MeshCornerNormals& other) {
     normals = other.normals;
     corners = other.corners;
     return *this;

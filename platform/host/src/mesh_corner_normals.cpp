@@ -1,4 +1,4 @@
-#include "host/mesh_specified_normals.h"
+#include "host/mesh_corner_normals.h"
 
 #include <map>
 #include <numeric>
@@ -20,12 +20,12 @@ int Root(std::vector<int>& parent, int i) {
 
 }  // namespace
 
-int MeshSpecifiedNormals::GetNormalIndex(int face, int corner) const {
+int MeshCornerNormals::GetNormalIndex(int face, int corner) const {
   if (face < 0 || face >= GetNumFaces() || corner < 0 || corner > 2) return -1;
   return corners[static_cast<size_t>(face) * 3 + static_cast<size_t>(corner)];
 }
 
-BOOL MeshSpecifiedNormals::CheckNormals() {
+BOOL MeshCornerNormals::CheckNormals() {
   if (parent == nullptr) return FALSE;
   const Mesh& mesh = *parent;
   const int faceCount = mesh.getNumFaces();

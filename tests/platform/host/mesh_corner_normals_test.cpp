@@ -1,5 +1,5 @@
 // The normals a mesh specifies, built from its smoothing groups.
-#include "host/mesh_specified_normals.h"
+#include "host/mesh_corner_normals.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@ Mesh Roof(DWORD group0, DWORD group1, DWORD group2) {
   return mesh;
 }
 
-TEST(MeshSpecifiedNormals, IsThereOnlyOnceTheMeshSpecifiesIt) {
+TEST(MeshCornerNormals, IsThereOnlyOnceTheMeshSpecifiesIt) {
   Mesh mesh = Roof(1, 1, 1);
   EXPECT_EQ(mesh.GetSpecifiedNormals(), nullptr);
   mesh.SpecifyNormals();
-  MeshSpecifiedNormals* normals = mesh.GetSpecifiedNormals();
+  MeshCornerNormals* normals = mesh.GetSpecifiedNormals();
   ASSERT_NE(normals, nullptr);
   EXPECT_FALSE(normals->CheckNormals()) << "no parent yet";
   EXPECT_EQ(normals->GetNumNormals(), 0);
@@ -48,7 +48,7 @@ TEST(MeshSpecifiedNormals, IsThereOnlyOnceTheMeshSpecifiesIt) {
 
 // Faces sharing a smoothing bit share a normal at their common vertices (their weighted sum);
 // faces without a group, or without a common bit, keep their own face normal.
-TEST(MeshSpecifiedNormals, BuildsNormalsFromSmoothingGroups) {
+TEST(MeshCornerNormals, BuildsNormalsFromSmoothingGroups) {
   const Point3 up(0, 0, 1);
   const Point3 fold = Normalize(Point3(0, 1, 0) ^ Point3(-1, 0, 1));  // face 1's normal
   struct Case {
@@ -66,7 +66,7 @@ TEST(MeshSpecifiedNormals, BuildsNormalsFromSmoothingGroups) {
   for (const Case& c : cases) {
     Mesh mesh = Roof(c.groups[0], c.groups[1], c.groups[2]);
     mesh.SpecifyNormals();
-    MeshSpecifiedNormals* normals = mesh.GetSpecifiedNormals();
+    MeshCornerNormals* normals = mesh.GetSpecifiedNormals();
     normals->SetParent(&mesh);
     ASSERT_TRUE(normals->CheckNormals());
     EXPECT_EQ(normals->GetNumNormals(), c.normals) << c.groups[1];
@@ -78,7 +78,7 @@ TEST(MeshSpecifiedNormals, BuildsNormalsFromSmoothingGroups) {
 
   Mesh mesh = Roof(1, 1, 0);
   mesh.SpecifyNormals();
-  MeshSpecifiedNormals& normals = *mesh.GetSpecifiedNormals();
+  MeshCornerNormals& normals = *mesh.GetSpecifiedNormals();
   normals.SetParent(&mesh);
   ASSERT_TRUE(normals.CheckNormals());
   // Vertex 0: faces 0 (area 0.5) and 1 (area 0.707), summed unnormalised.
@@ -90,12 +90,12 @@ TEST(MeshSpecifiedNormals, BuildsNormalsFromSmoothingGroups) {
 }
 
 // A face whose corner names no vertex gets a zero normal, not a read outside the mesh.
-TEST(MeshSpecifiedNormals, ADegenerateOrBrokenFaceGetsAZeroNormal) {
+TEST(MeshCornerNormals, ADegenerateOrBrokenFaceGetsAZeroNormal) {
   Mesh mesh = Roof(0, 1, 1);
   mesh.faces()[1].setVerts(0, 2, 99);
   mesh.faces()[2].setVerts(4, 4, 4);
   mesh.SpecifyNormals();
-  MeshSpecifiedNormals& normals = *mesh.GetSpecifiedNormals();
+  MeshCornerNormals& normals = *mesh.GetSpecifiedNormals();
   normals.SetParent(&mesh);
   ASSERT_TRUE(normals.CheckNormals());
   ExpectNear(normals.Normal(normals.GetNormalIndex(1, 0)), Point3(0, 0, 0));
