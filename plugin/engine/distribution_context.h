@@ -11,6 +11,7 @@
 #include "engine/face_area_table.h"
 #include "engine/instance_transform.h"
 #include "engine/processor_count.h"
+#include "engine/record_array.h"
 #include "engine/regular_pattern.h"
 #include "engine/verrandor_params.h"
 #include "host/color.h"
@@ -38,7 +39,7 @@ struct DistributionContext {
   // The world corners of every face, three per face side by side, so that a candidate reads
   // its face's corners from one place. Null in a context filled by hand: candidates then read
   // them through faces and verts.
-  std::unique_ptr<Point3[]> faceCorners;
+  RecordArray<Point3> faceCorners;
   int32_t surfaceInSplineMode = 0;  // spline mode also has the surface in surfaceMesh
   Mesh surfaceMesh;
   // The open edges of the surface (mesh, or surfaceMesh in spline mode), once found.

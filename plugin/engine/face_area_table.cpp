@@ -58,8 +58,8 @@ bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh, int workers, Fac
   FreeFaceAreaTable(table);
   const int faceCount = mesh.getNumFaces();
   const bool withGuide = faceCount >= 2 && guide == FaceGuide::kBuild;
-  table.cumulative.reset(new (std::nothrow) double[static_cast<size_t>(faceCount) + 1]);
-  if (withGuide) table.guide.reset(new (std::nothrow) FaceGuideEntry[faceCount]);
+  table.cumulative = AllocateRecords<double>(int64_t{faceCount} + 1);
+  if (withGuide) table.guide = AllocateRecords<FaceGuideEntry>(faceCount);
   if (!table.cumulative || (withGuide && !table.guide)) {
     FreeFaceAreaTable(table);
     return false;
@@ -90,7 +90,7 @@ bool BuildFaceAreaTable(FaceAreaTable& table, const Mesh& mesh, int workers, Fac
 
 bool BuildFaceGuide(FaceAreaTable& table, int workers) {
   if (table.faceCount < 2 || table.guide != nullptr) return true;
-  table.guide.reset(new (std::nothrow) FaceGuideEntry[table.faceCount]);
+  table.guide = AllocateRecords<FaceGuideEntry>(table.faceCount);
   if (!table.guide) return false;
   BuildGuide(table, workers);
   return true;

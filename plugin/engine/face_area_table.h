@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/record_array.h"
 #include "host/mesh.h"
 
 namespace verrandor {
@@ -23,7 +24,7 @@ struct FaceAreaTable {
   int32_t faceCount = 0;
   // faceCount + 1 entries: entry 0 is 0, entry i + 1 the sum of the terms of faces 0..i.
   // Null in an empty table.
-  std::unique_ptr<double[]> cumulative;
+  RecordArray<double> cumulative;
 
   // A guide to the bisection's answer: the targets from 0 to total fall into faceCount equal
   // buckets, and guide[b] holds the face the bisection finds for the middle of bucket b, with
@@ -31,7 +32,7 @@ struct FaceAreaTable {
   // read; for meshes of faces of similar size that is nearly every one, and the others step
   // from that face to their answer. Null for fewer than two faces, and in a table built without
   // it: lookups then bisect.
-  std::unique_ptr<FaceGuideEntry[]> guide;
+  RecordArray<FaceGuideEntry> guide;
   double bucketsPerUnit = 0.0;  // faceCount / total
 };
 

@@ -28,7 +28,7 @@ struct TargetParts {
   Mesh surfaceMesh;
   int32_t surfaceInSplineMode = 0;
   FaceAreaTable faceTable;
-  std::unique_ptr<Point3[]> faceCorners;
+  RecordArray<Point3> faceCorners;
   int32_t usableChannels[MAX_MESHMAPS] = {};
   std::vector<WorldSegment> openEdges;
   bool openEdgesFound = false;
@@ -140,7 +140,7 @@ void TakeMapChannels(DistributionContext& context) {
 // Every face's three world corners side by side, the faces cut in ranges over the workers.
 void GatherFaceCorners(DistributionContext& context, int workers) {
   const int faceCount = context.mesh.getNumFaces();
-  context.faceCorners.reset(new (std::nothrow) Point3[static_cast<size_t>(faceCount) * 3]);
+  context.faceCorners = AllocateRecords<Point3>(int64_t{faceCount} * 3);
   if (context.faceCorners == nullptr) throw std::bad_alloc();
   Point3* const corners = context.faceCorners.get();
   const Face* faces = context.mesh.faces();
@@ -149,7 +149,7 @@ void GatherFaceCorners(DistributionContext& context, int workers) {
     Point3* corner = corners + begin * 3;
     MapInPages(corner, sizeof(Point3) * 3 * static_cast<size_t>(end - begin));
     for (int64_t f = begin; f < end; ++f)
-      for (int k = 0; k < 3; ++k) *corner++ = verts[faces[f].v[k]];
+      for (int k = 0; k < 3; ++k) std::construct_at(corner++, verts[faces[f].v[k]]);
   });
 }
 

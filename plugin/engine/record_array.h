@@ -2,25 +2,35 @@
 // Arrays of records in raw storage: each record is constructed where it is written, and the
 // storage goes without running destructors (the records have none). A large array so costs
 // nothing until it is written, and no thread constructs it element by element.
+//
+// Arrays of at least a large page are pages of their own from the system (VirtualAlloc) rather
+// than heap blocks: they go back to the system whole when freed, and where the system backs them
+// with large pages a fresh array of a million faces' sums fills with a few page faults instead
+// of thousands.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 namespace verrandor {
 
 struct RawRecordsFree {
-  void operator()(void* p) const { ::operator delete(p); }
+  bool wholePages = false;  // from VirtualAlloc, else from the heap
+  void operator()(void* p) const;
 };
 template <class Record>
 using RecordArray = std::unique_ptr<Record[], RawRecordsFree>;
 
+// Storage for `bytes`, or null when memory runs out; `wholePages` tells how to free it.
+void* AllocateRecordStorage(size_t bytes, bool& wholePages);
+
 // Storage for `count` records (at least 1), or null when memory runs out.
 template <class Record>
-RecordArray<Record> AllocateRecords(int32_t count) {
+RecordArray<Record> AllocateRecords(int64_t count) {
   const size_t slots = count > 0 ? static_cast<size_t>(count) : 1;
-  return RecordArray<Record>(
-      static_cast<Record*>(::operator new(sizeof(Record) * slots, std::nothrow)));
+  if (slots > SIZE_MAX / sizeof(Record)) return nullptr;
+  bool wholePages = false;
+  void* storage = AllocateRecordStorage(sizeof(Record) * slots, wholePages);
+  return RecordArray<Record>(static_cast<Record*>(storage), RawRecordsFree{wholePages});
 }
 
 // Makes the memory pages under [begin, begin + bytes) present in one call, instead of one fault

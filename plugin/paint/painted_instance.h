@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/record_array.h"
 #include "host/matrix3.h"
 #include "host/save_load.h"
 
@@ -37,13 +38,14 @@ static_assert(std::endian::native == std::endian::little, "the chunk is the arra
 // turned into instances where they lay.
 struct PaintedInstancesFree {
   bool rawStorage = false;
+  RawRecordsFree freeRawStorage;  // how the render records' storage goes
   PaintedInstancesFree() = default;
-  explicit PaintedInstancesFree(bool rawStorage) : rawStorage(rawStorage) {}
+  explicit PaintedInstancesFree(RawRecordsFree freeRawStorage) : rawStorage(true), freeRawStorage(freeRawStorage) {}
   // Implicit, so that an array made with new[] (a std::unique_ptr<PaintedInstance[]>) converts.
   PaintedInstancesFree(std::default_delete<PaintedInstance[]>) {}
   void operator()(PaintedInstance* instances) const {
     if (rawStorage)
-      ::operator delete(instances);
+      freeRawStorage(instances);
     else
       delete[] instances;
   }

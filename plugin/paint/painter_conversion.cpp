@@ -34,6 +34,7 @@ static_assert(alignof(PaintedInstance) <= alignof(ScatterProxy));
 PaintedInstanceArray ConvertRecordsInPlace(Verrandor& scatter, INode* const (&nodes)[kMaxSourceObjects],
                                            const int32_t* removed, int32_t& added) {
   const int32_t count = scatter.renderInstances != nullptr ? scatter.renderInstanceCount : 0;
+  const RawRecordsFree freeStorage = scatter.renderInstances.get_deleter();
   auto* storage = reinterpret_cast<std::byte*>(scatter.renderInstances.release());
   scatter.renderInstanceCount = scatter.renderInstanceCapacity = 0;
   added = 0;
@@ -60,10 +61,10 @@ PaintedInstanceArray ConvertRecordsInPlace(Verrandor& scatter, INode* const (&no
   }
   ReportDroppedInstances(dropped);
   if (added == 0) {
-    ::operator delete(storage);
+    freeStorage(storage);
     return nullptr;
   }
-  return PaintedInstanceArray(std::launder(reinterpret_cast<PaintedInstance*>(storage)), PaintedInstancesFree(true));
+  return PaintedInstanceArray(std::launder(reinterpret_cast<PaintedInstance*>(storage)), PaintedInstancesFree(freeStorage));
 }
 
 }  // namespace

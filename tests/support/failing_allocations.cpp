@@ -1,10 +1,12 @@
 // The replaceable no-throw allocation functions of the test program: they allocate through the
 // throwing forms (so the sanitizers see new and delete pair up), fail on demand and count on
-// demand.
+// demand. The Windows stand-in's commits are counted and failed in the same sequence.
 #include "failing_allocations.h"
 
 #include <cstddef>
 #include <new>
+
+#include "win/win_testing.h"
 
 namespace failing_allocations {
 namespace {
@@ -26,6 +28,17 @@ bool FailThisOne() {
   failed.store(true);
   return true;
 }
+
+bool RefuseCommit(SIZE_T size) {
+  CountThisOne(size);
+  return FailThisOne();
+}
+
+// Asked by every VirtualAlloc of the program from its start.
+const bool commitsWatched = [] {
+  win_testing::SetCommitRefusal(&RefuseCommit);
+  return true;
+}();
 }  // namespace
 
 FailingAllocations::FailingAllocations(int failAt) {

@@ -1,7 +1,7 @@
 #pragma once
 // Allocation failure on demand, for the out-of-memory paths: while a FailingAllocations is in
-// scope, the n-th allocation through the no-throw forms of operator new (the ones whose failure
-// the plug-in checks) answers null. Outside such a scope those forms behave as usual. Install
+// scope, the n-th allocation through the no-throw forms of operator new or through VirtualAlloc
+// (the ones whose failure the plug-in checks) answers null. Outside such a scope those forms behave as usual. Install
 // only in single-threaded test code; the counting itself is atomic.
 #include <atomic>
 #include <cstddef>
@@ -21,7 +21,8 @@ class FailingAllocations {
 };
 
 // Counts, while in scope, the allocations of at least `atLeast` bytes through the no-throw forms
-// of operator new (those the plug-in makes its record arrays with), from any thread.
+// of operator new or through VirtualAlloc (those the plug-in makes its record arrays with), from
+// any thread.
 class CountedAllocations {
  public:
   explicit CountedAllocations(std::size_t atLeast);

@@ -2,8 +2,15 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
 
+#include "win/win_testing.h"
 #include "win/windows.h"
 
 namespace {
@@ -21,6 +28,79 @@ constexpr int kPopulateWrite = 23;
 uintptr_t PageSize() {
   static const auto size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   return size;
+}
+
+// The large pages of x86-64.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+// Under AddressSanitizer commits come from the heap, which it watches, so that it still sees a
+// write past the end of one; large ones still start on a large-page boundary.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCommitsFromHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCommitsFromHeap = true;
+#else
+constexpr bool kCommitsFromHeap = false;
+#endif
+#else
+constexpr bool kCommitsFromHeap = false;
+#endif
+
+size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) & ~(unit - 1); }
+
+// One VirtualAlloc's memory: a mapping of its own, or a heap block.
+struct Commit {
+  void* base = nullptr;
+  size_t length = 0;
+  bool fromHeap = false;
+};
+
+struct Commits {
+  std::mutex mutex;
+  std::unordered_map<void*, Commit> byBase;
+};
+Commits& TheCommits() {
+  static Commits commits;
+  return commits;
+}
+
+std::atomic<bool (*)(SIZE_T)> commitRefusal{nullptr};
+
+// Zeroed memory for `size` bytes; a commit of at least a large page is mapped on a large-page
+// boundary (a mapping one large page longer, trimmed at both ends) and advised into large pages.
+Commit MapCommit(size_t size) {
+  if constexpr (kCommitsFromHeap) {
+    if (size < kLargePage) return {std::calloc(size, 1), size, true};
+    void* block = nullptr;
+    if (posix_memalign(&block, kLargePage, size) != 0) return {};
+    std::memset(block, 0, size);
+    return {block, size, true};
+  }
+  if (size < kLargePage) {
+    const size_t length = RoundUp(size, PageSize());
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return base == MAP_FAILED ? Commit{} : Commit{base, length, false};
+  }
+  const size_t length = RoundUp(size, kLargePage);
+  const size_t mappedLength = length + kLargePage;
+  void* mapped = mmap(nullptr, mappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return {};
+  auto* start = static_cast<char*>(mapped);
+  auto* base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<uintptr_t>(start), kLargePage));
+  if (base > start) munmap(start, static_cast<size_t>(base - start));
+  char* const end = start + mappedLength;
+  if (base + length < end) munmap(base + length, static_cast<size_t>(end - (base + length)));
+  // Only a hint: where the kernel keeps no large pages the commit is backed page by page.
+  madvise(base, length, MADV_HUGEPAGE);
+  return {base, length, false};
+}
+
+void Unmap(const Commit& commit) {
+  if (commit.fromHeap)
+    std::free(commit.base);
+  else
+    munmap(commit.base, commit.length);
 }
 }  // namespace
 
@@ -41,3 +121,40 @@ BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMO
   }
   return all;
 }
+
+LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect) {
+  if (address != nullptr || size == 0 || size > SIZE_MAX / 2 ||
+      allocationType != (MEM_RESERVE | MEM_COMMIT) || protect != PAGE_READWRITE)
+    return nullptr;
+  if (bool (*refuse)(SIZE_T) = commitRefusal.load(); refuse != nullptr && refuse(size)) return nullptr;
+  const Commit commit = MapCommit(size);
+  if (commit.base == nullptr) return nullptr;
+  Commits& commits = TheCommits();
+  try {
+    std::lock_guard lock(commits.mutex);
+    commits.byBase.emplace(commit.base, commit);
+  } catch (const std::bad_alloc&) {
+    Unmap(commit);
+    return nullptr;
+  }
+  return commit.base;
+}
+
+BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType) {
+  if (address == nullptr || size != 0 || freeType != MEM_RELEASE) return FALSE;
+  Commit commit;
+  {
+    Commits& commits = TheCommits();
+    std::lock_guard lock(commits.mutex);
+    const auto found = commits.byBase.find(address);
+    if (found == commits.byBase.end()) return FALSE;
+    commit = found->second;
+    commits.byBase.erase(found);
+  }
+  Unmap(commit);
+  return TRUE;
+}
+
+SIZE_T GetLargePageMinimum() { return kLargePage; }
+
+void win_testing::SetCommitRefusal(bool (*refuse)(SIZE_T bytes)) { commitRefusal.store(refuse); }

@@ -85,6 +85,55 @@ TEST(VirtualMemory, PrefetchMakesEveryPageOfTheRangePresentAndKeepsTheContents) 
   munmap(mapping, pages * page);
 }
 
+// Every commit is zeroed and holds its bytes; one of a large page or more starts on a large-page
+// boundary; each is released once.
+TEST(VirtualMemory, CommitsAreZeroedAndLargeOnesStartOnLargePageBoundaries) {
+  const SIZE_T large = GetLargePageMinimum();
+  ASSERT_EQ(large, SIZE_T{2} << 20);
+  const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  for (const SIZE_T bytes : {SIZE_T{1}, page - 1, page + 1, large - 1, large, large + 1, 5 * large + 3}) {
+    SCOPED_TRACE(bytes);
+    auto* block = static_cast<unsigned char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (bytes >= large ? large : page), 0u);
+    for (SIZE_T i = 0; i < bytes; i += 4093) ASSERT_EQ(block[i], 0) << i;
+    EXPECT_EQ(block[bytes - 1], 0);
+    std::memset(block, 0xA5, bytes);
+    EXPECT_EQ(block[bytes - 1], 0xA5);
+    EXPECT_TRUE(VirtualFree(block, 0, MEM_RELEASE));
+    EXPECT_FALSE(VirtualFree(block, 0, MEM_RELEASE)) << "released twice";
+  }
+}
+
+TEST(VirtualMemory, OtherRequestsAndRefusedCommitsGetNothing) {
+  char byte = 0;
+  EXPECT_EQ(VirtualAlloc(&byte, 64, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 0, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 64, MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, 64, MEM_RESERVE | MEM_COMMIT, 0x02), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, ~SIZE_T{0}, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_FALSE(VirtualFree(&byte, 0, MEM_RELEASE)) << "not a commit";
+  EXPECT_FALSE(VirtualFree(nullptr, 0, MEM_RELEASE));
+
+  void* block = VirtualAlloc(nullptr, 64, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  ASSERT_NE(block, nullptr);
+  EXPECT_FALSE(VirtualFree(block, 64, MEM_RELEASE)) << "a release names no size";
+  EXPECT_FALSE(VirtualFree(block, 0, 0x4000)) << "a decommit is not taken";
+  EXPECT_TRUE(VirtualFree(block, 0, MEM_RELEASE));
+
+  static SIZE_T asked = 0;
+  win_testing::SetCommitRefusal([](SIZE_T bytes) {
+    asked = bytes;
+    return true;
+  });
+  EXPECT_EQ(VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(asked, 4096u);
+  win_testing::SetCommitRefusal(nullptr);
+  block = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  EXPECT_NE(block, nullptr);
+  EXPECT_TRUE(VirtualFree(block, 0, MEM_RELEASE));
+}
+
 TEST(VirtualMemory, PrefetchTakesOnlyTheCurrentProcessAndSomeRanges) {
   char byte = 0;
   WIN32_MEMORY_RANGE_ENTRY range{&byte, 1};

@@ -1,8 +1,8 @@
 #pragma once
-// Storage for the host's large arrays (a mesh's vertices, faces and map channels). Blocks of
-// 2 MB and more are placed on 2 MB boundaries and offered to the system's large pages, so that
-// filling a fresh million-face mesh costs a few page faults instead of thousands; smaller ones
-// come from the ordinary heap.
+// Storage for the host's large arrays (a mesh's vertices, faces and map channels). Blocks of a
+// large page (2 MB) and more are pages of their own (VirtualAlloc), which the system places for
+// its large pages, so that filling a fresh million-face mesh costs a few page faults instead of
+// thousands; smaller ones come from the ordinary heap.
 #include <cstddef>
 #include <new>
 #include <vector>

@@ -11,6 +11,9 @@
 namespace win_testing {
 // Processor count reported by GetSystemInfo; 0 restores the machine's own count.
 void SetProcessorCountOverride(DWORD count);
+// Asked by VirtualAlloc before every commit, from any thread: true makes the commit fail as out
+// of memory. Null (the start) asks nothing.
+void SetCommitRefusal(bool (*refuse)(SIZE_T bytes));
 // Whether DisableThreadLibraryCalls was called for the module.
 bool ThreadLibraryCallsDisabled(HMODULE module);
 // Names of the registered window classes, in registration order.
