@@ -1,5 +1,6 @@
 #include "engine/record_array.h"
 
+#include <cstdint>
 #include <new>
 
 #include "win/windows.h"
@@ -8,9 +9,14 @@ namespace verrandor {
 
 void* AllocateRecordStorage(size_t bytes, bool& wholePages) {
   const SIZE_T largePage = GetLargePageMinimum();  // 0 where the system has none
-  wholePages = largePage != 0 && bytes >= largePage;
-  if (wholePages) return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  return ::operator new(bytes, std::nothrow);
+  wholePages = largePage != 0 && bytes >= largePage && bytes <= SIZE_MAX - largePage;
+  if (!wholePages) return ::operator new(bytes, std::nothrow);
+  // Large pages where the system grants them (Windows does to users who may lock pages in
+  // memory), else ordinary pages.
+  const SIZE_T largePages = (bytes + largePage - 1) / largePage * largePage;
+  if (void* pages = VirtualAlloc(nullptr, largePages, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE))
+    return pages;
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
 void RawRecordsFree::operator()(void* p) const {

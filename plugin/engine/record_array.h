@@ -3,10 +3,9 @@
 // storage goes without running destructors (the records have none). A large array so costs
 // nothing until it is written, and no thread constructs it element by element.
 //
-// Arrays of at least a large page are pages of their own from the system (VirtualAlloc) rather
-// than heap blocks: they go back to the system whole when freed, and where the system backs them
-// with large pages a fresh array of a million faces' sums fills with a few page faults instead
-// of thousands.
+// Arrays of at least a large page are pages of their own from the system (VirtualAlloc), large
+// pages where it grants them: a fresh array of a million faces' sums then fills with a few page
+// faults instead of thousands, and goes back to the system whole when freed.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

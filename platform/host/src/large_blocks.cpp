@@ -1,5 +1,7 @@
-// Large blocks as whole pages of the system's, which places them for its large pages.
+// Large blocks as pages of their own, in the system's large pages where it grants them.
 #include "host/large_blocks.h"
+
+#include <cstdint>
 
 #include "win/windows.h"
 
@@ -9,7 +11,11 @@ bool IsLarge(size_t bytes) { return bytes >= GetLargePageMinimum(); }
 
 void* AllocateHostBlock(size_t bytes) {
   if (!IsLarge(bytes)) return ::operator new(bytes);
-  void* block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  const SIZE_T largePage = GetLargePageMinimum();
+  if (bytes > SIZE_MAX - largePage) throw std::bad_alloc();
+  const SIZE_T largePages = (bytes + largePage - 1) / largePage * largePage;
+  void* block = VirtualAlloc(nullptr, largePages, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE);
+  if (block == nullptr) block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }

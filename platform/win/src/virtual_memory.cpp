@@ -34,7 +34,7 @@ uintptr_t PageSize() {
 constexpr size_t kLargePage = size_t{2} << 20;
 
 // Under AddressSanitizer commits come from the heap, which it watches, so that it still sees a
-// write past the end of one; large ones still start on a large-page boundary.
+// write past the end of one; those in large pages still start on a large-page boundary.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCommitsFromHeap = true;
 #elif defined(__has_feature)
@@ -67,22 +67,23 @@ Commits& TheCommits() {
 
 std::atomic<bool (*)(SIZE_T)> commitRefusal{nullptr};
 
-// Zeroed memory for `size` bytes; a commit of at least a large page is mapped on a large-page
-// boundary (a mapping one large page longer, trimmed at both ends) and advised into large pages.
-Commit MapCommit(size_t size) {
+// Zeroed memory for `size` bytes. In large pages (`size` a multiple of one), it is mapped on a
+// large-page boundary (a mapping one large page longer, trimmed at both ends) and advised into
+// them.
+Commit MapCommit(size_t size, bool largePages) {
   if constexpr (kCommitsFromHeap) {
-    if (size < kLargePage) return {std::calloc(size, 1), size, true};
+    if (!largePages) return {std::calloc(size, 1), size, true};
     void* block = nullptr;
     if (posix_memalign(&block, kLargePage, size) != 0) return {};
     std::memset(block, 0, size);
     return {block, size, true};
   }
-  if (size < kLargePage) {
+  if (!largePages) {
     const size_t length = RoundUp(size, PageSize());
     void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return base == MAP_FAILED ? Commit{} : Commit{base, length, false};
   }
-  const size_t length = RoundUp(size, kLargePage);
+  const size_t length = size;
   const size_t mappedLength = length + kLargePage;
   void* mapped = mmap(nullptr, mappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return {};
@@ -123,11 +124,13 @@ BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMO
 }
 
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect) {
+  const bool largePages = (allocationType & MEM_LARGE_PAGES) != 0;
   if (address != nullptr || size == 0 || size > SIZE_MAX / 2 ||
-      allocationType != (MEM_RESERVE | MEM_COMMIT) || protect != PAGE_READWRITE)
+      (allocationType & ~MEM_LARGE_PAGES) != (MEM_RESERVE | MEM_COMMIT) || protect != PAGE_READWRITE ||
+      (largePages && size % kLargePage != 0))
     return nullptr;
   if (bool (*refuse)(SIZE_T) = commitRefusal.load(); refuse != nullptr && refuse(size)) return nullptr;
-  const Commit commit = MapCommit(size);
+  const Commit commit = MapCommit(size, largePages);
   if (commit.base == nullptr) return nullptr;
   Commits& commits = TheCommits();
   try {

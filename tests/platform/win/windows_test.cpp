@@ -85,17 +85,22 @@ TEST(VirtualMemory, PrefetchMakesEveryPageOfTheRangePresentAndKeepsTheContents) 
   munmap(mapping, pages * page);
 }
 
-// Every commit is zeroed and holds its bytes; one of a large page or more starts on a large-page
-// boundary; each is released once.
-TEST(VirtualMemory, CommitsAreZeroedAndLargeOnesStartOnLargePageBoundaries) {
+// Every commit is zeroed and holds its bytes; one in large pages starts on a large-page boundary;
+// each is released once.
+TEST(VirtualMemory, CommitsAreZeroedAndThoseInLargePagesStartOnLargePageBoundaries) {
   const SIZE_T large = GetLargePageMinimum();
   ASSERT_EQ(large, SIZE_T{2} << 20);
   const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
-  for (const SIZE_T bytes : {SIZE_T{1}, page - 1, page + 1, large - 1, large, large + 1, 5 * large + 3}) {
+  const struct {
+    SIZE_T bytes;
+    DWORD largePages;
+  } cases[] = {{1, 0}, {page - 1, 0}, {page + 1, 0}, {large + 1, 0}, {large, MEM_LARGE_PAGES}, {3 * large, MEM_LARGE_PAGES}};
+  for (const auto& [bytes, largePages] : cases) {
     SCOPED_TRACE(bytes);
-    auto* block = static_cast<unsigned char*>(VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    auto* block = static_cast<unsigned char*>(
+        VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT | largePages, PAGE_READWRITE));
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (bytes >= large ? large : page), 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (largePages ? large : page), 0u);
     for (SIZE_T i = 0; i < bytes; i += 4093) ASSERT_EQ(block[i], 0) << i;
     EXPECT_EQ(block[bytes - 1], 0);
     std::memset(block, 0xA5, bytes);
@@ -112,6 +117,9 @@ TEST(VirtualMemory, OtherRequestsAndRefusedCommitsGetNothing) {
   EXPECT_EQ(VirtualAlloc(nullptr, 64, MEM_COMMIT, PAGE_READWRITE), nullptr);
   EXPECT_EQ(VirtualAlloc(nullptr, 64, MEM_RESERVE | MEM_COMMIT, 0x02), nullptr);
   EXPECT_EQ(VirtualAlloc(nullptr, ~SIZE_T{0}, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(VirtualAlloc(nullptr, GetLargePageMinimum() + 4096, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE),
+            nullptr)
+      << "large pages come whole";
   EXPECT_FALSE(VirtualFree(&byte, 0, MEM_RELEASE)) << "not a commit";
   EXPECT_FALSE(VirtualFree(nullptr, 0, MEM_RELEASE));
 

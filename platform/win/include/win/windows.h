@@ -65,13 +65,15 @@ BOOL PrefetchVirtualMemory(HANDLE process, ULONG_PTR numberOfEntries, WIN32_MEMO
 
 // VirtualAlloc reserves and commits zeroed pages of their own for `size` bytes in one call
 // (MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE, at an address of the system's choosing); null when
-// memory runs out or for any other request. Commits of at least GetLargePageMinimum() bytes start
-// on a large-page boundary and are offered to the system's large pages, so that a fresh one
-// fills with a fault per large page rather than one per page. VirtualFree takes back a whole
+// memory runs out or for any other request. With MEM_LARGE_PAGES the size must be a multiple of
+// GetLargePageMinimum(), and the commit starts on a large-page boundary in the system's large
+// pages (the kernel's transparent huge pages, granted to every process here), so that a fresh
+// one fills with a fault per large page rather than one per page. VirtualFree takes back a whole
 // allocation (MEM_RELEASE, size 0, its base address); FALSE for anything else.
 constexpr DWORD MEM_COMMIT = 0x1000;
 constexpr DWORD MEM_RESERVE = 0x2000;
 constexpr DWORD MEM_RELEASE = 0x8000;
+constexpr DWORD MEM_LARGE_PAGES = 0x20000000;
 constexpr DWORD PAGE_READWRITE = 0x04;
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
 BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
