@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -33,27 +31,12 @@ uintptr_t PageSize() {
 // The large pages of x86-64.
 constexpr size_t kLargePage = size_t{2} << 20;
 
-// Under AddressSanitizer commits come from the heap, which it watches, so that it still sees a
-// write past the end of one; those in large pages still start on a large-page boundary.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCommitsFromHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kCommitsFromHeap = true;
-#else
-constexpr bool kCommitsFromHeap = false;
-#endif
-#else
-constexpr bool kCommitsFromHeap = false;
-#endif
-
 size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) & ~(unit - 1); }
 
-// One VirtualAlloc's memory: a mapping of its own, or a heap block.
+// One VirtualAlloc's memory: a mapping of its own.
 struct Commit {
   void* base = nullptr;
   size_t length = 0;
-  bool fromHeap = false;
 };
 
 struct Commits {
@@ -71,17 +54,10 @@ std::atomic<bool (*)(SIZE_T)> commitRefusal{nullptr};
 // large-page boundary (a mapping one large page longer, trimmed at both ends) and advised into
 // them.
 Commit MapCommit(size_t size, bool largePages) {
-  if constexpr (kCommitsFromHeap) {
-    if (!largePages) return {std::calloc(size, 1), size, true};
-    void* block = nullptr;
-    if (posix_memalign(&block, kLargePage, size) != 0) return {};
-    std::memset(block, 0, size);
-    return {block, size, true};
-  }
   if (!largePages) {
     const size_t length = RoundUp(size, PageSize());
     void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return base == MAP_FAILED ? Commit{} : Commit{base, length, false};
+    return base == MAP_FAILED ? Commit{} : Commit{base, length};
   }
   const size_t length = size;
   const size_t mappedLength = length + kLargePage;
@@ -94,15 +70,10 @@ Commit MapCommit(size_t size, bool largePages) {
   if (base + length < end) munmap(base + length, static_cast<size_t>(end - (base + length)));
   // Only a hint: where the kernel keeps no large pages the commit is backed page by page.
   madvise(base, length, MADV_HUGEPAGE);
-  return {base, length, false};
+  return {base, length};
 }
 
-void Unmap(const Commit& commit) {
-  if (commit.fromHeap)
-    std::free(commit.base);
-  else
-    munmap(commit.base, commit.length);
-}
+void Unmap(const Commit& commit) { munmap(commit.base, commit.length); }
 }  // namespace
 
 HANDLE GetCurrentProcess() { return kCurrentProcess; }
