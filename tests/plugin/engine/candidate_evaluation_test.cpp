@@ -183,7 +183,7 @@ TEST_F(CandidateTest, ABatchPlacesEachCandidateAsItIsPlacedAlone) {
     SCOPED_TRACE(stored ? "stored corners" : "corners of the mesh");
     if (stored) {
       const int faces = context.faceTable.faceCount;
-      context.faceCorners.reset(new Point3[static_cast<size_t>(faces) * 3]);
+      context.faceCorners = verrandor::AllocateRecords<Point3>(int64_t{faces} * 3);
       for (int f = 0; f < faces; ++f)
         for (int c = 0; c < 3; ++c)
           context.faceCorners[f * 3 + c] = context.verts[context.faces[f].v[c]];
