@@ -5,7 +5,6 @@
 #include "edited_object.h"
 #include "host/inode.h"
 #include "host/interface.h"
-#include "host/mstr.h"
 #include "host/printable_text.h"
 #include "host/triobj.h"
 #include "win/windows.h"
@@ -49,7 +48,7 @@ bool CollapseToSingleMesh(const std::string& objectNode, FILE* out, std::string&
   INode* made = root->GetChildNode(root->NumberOfChildren() - 1);
   auto* tri = dynamic_cast<TriObject*>(made->GetObjectRef());
   std::fprintf(out, "Collapse of %s made %s: %d faces, %d vertices\n", PrintableText(objectNode).c_str(),
-               PrintableText(Utf8String(made->GetName())).c_str(), tri ? tri->GetMesh().getNumFaces() : 0,
+               PrintableText(made->GetName()).c_str(), tri ? tri->GetMesh().getNumFaces() : 0,
                tri ? tri->GetMesh().getNumVerts() : 0);
   return true;
 }

@@ -75,10 +75,10 @@ std::string EditedObject::DescribeRows() const {
     if (source == nullptr) continue;
     char line[512];
     if (hasPercent)
-      std::snprintf(line, sizeof line, "  %3d  %s  %.1f\n", i, PrintableText(Utf8String(source->GetName())).c_str(),
+      std::snprintf(line, sizeof line, "  %3d  %s  %.1f\n", i, PrintableText(source->GetName()).c_str(),
                     block->GetFloat(kPercentTable, 0, i));
     else
-      std::snprintf(line, sizeof line, "  %3d  %s\n", i, PrintableText(Utf8String(source->GetName())).c_str());
+      std::snprintf(line, sizeof line, "  %3d  %s\n", i, PrintableText(source->GetName()).c_str());
     rows += line;
   }
   return rows;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host/matrix3.h"
-#include "host/mstr.h"
 #include "host/ref.h"
 #include "host/save_load.h"
+#include "host/strings.h"
 #include "param_values.h"
 
 namespace {

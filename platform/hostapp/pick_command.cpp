@@ -60,11 +60,11 @@ bool PickSources(const std::string& objectNode, const std::vector<std::string>& 
     if (!hit || picked == nullptr)
       outcome = "no source object there";
     else if (edited.FilledEntries() > filledBefore)
-      std::fprintf(out, "Click over %s picked %s\n", name.c_str(), PrintableText(Utf8String(picked->nodeRef->GetName())).c_str());
+      std::fprintf(out, "Click over %s picked %s\n", name.c_str(), PrintableText(picked->nodeRef->GetName()).c_str());
     else if (filledBefore >= edited.TableSize())
       outcome = "the list of " + objectNode + " is full";
     else
-      outcome = "the object of " + objectNode + " refused " + PrintableText(Utf8String(picked->nodeRef->GetName()));
+      outcome = "the object of " + objectNode + " refused " + PrintableText(picked->nodeRef->GetName());
     if (!outcome.empty()) std::fprintf(out, "Click over %s picked nothing: %s\n", name.c_str(), outcome.c_str());
     // The mode ends itself only when the object takes no more: say why.
     if (core->GetCurPickMode() == nullptr)

@@ -6,7 +6,6 @@
 #include "host/inode.h"
 #include "host/interface.h"
 #include "host/layer_manager.h"
-#include "host/mstr.h"
 #include "host/mtl.h"
 #include "host/printable_text.h"
 #include "host/scene_graph.h"
@@ -21,8 +20,8 @@ void PrintNode(std::FILE* out, INode* node) {
     object = ids;
   }
   const Mtl* material = node->GetMtl();
-  std::fprintf(out, "  %s [handle %u]: %s, material %s\n", PrintableText(Utf8String(node->GetName())).c_str(), node->GetHandle(),
-               object.c_str(), material ? PrintableText(Utf8String(material->GetName())).c_str() : "none");
+  std::fprintf(out, "  %s [handle %u]: %s, material %s\n", PrintableText(node->GetName()).c_str(), node->GetHandle(),
+               object.c_str(), material ? PrintableText(material->GetName()).c_str() : "none");
 }
 
 }  // namespace
@@ -36,7 +35,7 @@ void PrintLayeredNodes(std::FILE* out) {
     scene.ForEachNode([&](INode* node) {
       if (node->GetLayer() == layer) nodes.push_back(node);
     });
-    std::fprintf(out, "Layer %s: %zu nodes\n", PrintableText(Utf8String(layer->GetName())).c_str(), nodes.size());
+    std::fprintf(out, "Layer %s: %zu nodes\n", PrintableText(layer->GetName()).c_str(), nodes.size());
     for (INode* node : nodes) PrintNode(out, node);
   }
 }

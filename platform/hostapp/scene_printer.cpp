@@ -37,7 +37,7 @@ void PrintNode(std::FILE* out, INode* node, int depth) {
   }
   const Point3 at = node->GetNodeTM(0).GetTrans();
   std::fprintf(out, "  %*s%s [handle %u]: %s at (%g, %g, %g)%s\n", 2 * depth, "",
-               PrintableText(Utf8String(node->GetName())).c_str(), node->GetHandle(), PrintableText(object).c_str(), at.x, at.y,
+               PrintableText(node->GetName()).c_str(), node->GetHandle(), PrintableText(object).c_str(), at.x, at.y,
                at.z, node->IsHidden() ? ", hidden" : "");
   for (int i = 0; i < node->NumberOfChildren(); ++i) PrintNode(out, node->GetChildNode(i), depth + 1);
 }
@@ -51,6 +51,6 @@ void PrintSceneSummary(std::FILE* out) {
   for (int i = 0; i < root->NumberOfChildren(); ++i) PrintNode(out, root->GetChildNode(i), 0);
   std::fprintf(out, "Selected:");
   for (int i = 0; i < core->GetSelNodeCount(); ++i)
-    std::fprintf(out, " %s", PrintableText(Utf8String(core->GetSelNode(i)->GetName())).c_str());
+    std::fprintf(out, " %s", PrintableText(core->GetSelNode(i)->GetName()).c_str());
   std::fprintf(out, core->GetSelNodeCount() ? "\n" : " nothing\n");
 }

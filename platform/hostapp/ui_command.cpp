@@ -82,7 +82,7 @@ bool Draw(const UiStep& step, FILE* out, std::string& error) {
   std::fprintf(out, "Command panel of %s (%d rollouts, %d x %d pixels) written to %s\n", step.object.c_str(),
                rollup->GetNumPanels(), panel.width, panel.height, step.values[0].c_str());
   for (int i = 0; i < rollup->GetNumPanels(); ++i)
-    std::fprintf(out, "  %c %s\n", rollup->IsPanelOpen(i) ? '-' : '+', PrintableText(Utf8String(rollup->GetPanelTitle(i))).c_str());
+    std::fprintf(out, "  %c %s\n", rollup->IsPanelOpen(i) ? '-' : '+', PrintableText(rollup->GetPanelTitle(i)).c_str());
   return true;
 }
 
@@ -296,7 +296,7 @@ void PrintPainterCounts(INode* node, FILE* out) {
     if (object != nullptr) object->GetClassName(className);
     int visible = 0, hidden = 0;
     if (className == _M("VerrandorPainter") && CountPaintedInstances(object, visible, hidden))
-      std::fprintf(out, "  %s: %d instances (%d visible, %d hidden)\n", PrintableText(Utf8String(child->GetName())).c_str(),
+      std::fprintf(out, "  %s: %d instances (%d visible, %d hidden)\n", PrintableText(child->GetName()).c_str(),
                    visible + hidden, visible, hidden);
     PrintPainterCounts(child, out);
   }

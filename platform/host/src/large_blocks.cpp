@@ -1,4 +1,4 @@
-// Large blocks as pages of their own, in the system's large pages where it grants them.
+// Large blocks as pages of their own, in the system's large pages.
 #include "host/large_blocks.h"
 
 #include <cstdint>
@@ -11,11 +11,11 @@ bool IsLarge(size_t bytes) { return bytes >= GetLargePageMinimum(); }
 
 void* AllocateHostBlock(size_t bytes) {
   if (!IsLarge(bytes)) return ::operator new(bytes);
+  // The host runs where large pages are granted: a refusal is memory running out.
   const SIZE_T largePage = GetLargePageMinimum();
   if (bytes > SIZE_MAX - largePage) throw std::bad_alloc();
   const SIZE_T largePages = (bytes + largePage - 1) / largePage * largePage;
   void* block = VirtualAlloc(nullptr, largePages, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE);
-  if (block == nullptr) block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }

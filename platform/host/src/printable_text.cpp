@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/mstr.h"
+
 std::string PrintableText(std::string_view text) {
   std::string printable;
   printable.reserve(text.size());
@@ -23,3 +25,7 @@ std::string PrintableText(std::string_view text) {
   }
   return printable;
 }
+
+#if HOST_WIDE_STRINGS
+std::string PrintableText(std::wstring_view text) { return PrintableText(Utf8String(text)); }
+#endif

@@ -4,7 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "win/win_testing.h"
@@ -108,6 +112,33 @@ TEST(VirtualMemory, CommitsAreZeroedAndThoseInLargePagesStartOnLargePageBoundari
     EXPECT_TRUE(VirtualFree(block, 0, MEM_RELEASE));
     EXPECT_FALSE(VirtualFree(block, 0, MEM_RELEASE)) << "released twice";
   }
+}
+
+// The kernel's flags of the mapping holding an address ("VmFlags" in /proc/self/smaps).
+std::string MappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &start, &end) == 2) inside = start <= at && at < end;
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+  }
+  return "";
+}
+
+// Large pages are asked of the kernel for a commit in large pages, and of no other.
+TEST(VirtualMemory, OnlyCommitsInLargePagesAreAdvisedIntoHugePages) {
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) GTEST_SKIP() << "no huge pages in this kernel";
+  const SIZE_T large = GetLargePageMinimum();
+  void* inLargePages = VirtualAlloc(nullptr, large, MEM_RESERVE | MEM_COMMIT | MEM_LARGE_PAGES, PAGE_READWRITE);
+  void* ordinary = VirtualAlloc(nullptr, large, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  ASSERT_NE(inLargePages, nullptr);
+  ASSERT_NE(ordinary, nullptr);
+  EXPECT_NE(MappingFlags(inLargePages).find(" hg"), std::string::npos) << MappingFlags(inLargePages);
+  EXPECT_EQ(MappingFlags(ordinary).find(" hg"), std::string::npos) << MappingFlags(ordinary);
+  EXPECT_TRUE(VirtualFree(inLargePages, 0, MEM_RELEASE));
+  EXPECT_TRUE(VirtualFree(ordinary, 0, MEM_RELEASE));
 }
 
 TEST(VirtualMemory, OtherRequestsAndRefusedCommitsGetNothing) {

@@ -1,8 +1,8 @@
 #pragma once
 // Storage for the host's large arrays (a mesh's vertices, faces and map channels). Blocks of a
-// large page (2 MB) and more are pages of their own (VirtualAlloc), in the system's large pages
-// where it grants them, so that filling a fresh million-face mesh costs a few page faults instead
-// of thousands; smaller ones come from the ordinary heap.
+// large page (2 MB) and more are pages of their own (VirtualAlloc) in the system's large pages,
+// so that filling a fresh million-face mesh costs a few page faults instead of thousands;
+// smaller ones come from the ordinary heap.
 #include <cstddef>
 #include <new>
 #include <vector>

@@ -5,4 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/strings.h"
+
 std::string PrintableText(std::string_view text);
+#if HOST_WIDE_STRINGS
+// A wide host string, printed from its UTF-8.
+std::string PrintableText(std::wstring_view text);
+#endif
